@@ -1,0 +1,126 @@
+#pragma once
+// The record of the CFDI read last: voucher, issuer, receiver, stamp and
+// payroll fields as the XML gives them (text, untrimmed), the document's
+// tables, and the payroll accumulators by SAT type code and by the receipt's
+// own clave.  Every read clears and refills it (see SacaDatosXML); the
+// per-clave names and types and the cross-file sum tables survive reads.
+//
+// A caller owns its record: the window keeps one, each long run its own.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+struct Concepto
+{
+    QString Cantidad, Unidad, NoIdentificacion, Descripcion, ValorUnitario, Importe;
+};
+
+struct SubContratacionEntrada
+{
+    QString RfcLabora, PorcentajeTiempo;
+};
+
+struct HoraExtra
+{
+    QString Dias, TipoHoras, HorasExtra, ImportePagado;
+};
+
+struct Incapacidad
+{
+    QString DiasIncapacidad, TipoIncapacidad, ImporteMonetario;  // 1.1: "Descuento"
+};
+
+struct OtroPago
+{
+    QString TipoOtroPago, Clave, Concepto, Importe;
+};
+
+struct ImportePorTipo
+{
+    double Gravado = 0;
+    double Exento = 0;
+};
+
+struct ImportePorClave
+{
+    QString Nombre;  // at most 64 characters
+    int Tipo = 0;    // SAT type code
+    double Gravado = 0;
+    double Exento = 0;
+};
+
+// Accumulator tables are indexed by the code's integer value: entry 1 is
+// "001".  Entry 0 exists only so that indices read as the codes do; it is
+// never filled.
+inline constexpr int MaxTipos = 999;
+inline constexpr int MaxClaves = 500;
+using TablaPorTipo = std::array<ImportePorTipo, MaxTipos + 1>;
+using TablaPorClave = std::array<ImportePorClave, MaxClaves + 1>;
+
+struct DatosCfdi
+{
+    // Voucher (3.3 / 3.2 spellings chosen by Version).
+    QString Version, Fecha_XML, Total, Subtotal, Descuento, NumCertificado;
+    QString FormaPago, MetodoPago, LugarExpedicion, Serie, Folio;
+    QString RFC_Emisor, Nombre_Emisor, Domicilio_Emisor, RegimenFiscal;
+    QString RFC_Receptor, Nombre;
+    QString Impuestos_Transladados, Impuestos_Retenidos;
+    QString CFDI_Relacionado;
+    int NumConceptos = 0;
+    QString UUID, Fecha_Timbrado, SelloSAT, NoCertificadoSAT, SelloCFD;
+
+    // Payroll complement.
+    bool EsNomina = false;
+    QString VersionNomina, NumEmpleado, CURP, Fecha_Pago, Fecha_Inicio, Fecha_Fin;
+    QString Dias_pagados, Periodicidad, Tot_Per_Gr, Tot_Per_Ex, Tot_Ded_Gr, Tot_Ded_Ex;
+    QString Otros_Pagos, SumaOtrosPagos = QStringLiteral("0");
+    QString Depto, Puesto, RiesgoPuesto, SalarioBaseCotApor, SalarioDiarioIntegrado;
+    QString ClaveEntFed, NumeroSeguridadSocial, FechaInicioRelLaboral, TipoContrato;
+    QString Sindicalizado, TipoJornada, RegistroPatronal;
+
+    // Tables, in document order.  They grow as needed, so no line of a
+    // document is ever dropped.  SubContratacion is positional (entry n
+    // belongs to the n-th child of the employee node) and may hold gaps:
+    // readers stop at the first entry whose RfcLabora is empty.
+    std::vector<Concepto> Conceptos;
+    std::vector<SubContratacionEntrada> SubContratacion;
+    std::vector<HoraExtra> HorasExtras;
+    std::vector<Incapacidad> Incapacidades;
+    std::vector<OtroPago> OtrosPagos;
+
+    // Accumulators.
+    bool Desglosar = false;
+    int NumTiposPercepcion = 200;
+    int NumTiposDeduccion = 200;
+    TablaPorTipo PercepcionesPorTipo{};
+    TablaPorTipo DeduccionesPorTipo{};
+    TablaPorClave PercepcionesPorClave{};
+    TablaPorClave DeduccionesPorClave{};
+    TablaPorTipo SumaPercepcionesPorTipo{};
+    TablaPorTipo SumaDeduccionesPorTipo{};
+    TablaPorClave SumaPercepcionesPorClave{};
+    TablaPorClave SumaDeduccionesPorClave{};
+
+    double TotalPercepcionesGravado = 0;
+    double TotalPercepcionesExento = 0;
+    double TotalDeduccionesGravado = 0;
+    double TotalDeduccionesExento = 0;
+
+    // Empties every document field and table; SumaOtrosPagos becomes "0".
+    // Accumulators, per-clave names and sum tables are left alone.
+    void limpia();
+
+    // Zeroes the per-document amounts: entries 1..NumTipos* by type and, only
+    // while Desglosar is on, all amounts by clave.
+    void ReiniciaAcumulados();
+    // Zeroes the cross-file sums: by clave while Desglosar is on, by type otherwise.
+    void ReiniciaSumas();
+    // The four totals from the per-document tables (by clave while Desglosar is on).
+    void CalculaTotales();
+
+    // Number of SubContratacion entries before the first free one.
+    int numSubContratacion() const;
+};

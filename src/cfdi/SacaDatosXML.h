@@ -1,0 +1,45 @@
+#pragma once
+// The one reader of CFDI documents: voucher (3.3 and 3.2 spellings) and the
+// payroll complements Nómina 1.1 and 1.2.
+
+#include "cfdi/DatosCfdi.h"
+#include "cfdi/XML1.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A read that could not complete: a required attribute or child node is
+// missing, or an other-payment amount is not a number.  what() is the Spanish
+// sentence for the user; `atributo` names what was missing.
+class ErrorCfdi : public std::runtime_error
+{
+public:
+    ErrorCfdi(const QString &nodo, const QString &atributo, const QString &motivo);
+    const QString &nodo() const { return nodo_; }
+    const QString &atributo() const { return atributo_; }
+    const QString &motivo() const { return motivo_; }
+
+private:
+    QString nodo_, atributo_, motivo_;
+};
+
+// What a read hands back besides the record: the notices "error" and
+// "error..." in the order they arose (one per entry that could not be
+// accumulated), and the status text of the window's Panel24 ("CFDI 3.3  /
+// Nomina 1.2"), set when a payroll node is met and untouched otherwise.
+struct AvisosLectura
+{
+    QStringList avisos;
+    QString estado;
+};
+
+// Clears `datos` and fills it from the document loaded in `doc`.  On failure
+// throws ErrorCfdi; the fields read before the failure keep their values and
+// the caller must treat the record as invalid.  Never shows anything.
+void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida = nullptr);
+
+// Convenience for the many callers that read a file: loads it into `doc`,
+// reads it, and frees the document again.  Throws ErrorXml or ErrorCfdi.
+void LeeCfdi(XML1 &doc, const QString &ruta, DatosCfdi &datos, AvisosLectura *salida = nullptr);

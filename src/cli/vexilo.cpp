@@ -1,0 +1,85 @@
+#include "cli/Comandos.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+
+std::atomic_bool Interrumpido{false};
+
+std::map<QString, Comando> &RegistroDeComandos()
+{
+    static std::map<QString, Comando> r;
+    return r;
+}
+
+void Avisa(const QString &mensaje)
+{
+    std::fprintf(stderr, "vexilo: %s\n", mensaje.toUtf8().constData());
+}
+
+int ErrorDeUso(const QString &comando, const QString &detalle)
+{
+    if (!detalle.isEmpty())
+        Avisa(detalle);
+    const auto &r = RegistroDeComandos();
+    auto it = r.find(comando);
+    if (it != r.end())
+        std::fprintf(stderr, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
+    return 2;
+}
+
+bool LeeListaDeRutas(const QString &archivo, QStringList &rutas)
+{
+    QFile f;
+    bool abierto = archivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                 : (f.setFileName(archivo), f.open(QIODevice::ReadOnly));
+    if (!abierto)
+        return false;
+    while (!f.atEnd()) {
+        QString linea = QString::fromUtf8(f.readLine());
+        while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
+            linea.chop(1);
+        if (!linea.isEmpty())
+            rutas << linea;
+    }
+    return true;
+}
+
+namespace {
+
+void alInterrumpir(int)
+{
+    Interrumpido = true;
+}
+
+int uso()
+{
+    std::fprintf(stderr, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
+    for (const auto &[nombre, c] : RegistroDeComandos())
+        std::fprintf(stderr, "  vexilo %s\n", c.uso.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
+    std::signal(SIGINT, alInterrumpir);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return uso();
+    const QString nombre = args.takeFirst();
+    const auto &r = RegistroDeComandos();
+    auto it = r.find(nombre);
+    if (it == r.end()) {
+        Avisa(QStringLiteral("comando desconocido: %1").arg(nombre));
+        return uso();
+    }
+    return it->second.funcion(args);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The catalogues of SAT payroll type codes, TipoPercepcion.txt and
+// TipoDeduccion.txt: lines whose characters 1-3 hold the code in decimal,
+// 4-5 a separator, and 6 onwards the description.
+
+#include <QString>
+#include <QStringList>
+
+class Catalogos
+{
+public:
+    // Reads catalogos/<name> under `dirPrograma`, else <name> beside it, else
+    // the installed data folder.  A missing catalogue leaves its list empty.
+    void carga(const QString &dirPrograma);
+
+    // Description of a type code (1, 01 and 001 are the same), cut to 255
+    // characters, or the empty text.  A line whose first three characters are
+    // not a number ends the search.
+    QString BuscaTipoPercepcion(int tipo) const;
+    QString BuscaTipoDeduccion(int tipo) const;
+
+    const QStringList &percepciones() const { return percepciones_; }
+    const QStringList &deducciones() const { return deducciones_; }
+    bool hayPercepciones() const { return !percepciones_.isEmpty(); }
+    bool hayDeducciones() const { return !deducciones_.isEmpty(); }
+
+    // For tests and callers holding their own lists.
+    static QString Busca(const QStringList &lineas, int tipo);
+    void fija(QStringList percepciones, QStringList deducciones);
+
+private:
+    QStringList percepciones_;
+    QStringList deducciones_;
+};

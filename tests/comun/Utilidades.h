@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace pruebas {
+
+// The project's source folder and build folder.
+QString Fuente(const QString &relativa = QString());
+QString Binarios(const QString &relativa = QString());
+
+// ../shared beside the project (real corpus, reference stylesheets), or the
+// empty text when it is not there: tests that need it skip.
+QString Shared(const QString &relativa = QString());
+
+// Runs tools/generador_cfdi.py with the given arguments; returns its standard
+// output, or fails the current test when it exits with an error.
+QByteArray Generador(const QStringList &argumentos);
+
+// Writes bytes to a file, creating folders; fails the test on error.
+void Escribe(const QString &ruta, const QByteArray &bytes);
+
+// Runs the built `vexilo` CLI; returns the exit status and fills the outputs.
+int Vexilo(const QStringList &argumentos, QByteArray *salida = nullptr, QByteArray *errores = nullptr,
+           const QByteArray &entrada = QByteArray());
+
+}  // namespace pruebas

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks (quiet when everything is there)
+# and builds the project into build/.  Sourced by ejecutar.sh and pruebas.sh.
+set -euo pipefail
+RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PAQUETES=(
+  cmake g++ make pkg-config libgtest-dev
+  qt6-base-dev qt6-pdf-dev libpoppler-qt6-dev libqpdf-dev libqrencode-dev
+  libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libvmime-dev libxml2-dev
+  libxslt1-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev
+  fonts-dejavu-core poppler-utils zbar-tools unzip xvfb xauth
+  python3-openpyxl python3-aiosmtpd locales
+)
+
+faltan=()
+for p in "${PAQUETES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+    faltan+=("$p")
+  fi
+done
+if ((${#faltan[@]})); then
+  echo "Instalando: ${faltan[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+fi
+
+# A comma-decimal locale for the locale-independence tests.
+if ! locale -a 2>/dev/null | grep -qi '^es_MX\.utf8$'; then
+  if [ "$(id -u)" -eq 0 ] && [ -f /etc/locale.gen ]; then
+    sed -i 's/^# *es_MX.UTF-8 UTF-8/es_MX.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^es_MX.UTF-8 UTF-8' /etc/locale.gen || echo 'es_MX.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null 2>&1 || true
+  fi
+fi
+
+# construir DIR [opciones de cmake...]
+construir() {
+  local dir="$1"; shift
+  cmake -S "$RAIZ" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)" -- --no-print-directory
+}
