@@ -1,14 +1,486 @@
 #include "cfdi/SacaDatosXML.h"
 
+#include <QLatin1StringView>
+
+namespace {
+
+// Reads the attributes of one node, failing the read on a required one that
+// is missing.  Attribute names are chosen by the caller for the version.
+class Atributos
+{
+public:
+    explicit Atributos(NodoXml nodo) : nodo_(nodo) {}
+
+    QString requerido(std::string_view nombre) const
+    {
+        auto v = nodo_.atributo(nombre);
+        if (!v)
+            throw ErrorCfdi(nodo_.nombre(), QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())),
+                            QStringLiteral("Falta el atributo requerido \"%1\" en el nodo \"%2\"")
+                                .arg(QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())),
+                                     nodo_.nombre()));
+        return *v;
+    }
+
+    // A missing optional attribute leaves the field as it was.
+    void opcional(QString &campo, std::string_view nombre) const
+    {
+        if (auto v = nodo_.atributo(nombre))
+            campo = *v;
+    }
+
+private:
+    NodoXml nodo_;
+};
+
+// Amounts and codes: the files write "." as the decimal point whatever the
+// desktop's locale, and QString's conversions always use the C locale.
+bool aDouble(const QString &s, double &v)
+{
+    bool ok = false;
+    v = s.toDouble(&ok);
+    return ok;
+}
+
+bool aEntero(const QString &s, int &v)
+{
+    bool ok = false;
+    v = s.toInt(&ok);
+    return ok;
+}
+
+// Per-document reading state: the entry counters run across every payroll
+// node of the voucher.
+struct Lectura
+{
+    DatosCfdi &d;
+    AvisosLectura *salida;
+    bool v33 = false;
+    double sumaOtrosPagos = 0;
+
+    const char *a(const char *nombre33, const char *nombre32) const { return v33 ? nombre33 : nombre32; }
+
+    void aviso(const QString &texto)
+    {
+        if (salida)
+            salida->avisos << texto;
+    }
+
+    void raiz(NodoXml r);
+    void emisor(NodoXml n);
+    void receptor(NodoXml n);
+    void conceptos(NodoXml n);
+    void complemento(NodoXml n);
+    void nomina(NodoXml n);
+    void percepciones(NodoXml n);
+    void deducciones(NodoXml n);
+    void otrosPagosEIncapacidades(NodoXml n);
+    void horasExtras11(NodoXml n);
+    void horaExtra(NodoXml n);
+};
+
+QString domicilio(const QString &calle, const QString &noExterior, const QString &noInterior,
+                  const QString &colonia, const QString &municipio, const QString &estado,
+                  const QString &pais, const QString &codigoPostal)
+{
+    QString n = noExterior;
+    if (!noInterior.isEmpty())
+        n += QLatin1Char(' ') + noInterior;
+    if (!n.isEmpty())
+        n = QStringLiteral("No. ") + n;
+    if (!colonia.isEmpty())
+        n += QStringLiteral(", ") + colonia;
+    const QString sep = QStringLiteral(", ");
+    return calle + QLatin1Char(' ') + n + sep + municipio + sep + estado + sep + pais + sep + codigoPostal;
+}
+
+void Lectura::raiz(NodoXml r)
+{
+    const Atributos at(r);
+    if (auto v = r.atributo("Version"))
+        d.Version = *v;
+    else
+        d.Version = Atributos(r).requerido("version");
+    v33 = d.Version == QLatin1StringView("3.3");
+
+    d.Total = at.requerido(a("Total", "total"));
+    d.Subtotal = at.requerido(a("SubTotal", "subTotal"));
+    // Optional in both schemas: most real invoices carry no discount.
+    at.opcional(d.Descuento, a("Descuento", "descuento"));
+    d.Fecha_XML = at.requerido(a("Fecha", "fecha"));
+    d.NumCertificado = at.requerido(a("NoCertificado", "noCertificado"));
+    d.FormaPago = at.requerido(a("FormaPago", "formaDePago"));
+    if (v33)
+        at.opcional(d.MetodoPago, "MetodoPago");
+    else
+        d.MetodoPago = at.requerido("metodoDePago");
+    d.LugarExpedicion = at.requerido("LugarExpedicion");
+    at.opcional(d.Serie, a("Serie", "serie"));
+    at.opcional(d.Folio, a("Folio", "folio"));
+
+    d.ReiniciaAcumulados();
+
+    for (NodoXml h = r.primerHijo(); h; h = h.siguiente()) {
+        if (v33 && h.es("cfdi:CfdiRelacionados")) {
+            NodoXml primero = h.primerHijo();
+            if (!primero)
+                throw ErrorCfdi(h.nombre(), QStringLiteral("UUID"),
+                                QStringLiteral("El nodo \"cfdi:CfdiRelacionados\" no tiene nodos hijos"));
+            d.CFDI_Relacionado = Atributos(primero).requerido("UUID");
+        } else if (h.es("cfdi:Emisor")) {
+            emisor(h);
+        } else if (h.es("cfdi:Receptor")) {
+            receptor(h);
+        } else if (h.es("cfdi:Conceptos")) {
+            conceptos(h);
+        } else if (h.es("cfdi:Impuestos")) {
+            const Atributos ai(h);
+            ai.opcional(d.Impuestos_Transladados, a("TotalImpuestosTrasladados", "totalImpuestosTrasladados"));
+            ai.opcional(d.Impuestos_Retenidos, a("TotalImpuestosRetenidos", "totalImpuestosRetenidos"));
+        } else if (h.es("cfdi:Complemento")) {
+            complemento(h);
+        }
+    }
+}
+
+void Lectura::emisor(NodoXml n)
+{
+    const Atributos at(n);
+    if (v33) {
+        d.RFC_Emisor = at.requerido("Rfc");
+        at.opcional(d.Nombre_Emisor, "Nombre");
+        d.RegimenFiscal = at.requerido("RegimenFiscal");
+        return;
+    }
+    d.RFC_Emisor = at.requerido("rfc");
+    d.Nombre_Emisor = at.requerido("nombre");
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("cfdi:DomicilioFiscal")) {
+            const Atributos ad(h);
+            QString calle, noExterior, noInterior, colonia, municipio, estado, pais, codigoPostal;
+            ad.opcional(calle, "calle");
+            ad.opcional(noExterior, "noExterior");
+            ad.opcional(noInterior, "noInterior");
+            ad.opcional(colonia, "colonia");
+            ad.opcional(municipio, "municipio");
+            ad.opcional(estado, "estado");
+            ad.opcional(pais, "pais");
+            ad.opcional(codigoPostal, "codigoPostal");
+            d.Domicilio_Emisor = domicilio(calle, noExterior, noInterior, colonia, municipio, estado, pais, codigoPostal);
+        } else if (h.es("cfdi:RegimenFiscal")) {
+            Atributos(h).opcional(d.RegimenFiscal, "Regimen");
+        }
+    }
+}
+
+void Lectura::receptor(NodoXml n)
+{
+    const Atributos at(n);
+    if (v33) {
+        d.RFC_Receptor = at.requerido("Rfc");
+        at.opcional(d.Nombre, "Nombre");
+    } else {
+        d.RFC_Receptor = at.requerido("rfc");
+        d.Nombre = at.requerido("nombre");
+    }
+}
+
+void Lectura::conceptos(NodoXml n)
+{
+    d.NumConceptos = n.numHijos();
+    // A line of every child, whatever its name, as many as the document has.
+    d.Conceptos.clear();
+    d.Conceptos.reserve(static_cast<size_t>(d.NumConceptos));
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        const Atributos at(h);
+        Concepto &c = d.Conceptos.emplace_back();
+        c.Cantidad = at.requerido(a("Cantidad", "cantidad"));
+        if (v33)
+            at.opcional(c.Unidad, "Unidad");
+        else
+            c.Unidad = at.requerido("unidad");
+        at.opcional(c.NoIdentificacion, a("NoIdentificacion", "noIdentificacion"));
+        c.Descripcion = at.requerido(a("Descripcion", "descripcion"));
+        c.ValorUnitario = at.requerido(a("ValorUnitario", "valorUnitario"));
+        c.Importe = at.requerido(a("Importe", "importe"));
+    }
+}
+
+void Lectura::complemento(NodoXml n)
+{
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("tfd:TimbreFiscalDigital")) {
+            // The voucher's version decides the spelling, not the stamp's own.
+            const Atributos at(h);
+            d.UUID = at.requerido("UUID");
+            d.Fecha_Timbrado = at.requerido("FechaTimbrado");
+            d.SelloSAT = at.requerido(a("SelloSAT", "selloSAT"));
+            d.NoCertificadoSAT = at.requerido(a("NoCertificadoSAT", "noCertificadoSAT"));
+            d.SelloCFD = at.requerido(a("SelloCFD", "selloCFD"));
+        } else if (h.es("nomina:Nomina") || h.es("nomina12:Nomina")) {
+            nomina(h);
+        }
+    }
+}
+
+void Lectura::nomina(NodoXml n)
+{
+    const Atributos at(n);
+    d.EsNomina = true;
+    d.VersionNomina = at.requerido("Version");
+    if (d.VersionNomina == QLatin1StringView("1.1")) {
+        d.NumEmpleado = at.requerido("NumEmpleado");
+        d.Fecha_Pago = at.requerido("FechaPago");
+        d.Fecha_Inicio = at.requerido("FechaInicialPago");
+        d.Fecha_Fin = at.requerido("FechaFinalPago");
+        d.Dias_pagados = at.requerido("NumDiasPagados");
+        d.Periodicidad = at.requerido("PeriodicidadPago");
+        d.CURP = at.requerido("CURP");
+        at.opcional(d.NumeroSeguridadSocial, "NumSeguridadSocial");
+        at.opcional(d.RegistroPatronal, "RegistroPatronal");
+        at.opcional(d.Depto, "Departamento");
+        at.opcional(d.Puesto, "Puesto");
+        at.opcional(d.SalarioBaseCotApor, "SalarioBaseCotApor");
+        at.opcional(d.SalarioDiarioIntegrado, "SalarioDiarioIntegrado");
+    } else if (d.VersionNomina == QLatin1StringView("1.2")) {
+        d.Fecha_Pago = at.requerido("FechaPago");
+        d.Fecha_Inicio = at.requerido("FechaInicialPago");
+        d.Fecha_Fin = at.requerido("FechaFinalPago");
+        d.Dias_pagados = at.requerido("NumDiasPagados");
+        at.opcional(d.Tot_Ded_Gr, "TotalDeducciones");
+        if (auto v = n.atributo("TotalOtrosPagos"))
+            d.Otros_Pagos = *v;
+        else
+            d.Otros_Pagos = QStringLiteral("0");
+    }
+    if (salida)
+        salida->estado = QStringLiteral("CFDI ") + d.Version + QStringLiteral("  /  ") + QStringLiteral("Nomina ")
+                         + d.VersionNomina;
+
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("nomina12:Emisor") || h.es("nomina:Emisor")) {
+            Atributos(h).opcional(d.RegistroPatronal, "RegistroPatronal");
+        } else if (h.es("nomina12:Receptor") || h.es("nomina:Receptor")) {
+            const Atributos ar(h);
+            d.NumEmpleado = ar.requerido("NumEmpleado");
+            d.Periodicidad = ar.requerido("PeriodicidadPago");
+            if (h.es("nomina12:Receptor"))
+                d.CURP = ar.requerido("Curp");
+            d.TipoContrato = ar.requerido("TipoContrato");
+            d.ClaveEntFed = ar.requerido("ClaveEntFed");
+            ar.opcional(d.NumeroSeguridadSocial, "NumSeguridadSocial");
+            ar.opcional(d.FechaInicioRelLaboral, "FechaInicioRelLaboral");
+            ar.opcional(d.Sindicalizado, "Sindicalizado");
+            ar.opcional(d.TipoJornada, "TipoJornada");
+            ar.opcional(d.RiesgoPuesto, "RiesgoPuesto");
+            ar.opcional(d.Depto, "Departamento");
+            ar.opcional(d.Puesto, "Puesto");
+            ar.opcional(d.SalarioBaseCotApor, "SalarioBaseCotApor");
+            ar.opcional(d.SalarioDiarioIntegrado, "SalarioDiarioIntegrado");
+            // Entry n belongs to the n-th child, whatever the children before it are.
+            size_t k = 0;
+            for (NodoXml s = h.primerHijo(); s; s = s.siguiente(), ++k) {
+                if (!s.es("nomina12:SubContratacion"))
+                    continue;
+                if (d.SubContratacion.size() <= k)
+                    d.SubContratacion.resize(k + 1);
+                const Atributos as(s);
+                d.SubContratacion[k].RfcLabora = as.requerido("RfcLabora");
+                d.SubContratacion[k].PorcentajeTiempo = as.requerido("PorcentajeTiempo");
+            }
+        } else if (h.es("nomina12:Percepciones") || h.es("nomina:Percepciones")) {
+            percepciones(h);
+        } else if (h.es("nomina12:Deducciones") || h.es("nomina:Deducciones")) {
+            deducciones(h);
+        } else if (h.es("nomina12:OtrosPagos") || h.es("nomina12:Incapacidades") || h.es("nomina:Incapacidades")) {
+            otrosPagosEIncapacidades(h);
+        } else if (h.es("nomina:HorasExtras")) {
+            horasExtras11(h);
+        }
+    }
+}
+
+// Adds to entry `indice` of a per-type table; false when the code is not a
+// number in the table's range or an amount is not a number.  Amounts are
+// added one after the other, as they are converted.
+bool acumulaPorTipo(TablaPorTipo &tabla, const QString &tipo, const QString &gravado, const QString *exento)
+{
+    int t = 0;
+    double g = 0, e = 0;
+    if (!aEntero(tipo, t) || t < 1 || t > MaxTipos)
+        return false;
+    if (!aDouble(gravado, g))
+        return false;
+    tabla[t].Gravado += g;
+    if (exento) {
+        if (!aDouble(*exento, e))
+            return false;
+        tabla[t].Exento += e;
+    }
+    return true;
+}
+
+// The number of a receipt's own clave after dropping one leading letter.
+bool numeroDeClave(QString clave, QChar letra, int &k)
+{
+    if (clave.startsWith(letra))
+        clave.remove(0, 1);
+    return aEntero(clave, k) && k >= 1 && k <= MaxClaves;
+}
+
+void Lectura::percepciones(NodoXml n)
+{
+    const Atributos at(n);
+    d.Tot_Per_Gr = at.requerido("TotalGravado");
+    d.Tot_Per_Ex = at.requerido("TotalExento");
+    for (NodoXml p = n.primerHijo(); p; p = p.siguiente()) {
+        if (!p.es("nomina12:Percepcion") && !p.es("nomina:Percepcion"))
+            continue;
+        const Atributos ap(p);
+        const QString tipo = ap.requerido("TipoPercepcion");
+        const QString gravado = ap.requerido("ImporteGravado");
+        const QString exento = ap.requerido("ImporteExento");
+        if (d.Desglosar) {
+            const QString clave = ap.requerido("Clave");
+            const QString concepto = ap.requerido("Concepto");
+            // A clave that is not a number is left out without a notice.
+            int k = 0, t = 0;
+            double g = 0, e = 0;
+            if (numeroDeClave(clave, QLatin1Char('P'), k)) {
+                ImportePorClave &c = d.PercepcionesPorClave[k];
+                c.Nombre = concepto.left(64);
+                if (aEntero(tipo, t)) {
+                    c.Tipo = t;
+                    if (aDouble(gravado, g)) {
+                        c.Gravado += g;
+                        if (aDouble(exento, e))
+                            c.Exento += e;
+                    }
+                }
+            }
+        }
+        if (!acumulaPorTipo(d.PercepcionesPorTipo, tipo, gravado, &exento))
+            aviso(QStringLiteral("error"));
+        if (p.es("nomina12:Percepcion")) {
+            for (NodoXml h = p.primerHijo(); h; h = h.siguiente()) {
+                if (h.es("nomina12:HorasExtra"))
+                    horaExtra(h);
+            }
+        }
+    }
+}
+
+void Lectura::horaExtra(NodoXml n)
+{
+    const Atributos at(n);
+    HoraExtra &h = d.HorasExtras.emplace_back();
+    h.Dias = at.requerido("Dias");
+    h.TipoHoras = at.requerido("TipoHoras");
+    h.HorasExtra = at.requerido("HorasExtra");
+    h.ImportePagado = at.requerido("ImportePagado");
+}
+
+void Lectura::horasExtras11(NodoXml n)
+{
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("nomina:HorasExtra"))
+            horaExtra(h);
+    }
+}
+
+void Lectura::deducciones(NodoXml n)
+{
+    for (NodoXml x = n.primerHijo(); x; x = x.siguiente()) {
+        const Atributos at(x);
+        if (x.es("nomina:Deduccion")) {
+            const QString tipo = at.requerido("TipoDeduccion");
+            const QString gravado = at.requerido("ImporteGravado");
+            const QString exento = at.requerido("ImporteExento");
+            if (!acumulaPorTipo(d.DeduccionesPorTipo, tipo, gravado, &exento))
+                aviso(QStringLiteral("error"));
+        } else if (x.es("nomina12:Deduccion")) {
+            const QString tipo = at.requerido("TipoDeduccion");
+            const QString importe = at.requerido("Importe");
+            if (d.Desglosar) {
+                const QString clave = at.requerido("Clave");
+                const QString concepto = at.requerido("Concepto");
+                int k = 0, t = 0;
+                double i = 0;
+                bool ok = numeroDeClave(clave, QLatin1Char('D'), k);
+                if (ok) {
+                    ImportePorClave &c = d.DeduccionesPorClave[k];
+                    c.Nombre = concepto.left(64);
+                    ok = aDouble(importe, i);
+                    if (ok) {
+                        c.Gravado += i;
+                        ok = aEntero(tipo, t);
+                        if (ok)
+                            c.Tipo = t;
+                    }
+                }
+                if (!ok)
+                    aviso(QStringLiteral("error..."));
+            }
+            if (!acumulaPorTipo(d.DeduccionesPorTipo, tipo, importe, nullptr))
+                aviso(QStringLiteral("error"));
+        }
+    }
+}
+
+void Lectura::otrosPagosEIncapacidades(NodoXml n)
+{
+    const bool sonOtrosPagos = n.es("nomina12:OtrosPagos");
+    if (sonOtrosPagos)
+        sumaOtrosPagos = 0;
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        const Atributos at(h);
+        if (h.es("nomina12:Incapacidad")) {
+            Incapacidad &i = d.Incapacidades.emplace_back();
+            i.DiasIncapacidad = at.requerido("DiasIncapacidad");
+            i.TipoIncapacidad = at.requerido("TipoIncapacidad");
+            at.opcional(i.ImporteMonetario, "ImporteMonetario");
+        } else if (h.es("nomina12:OtroPago")) {
+            OtroPago &o = d.OtrosPagos.emplace_back();
+            o.TipoOtroPago = at.requerido("TipoOtroPago");
+            o.Clave = at.requerido("Clave");
+            o.Concepto = at.requerido("Concepto");
+            o.Importe = at.requerido("Importe");
+            double importe = 0;
+            if (!aDouble(o.Importe, importe))
+                throw ErrorCfdi(h.nombre(), QStringLiteral("Importe"),
+                                QStringLiteral("El importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número")
+                                    .arg(o.Importe));
+            sumaOtrosPagos += importe;
+            // A zero payment (the usual employment subsidy of 0.00) takes no
+            // line; the next payment takes its place.
+            if (importe == 0)
+                d.OtrosPagos.pop_back();
+        } else if (h.es("nomina:Incapacidad")) {
+            Incapacidad &i = d.Incapacidades.emplace_back();
+            i.DiasIncapacidad = at.requerido("DiasIncapacidad");
+            i.TipoIncapacidad = at.requerido("TipoIncapacidad");
+            i.ImporteMonetario = at.requerido("Descuento");
+        }
+    }
+    if (sonOtrosPagos)
+        d.SumaOtrosPagos = QString::number(sumaOtrosPagos, 'g', 15);
+}
+
+}  // namespace
+
 ErrorCfdi::ErrorCfdi(const QString &nodo, const QString &atributo, const QString &motivo)
     : std::runtime_error(motivo.toStdString()), nodo_(nodo), atributo_(atributo), motivo_(motivo)
 {
 }
 
-void SacaDatosXML(const XML1 &, DatosCfdi &datos, AvisosLectura *)
+void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida)
 {
     datos.limpia();
-    throw ErrorCfdi(QString(), QString(), QStringLiteral("lector pendiente"));
+    NodoXml raiz = doc.documentElement();
+    if (!raiz)
+        throw ErrorCfdi(QString(), QString(), QStringLiteral("El documento XML está vacío"));
+    Lectura lectura{datos, salida};
+    lectura.raiz(raiz);
 }
 
 void LeeCfdi(XML1 &doc, const QString &ruta, DatosCfdi &datos, AvisosLectura *salida)

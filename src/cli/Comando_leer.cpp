@@ -1,0 +1,204 @@
+// vexilo leer: one JSON object per file (JSON Lines) with the record as the
+// reader leaves it, so that reading can be checked and scripted.
+
+#include "cli/Comandos.h"
+#include "cfdi/SacaDatosXML.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string t(const QString &s)
+{
+    return s.toStdString();
+}
+
+Json tablaPorTipo(const TablaPorTipo &tabla, int hasta)
+{
+    Json o = Json::object();
+    for (int i = 1; i <= std::min(hasta, MaxTipos); ++i) {
+        if (tabla[i].Gravado != 0 || tabla[i].Exento != 0)
+            o[std::to_string(i)] = Json{{"Gravado", tabla[i].Gravado}, {"Exento", tabla[i].Exento}};
+    }
+    return o;
+}
+
+Json tablaPorClave(const TablaPorClave &tabla)
+{
+    Json o = Json::object();
+    for (int i = 1; i <= MaxClaves; ++i) {
+        const auto &e = tabla[i];
+        if (e.Gravado != 0 || e.Exento != 0)
+            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)}, {"Tipo", e.Tipo}, {"Gravado", e.Gravado}, {"Exento", e.Exento}};
+    }
+    return o;
+}
+
+Json comoJson(const DatosCfdi &d)
+{
+    Json j;
+    j["Version"] = t(d.Version);
+    j["Fecha_XML"] = t(d.Fecha_XML);
+    j["Total"] = t(d.Total);
+    j["Subtotal"] = t(d.Subtotal);
+    j["Descuento"] = t(d.Descuento);
+    j["NumCertificado"] = t(d.NumCertificado);
+    j["FormaPago"] = t(d.FormaPago);
+    j["MetodoPago"] = t(d.MetodoPago);
+    j["LugarExpedicion"] = t(d.LugarExpedicion);
+    j["Serie"] = t(d.Serie);
+    j["Folio"] = t(d.Folio);
+    j["RFC_Emisor"] = t(d.RFC_Emisor);
+    j["Nombre_Emisor"] = t(d.Nombre_Emisor);
+    j["Domicilio_Emisor"] = t(d.Domicilio_Emisor);
+    j["RegimenFiscal"] = t(d.RegimenFiscal);
+    j["RFC_Receptor"] = t(d.RFC_Receptor);
+    j["Nombre"] = t(d.Nombre);
+    j["Impuestos_Transladados"] = t(d.Impuestos_Transladados);
+    j["Impuestos_Retenidos"] = t(d.Impuestos_Retenidos);
+    j["CFDI_Relacionado"] = t(d.CFDI_Relacionado);
+    j["NumConceptos"] = d.NumConceptos;
+    j["UUID"] = t(d.UUID);
+    j["Fecha_Timbrado"] = t(d.Fecha_Timbrado);
+    j["SelloSAT"] = t(d.SelloSAT);
+    j["NoCertificadoSAT"] = t(d.NoCertificadoSAT);
+    j["SelloCFD"] = t(d.SelloCFD);
+
+    j["EsNomina"] = d.EsNomina;
+    j["VersionNomina"] = t(d.VersionNomina);
+    j["NumEmpleado"] = t(d.NumEmpleado);
+    j["CURP"] = t(d.CURP);
+    j["Fecha_Pago"] = t(d.Fecha_Pago);
+    j["Fecha_Inicio"] = t(d.Fecha_Inicio);
+    j["Fecha_Fin"] = t(d.Fecha_Fin);
+    j["Dias_pagados"] = t(d.Dias_pagados);
+    j["Periodicidad"] = t(d.Periodicidad);
+    j["Tot_Per_Gr"] = t(d.Tot_Per_Gr);
+    j["Tot_Per_Ex"] = t(d.Tot_Per_Ex);
+    j["Tot_Ded_Gr"] = t(d.Tot_Ded_Gr);
+    j["Tot_Ded_Ex"] = t(d.Tot_Ded_Ex);
+    j["Otros_Pagos"] = t(d.Otros_Pagos);
+    j["SumaOtrosPagos"] = t(d.SumaOtrosPagos);
+    j["Depto"] = t(d.Depto);
+    j["Puesto"] = t(d.Puesto);
+    j["RiesgoPuesto"] = t(d.RiesgoPuesto);
+    j["SalarioBaseCotApor"] = t(d.SalarioBaseCotApor);
+    j["SalarioDiarioIntegrado"] = t(d.SalarioDiarioIntegrado);
+    j["ClaveEntFed"] = t(d.ClaveEntFed);
+    j["NumeroSeguridadSocial"] = t(d.NumeroSeguridadSocial);
+    j["FechaInicioRelLaboral"] = t(d.FechaInicioRelLaboral);
+    j["TipoContrato"] = t(d.TipoContrato);
+    j["Sindicalizado"] = t(d.Sindicalizado);
+    j["TipoJornada"] = t(d.TipoJornada);
+    j["RegistroPatronal"] = t(d.RegistroPatronal);
+
+    Json conceptos = Json::array();
+    for (const auto &c : d.Conceptos)
+        conceptos.push_back({{"Cantidad", t(c.Cantidad)}, {"Unidad", t(c.Unidad)},
+                             {"NoIdentificacion", t(c.NoIdentificacion)}, {"Descripcion", t(c.Descripcion)},
+                             {"ValorUnitario", t(c.ValorUnitario)}, {"Importe", t(c.Importe)}});
+    j["Conceptos"] = conceptos;
+    Json sub = Json::array();
+    for (int i = 0; i < d.numSubContratacion(); ++i)
+        sub.push_back({{"RfcLabora", t(d.SubContratacion[i].RfcLabora)},
+                       {"PorcentajeTiempo", t(d.SubContratacion[i].PorcentajeTiempo)}});
+    j["SubContratacion"] = sub;
+    Json horas = Json::array();
+    for (const auto &h : d.HorasExtras)
+        horas.push_back({{"Dias", t(h.Dias)}, {"TipoHoras", t(h.TipoHoras)}, {"HorasExtra", t(h.HorasExtra)},
+                         {"ImportePagado", t(h.ImportePagado)}});
+    j["HorasExtras"] = horas;
+    Json inc = Json::array();
+    for (const auto &i : d.Incapacidades)
+        inc.push_back({{"DiasIncapacidad", t(i.DiasIncapacidad)}, {"TipoIncapacidad", t(i.TipoIncapacidad)},
+                       {"ImporteMonetario", t(i.ImporteMonetario)}});
+    j["Incapacidades"] = inc;
+    Json otros = Json::array();
+    for (const auto &o : d.OtrosPagos)
+        otros.push_back({{"TipoOtroPago", t(o.TipoOtroPago)}, {"Clave", t(o.Clave)}, {"Concepto", t(o.Concepto)},
+                         {"Importe", t(o.Importe)}});
+    j["OtrosPagos"] = otros;
+
+    j["PercepcionesPorTipo"] = tablaPorTipo(d.PercepcionesPorTipo, d.NumTiposPercepcion);
+    j["DeduccionesPorTipo"] = tablaPorTipo(d.DeduccionesPorTipo, d.NumTiposDeduccion);
+    j["PercepcionesPorClave"] = tablaPorClave(d.PercepcionesPorClave);
+    j["DeduccionesPorClave"] = tablaPorClave(d.DeduccionesPorClave);
+    j["TotalPercepcionesGravado"] = d.TotalPercepcionesGravado;
+    j["TotalPercepcionesExento"] = d.TotalPercepcionesExento;
+    j["TotalDeduccionesGravado"] = d.TotalDeduccionesGravado;
+    j["TotalDeduccionesExento"] = d.TotalDeduccionesExento;
+    return j;
+}
+
+void imprime(const Json &j)
+{
+    const std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int leer(const QStringList &argumentos)
+{
+    bool desglosar = false;
+    QStringList archivos;
+    for (const QString &a : argumentos) {
+        if (a == QLatin1String("--desglosar"))
+            desglosar = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return ErrorDeUso(QStringLiteral("leer"), QStringLiteral("opción desconocida: %1").arg(a));
+        else
+            archivos << a;
+    }
+    if (archivos.isEmpty())
+        return ErrorDeUso(QStringLiteral("leer"), QStringLiteral("falta ARCHIVO"));
+
+    // One record for the whole run, as in the window: the names met by clave
+    // carry over from file to file.
+    DatosCfdi datos;
+    datos.Desglosar = desglosar;
+    datos.ReiniciaAcumulados();
+    datos.ReiniciaSumas();
+    XML1 doc;
+    bool algunoFallo = false;
+    for (const QString &ruta : archivos) {
+        if (Interrumpido)
+            return 130;
+        AvisosLectura avisos;
+        Json j;
+        try {
+            doc.cargaArchivo(ruta);
+        } catch (const ErrorXml &e) {
+            algunoFallo = true;
+            imprime(Json{{"archivo", t(ruta)}, {"error", t(e.motivo())}});
+            continue;
+        }
+        QString error;
+        try {
+            SacaDatosXML(doc, datos, &avisos);
+        } catch (const ErrorCfdi &e) {
+            error = e.motivo();
+            algunoFallo = true;
+        }
+        doc.libera();
+        datos.CalculaTotales();
+        j = comoJson(datos);
+        Json lista = Json::array();
+        for (const QString &a : avisos.avisos)
+            lista.push_back(t(a));
+        j["avisos"] = lista;
+        j["archivo"] = t(ruta);
+        if (!error.isEmpty())
+            j["error"] = t(error);
+        imprime(j);
+    }
+    std::fflush(stdout);
+    return algunoFallo ? 1 : 0;
+}
+
+RegistroComando registro("leer", "leer [--desglosar] ARCHIVO...", &leer);
+
+}  // namespace
