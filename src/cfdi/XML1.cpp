@@ -60,9 +60,8 @@ QString deUtf8(const xmlChar *s)
     return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
 }
 
-QString mensajeDeLibxml(const QString &porOmision)
+QString mensajeDeLibxml(const xmlError *e, const QString &porOmision)
 {
-    const xmlError *e = xmlGetLastError();
     if (!e || !e->message)
         return porOmision;
     QString m = QString::fromUtf8(e->message).trimmed();
@@ -175,6 +174,8 @@ XML1::XML1()
 XML1::~XML1()
 {
     libera();
+    if (ctxt_)
+        xmlFreeParserCtxt(ctxt_);
 }
 
 int XML1::opcionesSeguras()
@@ -204,9 +205,12 @@ void XML1::cargaMemoria(const QByteArray &datos, const QString &ruta)
 {
     libera();
     xmlResetLastError();
-    doc_ = xmlReadMemory(datos.constData(), static_cast<int>(datos.size()), nullptr, nullptr, opcionesSeguras());
+    if (!ctxt_ && !(ctxt_ = xmlNewParserCtxt()))
+        throw ErrorXml(ruta, QStringLiteral("sin memoria para el analizador XML"));
+    doc_ = xmlCtxtReadMemory(ctxt_, datos.constData(), static_cast<int>(datos.size()), nullptr, nullptr,
+                             opcionesSeguras());
     if (!doc_)
-        throw ErrorXml(ruta, QStringLiteral("XML mal formado: %1").arg(mensajeDeLibxml(QStringLiteral("documento vacío"))));
+        throw ErrorXml(ruta, QStringLiteral("XML mal formado: %1").arg(mensajeDeLibxml(ctxt_->lastError.message ? &ctxt_->lastError : xmlGetLastError(), QStringLiteral("documento vacío"))));
     if (!xmlDocGetRootElement(doc_)) {
         libera();
         throw ErrorXml(ruta, QStringLiteral("XML mal formado: el documento no tiene elemento raíz"));

@@ -17,6 +17,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlParserCtxt;
 
 // A file that cannot be opened or is not well-formed XML.  what() holds the
 // Spanish reason, naming the file and, for a parse error, libxml2's message.
@@ -92,4 +93,6 @@ public:
 
 private:
     _xmlDoc *doc_ = nullptr;
+    // Reused from load to load: its dictionary keeps the names interned once.
+    _xmlParserCtxt *ctxt_ = nullptr;
 };

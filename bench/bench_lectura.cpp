@@ -1,0 +1,84 @@
+// Reading cost: SacaDatosXML (parse + read) against a bare libxml2 parse of
+// the same bytes, both from memory, single-threaded, best of five rounds.
+//
+//   bench_lectura DIR [MAX_ARCHIVOS]
+
+#include "cfdi/SacaDatosXML.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: bench_lectura DIR [MAX_ARCHIVOS]\n");
+        return 2;
+    }
+    const qsizetype maximo = argc > 2 ? QByteArray(argv[2]).toLongLong() : 10000;
+    std::vector<QByteArray> archivos;
+    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList rutas;
+    while (it.hasNext())
+        rutas << it.next();
+    rutas.sort();
+    for (const QString &r : rutas) {
+        if (static_cast<qsizetype>(archivos.size()) >= maximo)
+            break;
+        QFile f(r);
+        if (f.open(QIODevice::ReadOnly))
+            archivos.push_back(f.readAll());
+    }
+    if (archivos.empty()) {
+        std::fprintf(stderr, "no hay archivos XML en %s\n", argv[1]);
+        return 2;
+    }
+    xmlInitParser();
+
+    auto soloParse = [&] {
+        for (const QByteArray &b : archivos) {
+            xmlDocPtr d = xmlReadMemory(b.constData(), static_cast<int>(b.size()), nullptr, nullptr, XML1::opcionesSeguras());
+            xmlFreeDoc(d);
+        }
+    };
+    int fallidos = 0;
+    auto lectura = [&] {
+        XML1 doc;
+        DatosCfdi datos;
+        fallidos = 0;
+        for (const QByteArray &b : archivos) {
+            try {
+                doc.cargaMemoria(b);
+                SacaDatosXML(doc, datos);
+            } catch (const std::exception &) {
+                ++fallidos;
+            }
+            doc.libera();
+        }
+    };
+    auto mejor = [](auto &&f) {
+        qint64 m = -1;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            f();
+            const qint64 ns = t.nsecsElapsed();
+            m = m < 0 ? ns : std::min(m, ns);
+        }
+        return m / 1e9;
+    };
+    const double tParse = mejor(soloParse);
+    const double tLectura = mejor(lectura);
+    const double n = static_cast<double>(archivos.size());
+    std::printf("archivos: %zu (fallidos al leer: %d)\n", archivos.size(), fallidos);
+    std::printf("parse libxml2:  %10.0f archivos/s  (%.3f s)\n", n / tParse, tParse);
+    std::printf("SacaDatosXML:   %10.0f archivos/s  (%.3f s)\n", n / tLectura, tLectura);
+    std::printf("razón lectura/parse: %.2f (meta <= 1.30)\n", tLectura / tParse);
+    return 0;
+}

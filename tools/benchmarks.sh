@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the project and runs every benchmark over generated data.
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque ...]
+# Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
+construir "$RAIZ/build"
+DATOS="${VEXILO_BENCH_DIR:-/tmp/vexilo-bench}"
+mkdir -p "$DATOS"
+GEN="/usr/bin/python3 $RAIZ/tools/generador_cfdi.py"
+
+genera() {  # genera SUBCOMANDO DESTINO N
+  if [ ! -f "$2/.completo-$3" ]; then
+    rm -rf "$2"; mkdir -p "$2"
+    $GEN "$1" "$2" --archivos "$3" --semilla 7
+    touch "$2/.completo-$3"
+  fi
+}
+
+casos=("$@")
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque)
+for c in "${casos[@]}"; do
+  echo "== $c"
+  case "$c" in
+    lectura)
+      genera recibos "$DATOS/recibos10k" 10000
+      "$RAIZ/build/bench_lectura" "$DATOS/recibos10k" 10000 ;;
+    busqueda)
+      genera arbol "$DATOS/arbol100k" 100000
+      if [ -x "$RAIZ/tools/bench_busqueda.sh" ]; then
+        "$RAIZ/tools/bench_busqueda.sh" "$DATOS/arbol100k"
+      else
+        "$RAIZ/build/bench_busqueda" "$DATOS/arbol100k"
+      fi ;;
+    tablas)
+      genera recibos "$DATOS/recibos100k" 100000
+      "$RAIZ/build/bench_tablas" "$DATOS/recibos100k" ;;
+    arranque)
+      [ -x "$RAIZ/build/bench_arranque" ] && QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_arranque" "$RAIZ/muestras" ;;
+    *) echo "benchmark desconocido: $c" >&2; exit 2 ;;
+  esac
+done
