@@ -1,7 +1,9 @@
 #pragma once
 // The catalogues of SAT payroll type codes, TipoPercepcion.txt and
 // TipoDeduccion.txt: lines whose characters 1-3 hold the code in decimal,
-// 4-5 a separator, and 6 onwards the description.
+// 4-5 a separator, and 6 onwards the description.  The shipped files use
+// "001: Sueldos, ..." and are UTF-8; they may hold no heading or blank line
+// before the last code, since such a line ends every look-up.
 
 #include <QString>
 #include <QStringList>

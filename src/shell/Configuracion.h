@@ -23,7 +23,9 @@ struct ConfigPdf
 // Each returns false, leaving `c` untouched, when the file does not exist.
 // The password is read from an existing "password" line but never written:
 // GuardaCorreo writes the key with an empty value (the secret lives in the
-// system's key store).  A non-numeric "alinear" reads as 1 ("Centro").
+// system's key store).  An "alinear" that is not 0, 1 or 2 reads as 1
+// ("Centro").  Settings values are single lines: a line break in a value is
+// written as a blank.
 bool CargaCorreo(const QString &ruta, ConfigCorreo &c);
 bool GuardaCorreo(const QString &ruta, const ConfigCorreo &c, QString *error = nullptr);
 bool CargaPdf(const QString &ruta, ConfigPdf &c);

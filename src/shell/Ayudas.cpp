@@ -1,0 +1,23 @@
+#include "shell/Ayudas.h"
+
+QString RellenaCeros(int valor, int ancho)
+{
+    QString s = QString::number(valor);
+    if (s.size() < ancho)
+        s.prepend(QString(ancho - s.size(), u'0'));
+    return s;
+}
+
+QString DameFecha(const QDate &fecha)
+{
+    if (!fecha.isValid())
+        return {};
+    return QString::asprintf("%04d-%02d-%02d", fecha.year(), fecha.month(), fecha.day());
+}
+
+QString DameHora(const QTime &hora)
+{
+    if (!hora.isValid())
+        return {};
+    return QString::asprintf("%02d:%02d:%02d", hora.hour(), hora.minute(), hora.second());
+}

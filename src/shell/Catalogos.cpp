@@ -1,0 +1,71 @@
+#include "shell/Catalogos.h"
+
+#include "shell/TextoArchivo.h"
+
+#include <QFileInfo>
+
+#ifndef VEXILO_DIR_DATOS
+#define VEXILO_DIR_DATOS "/usr/share/vexilo-xml"
+#endif
+
+namespace {
+
+QStringList LeeCatalogo(QString dirPrograma, const QString &nombre)
+{
+    if (!dirPrograma.isEmpty() && !dirPrograma.endsWith(u'/'))
+        dirPrograma += u'/';
+    const QString candidatos[] = {
+        dirPrograma + QStringLiteral("catalogos/") + nombre,
+        dirPrograma + nombre,
+        QStringLiteral(VEXILO_DIR_DATOS "/catalogos/") + nombre,
+    };
+    for (const QString &ruta : candidatos) {
+        if (!QFileInfo(ruta).isFile())
+            continue;
+        QStringList lineas;
+        if (LeeLineas(ruta, lineas))
+            return lineas;
+    }
+    return {};
+}
+
+}  // namespace
+
+void Catalogos::carga(const QString &dirPrograma)
+{
+    percepciones_ = LeeCatalogo(dirPrograma, QStringLiteral("TipoPercepcion.txt"));
+    deducciones_ = LeeCatalogo(dirPrograma, QStringLiteral("TipoDeduccion.txt"));
+}
+
+QString Catalogos::BuscaTipoPercepcion(int tipo) const
+{
+    return Busca(percepciones_, tipo);
+}
+
+QString Catalogos::BuscaTipoDeduccion(int tipo) const
+{
+    return Busca(deducciones_, tipo);
+}
+
+QString Catalogos::Busca(const QStringList &lineas, int tipo)
+{
+    for (const QString &l : lineas) {
+        // A line that does not start with a code (blank, heading, "7 x")
+        // ends the search: the catalogue is read as an unbroken list.
+        if (l.size() < 3)
+            return {};
+        bool ok = false;
+        const int codigo = QStringView(l).left(3).toInt(&ok);
+        if (!ok)
+            return {};
+        if (codigo == tipo)
+            return l.mid(5, 255);
+    }
+    return {};
+}
+
+void Catalogos::fija(QStringList percepciones, QStringList deducciones)
+{
+    percepciones_ = std::move(percepciones);
+    deducciones_ = std::move(deducciones);
+}

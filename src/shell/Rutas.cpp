@@ -1,0 +1,64 @@
+#include "shell/Rutas.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#ifndef VEXILO_DIR_DATOS
+#define VEXILO_DIR_DATOS "/usr/share/vexilo-xml"
+#endif
+
+namespace {
+
+QString ConSeparador(QString dir)
+{
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+}  // namespace
+
+QString DirPrograma()
+{
+    if (QCoreApplication::instance())
+        return ConSeparador(QCoreApplication::applicationDirPath());
+    // Without an application object (tests, early start-up) the kernel still
+    // knows where the running image lives.
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!exe.isEmpty())
+        return ConSeparador(QFileInfo(exe).absolutePath());
+    return ConSeparador(QDir::currentPath());
+}
+
+QString RutaDatos(const QString &relativa)
+{
+    const QString junto = DirPrograma() + relativa;
+    if (QFileInfo::exists(junto))
+        return junto;
+    const QString instalado = ConSeparador(QStringLiteral(VEXILO_DIR_DATOS)) + relativa;
+    if (QFileInfo::exists(instalado))
+        return instalado;
+    return junto;
+}
+
+QString DirConfiguracion()
+{
+    const QString programa = DirPrograma();
+    // access() asks the kernel, which also knows about read-only mounts and
+    // ACLs that permission bits do not show.
+    if (::access(QFile::encodeName(programa).constData(), W_OK) == 0)
+        return programa;
+
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // Without an application name the location is the bare configuration root,
+    // shared with every other program.
+    if (QCoreApplication::applicationName().isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vexilo XML");
+    QDir().mkpath(dir);
+    return ConSeparador(dir);
+}
