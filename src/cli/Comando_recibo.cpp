@@ -1,0 +1,67 @@
+// vexilo recibo: the page the receipt view shows for one file, line by line:
+// the payroll receipt for a payroll CFDI, the invoice summary otherwise.
+
+#include "cli/Comandos.h"
+#include "cfdi/SacaDatosXML.h"
+#include "presentation/FormatoImporte.h"
+#include "presentation/HtmlFactura.h"
+#include "presentation/HtmlRecibo.h"
+#include "shell/Catalogos.h"
+#include "shell/Rutas.h"
+
+#include <cstdio>
+
+namespace {
+
+int recibo(const QStringList &argumentos)
+{
+    bool desglosar = false;
+    QStringList archivos;
+    for (const QString &a : argumentos) {
+        if (a == QLatin1String("--desglosar"))
+            desglosar = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return ErrorDeUso(QStringLiteral("recibo"), QStringLiteral("opción desconocida: %1").arg(a));
+        else
+            archivos << a;
+    }
+    if (archivos.size() != 1)
+        return ErrorDeUso(QStringLiteral("recibo"), archivos.isEmpty() ? QStringLiteral("falta ARCHIVO")
+                                                                       : QStringLiteral("un solo ARCHIVO"));
+
+    Catalogos catalogos;
+    catalogos.carga(DirPrograma());
+
+    DatosCfdi datos;
+    datos.Desglosar = desglosar;
+    datos.ReiniciaAcumulados();
+    XML1 doc;
+    QStringList lineas;
+    try {
+        LeeCfdi(doc, archivos.first(), datos);
+    } catch (const ErrorXml &e) {
+        Avisa(QStringLiteral("XML cfdi mal formado: %1: %2").arg(archivos.first(), e.motivo()));
+        return 1;
+    } catch (const ErrorCfdi &e) {
+        Avisa(QStringLiteral("XML cfdi mal formado: %1: %2").arg(archivos.first(), e.motivo()));
+        return 1;
+    }
+    try {
+        if (datos.EsNomina)
+            HtmlRecibo(datos, catalogos, lineas);
+        else
+            HtmlFactura(datos, lineas);
+    } catch (const ErrorImporte &e) {
+        Avisa(QStringLiteral("%1: %2").arg(archivos.first(), QString::fromStdString(e.what())));
+        return 1;
+    }
+
+    const QByteArray salida = lineas.join(QLatin1Char('\n')).toUtf8() + '\n';
+    std::fwrite(salida.constData(), 1, static_cast<std::size_t>(salida.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+RegistroComando r("recibo", "recibo [--desglosar] ARCHIVO", &recibo);
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "presentation/EscapaHtml.h"
+
+QString EscapaHtml(const QString &texto)
+{
+    return texto.toHtmlEscaped();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Amounts as the receipt and invoice pages show them.
+
+#include <QString>
+
+#include <stdexcept>
+
+// An amount text that is not a number.  what() is the Spanish sentence for
+// the user ("Importe no numérico en Total: «abc»").
+class ErrorImporte : public std::runtime_error
+{
+public:
+    ErrorImporte(const QString &campo, const QString &texto);
+    const QString &campo() const { return campo_; }
+    const QString &texto() const { return texto_; }
+
+private:
+    QString campo_, texto_;
+};
+
+// Two decimals after ".", thousands grouped with ",", right-aligned with
+// blanks in at least 9 characters: 1234567.891 -> "1,234,567.89",
+// 0 -> "     0.00", -1234.5 -> "-1,234.50".  Halves round away from zero on
+// the double's exact value (0.125 -> "0.13"); a result that rounds to zero
+// carries no sign.  Always the C locale, whatever the desktop's.
+QString FormatoImporte(double importe);
+
+// The number in an amount text of the record, C locale.  Empty or blank text
+// is 0 (an optional attribute that is absent); anything else that is not a
+// finite number throws ErrorImporte naming `campo`.
+double ImporteDeTexto(const QString &texto, const QString &campo);

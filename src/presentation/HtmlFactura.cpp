@@ -1,0 +1,86 @@
+#include "presentation/HtmlFactura.h"
+
+#include "presentation/EscapaHtml.h"
+#include "presentation/HtmlRecibo_p.h"
+#include "presentation/FormatoImporte.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void AnadeTotal(QStringList &l, const QString &etiqueta, double importe)
+{
+    l << QStringLiteral("<tr>");
+    for (int i = 0; i < 4; ++i)
+        l << QStringLiteral("<td>&nbsp;</td>");
+    l << QStringLiteral("<td align=right>") + etiqueta + QStringLiteral(".&nbsp;</td>")
+      << QStringLiteral("<td bgcolor=\"#a0b8c8\" align=right><b>") + FormatoImporte(importe)
+             + QStringLiteral("&nbsp;</b></td>")
+      << QStringLiteral("</tr>");
+}
+
+}  // namespace
+
+void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &lineas)
+{
+    // Every amount is converted before the first line is appended: a bad
+    // amount leaves the list untouched instead of half a page.  Absent
+    // optional amounts (no discount, no transferred taxes) count as 0.
+    const int n = std::clamp(datos.NumConceptos, 0, static_cast<int>(datos.Conceptos.size()));
+    std::vector<std::pair<double, double>> importes;
+    importes.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
+        const QString cual = QStringLiteral(" del concepto %1").arg(i + 1);
+        importes.emplace_back(ImporteDeTexto(c.ValorUnitario, QStringLiteral("ValorUnitario") + cual),
+                              ImporteDeTexto(c.Importe, QStringLiteral("Importe") + cual));
+    }
+    const double subtotal = ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"));
+    const double descuento = ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"));
+    const double impuestos = ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"));
+    const double total = ImporteDeTexto(datos.Total, QStringLiteral("Total"));
+    datos.CalculaTotales();
+
+    QStringList l;
+    html_recibo::Cabecera(e, l);
+    l << QStringLiteral("<tr bgcolor=\"#a0b8c8\">") << QStringLiteral("<td align=center>Cantidad</td>")
+      << QStringLiteral("<td align=center>Codigo</td>") << QStringLiteral("<td align=center>Unidad</td>")
+      << QStringLiteral("<td align=center>Descripcion</td>") << QStringLiteral("<td align=center>P.Unitario</td>")
+      << QStringLiteral("<td align=center>Importe</td>") << QStringLiteral("</tr>");
+    for (int i = 0; i < n; ++i) {
+        const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
+        const auto &[valorUnitario, importe] = importes[static_cast<std::size_t>(i)];
+        l << QStringLiteral("<tr>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + EscapaHtml(c.Cantidad) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\">&nbsp;") + EscapaHtml(c.NoIdentificacion)
+                 + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>") + EscapaHtml(c.Unidad)
+                 + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\">") + EscapaHtml(c.Descripcion) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + FormatoImporte(valorUnitario)
+                 + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + FormatoImporte(importe)
+                 + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("</tr>");
+    }
+
+    l << QStringLiteral("<tr></tr><tr></tr>");
+    AnadeTotal(l, QStringLiteral("Subtotal"), subtotal);
+    l << QStringLiteral("<tr></tr><tr></tr>");
+    AnadeTotal(l, QStringLiteral("Descuento"), descuento);
+    // Every transferred tax goes under this one label, IVA or not.
+    AnadeTotal(l, QStringLiteral("IVA"), impuestos);
+    AnadeTotal(l, QStringLiteral("Total"), total);
+    for (int i = 0; i < 3; ++i)
+        l << QStringLiteral("<tr></tr><tr></tr>");
+    l << QStringLiteral("</table>") << QStringLiteral("<br>") << QStringLiteral("</body></html>");
+
+    lineas << l;
+}
+
+void HtmlFactura(DatosCfdi &datos, QStringList &lineas)
+{
+    HtmlFactura(datos, EncabezadoRecibo::DelRegistro(datos), lineas);
+}
