@@ -47,6 +47,17 @@ int main(int argc, char *argv[])
             xmlFreeDoc(d);
         }
     };
+    // The same parse through one reused parser context, as XML1 does: shows
+    // how much of the reader's cost is the parse itself.
+    auto parseConContexto = [&] {
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        for (const QByteArray &b : archivos) {
+            xmlDocPtr d = xmlCtxtReadMemory(ctxt, b.constData(), static_cast<int>(b.size()), nullptr, nullptr,
+                                            XML1::opcionesSeguras());
+            xmlFreeDoc(d);
+        }
+        xmlFreeParserCtxt(ctxt);
+    };
     int fallidos = 0;
     auto lectura = [&] {
         XML1 doc;
@@ -74,11 +85,14 @@ int main(int argc, char *argv[])
         return m / 1e9;
     };
     const double tParse = mejor(soloParse);
+    const double tContexto = mejor(parseConContexto);
     const double tLectura = mejor(lectura);
     const double n = static_cast<double>(archivos.size());
     std::printf("archivos: %zu (fallidos al leer: %d)\n", archivos.size(), fallidos);
     std::printf("parse libxml2:  %10.0f archivos/s  (%.3f s)\n", n / tParse, tParse);
+    std::printf("parse con contexto reutilizado: %10.0f archivos/s  (%.3f s)\n", n / tContexto, tContexto);
     std::printf("SacaDatosXML:   %10.0f archivos/s  (%.3f s)\n", n / tLectura, tLectura);
-    std::printf("razón lectura/parse: %.2f (meta <= 1.30)\n", tLectura / tParse);
+    std::printf("razón lectura/parse: %.2f (meta <= 1.30); sobre el parse con contexto: %.2f\n", tLectura / tParse,
+                tLectura / tContexto);
     return 0;
 }

@@ -437,7 +437,7 @@ TEST(SacaDatosXML, EntradaHostilNoRevientaNiCuelga)
         QByteArray bytes;
     } casos[] = {
         {"truncado", recibo({}).left(900)},
-        {"basura binaria", QByteArray("\x00\x01\xff\xfe<\x80\x81junk", 13)},
+        {"basura binaria", QByteArray("\x00\x01\xff\xfe<\x80\x81junk", 11)},
         {"vacío", QByteArray()},
         {"bomba de entidades", R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
 <!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;"><!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">

@@ -1,0 +1,48 @@
+// vexilo cadena ARCHIVO: the voucher's original string on the first line and
+// the stamp's on the second (empty when there is none), as the " Cadena "
+// page builds them.  Exit 1 when the voucher's string could not be built
+// whole; 2 when the file cannot be read at all.
+
+#include "cfdi/CadenaOriginal.h"
+#include "cfdi/SacaDatosXML.h"
+#include "cli/Comandos.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString NotaDeError = QStringLiteral(" ... error al formar la cadena.");
+
+int cadena(const QStringList &argumentos)
+{
+    if (argumentos.size() != 1)
+        return ErrorDeUso(QStringLiteral("cadena"), QStringLiteral("se espera un archivo"));
+    const QString ruta = argumentos.first();
+
+    XML1 doc;
+    // The record holds whole accumulator tables: too big for the stack.
+    auto datos = std::make_unique<DatosCfdi>();
+    try {
+        doc.cargaArchivo(ruta);
+    } catch (const ErrorXml &e) {
+        Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
+        return 2;
+    }
+    try {
+        SacaDatosXML(doc, *datos);
+    } catch (const ErrorCfdi &e) {
+        Avisa(QStringLiteral("%1: XML cfdi mal formado: %2").arg(ruta, e.motivo()));
+        return 1;
+    }
+
+    const CadenasOriginales c = ArmaCadenas(doc, ruta, *datos);
+    const QByteArray salida = c.CadenaOriginal.toUtf8() + '\n' + c.CadenaOriginalTFD.toUtf8() + '\n';
+    std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
+    const bool rota = c.CadenaOriginal.endsWith(NotaDeError) || c.CadenaOriginal == QLatin1String("|error");
+    return rota ? 1 : 0;
+}
+
+RegistroComando registro("cadena", "cadena ARCHIVO", &cadena);
+
+}  // namespace
