@@ -2,6 +2,8 @@
 
 #include <QLatin1StringView>
 
+#include <charconv>
+
 namespace {
 
 // Reads the attributes of one node, failing the read on a required one that
@@ -34,19 +36,44 @@ private:
 };
 
 // Amounts and codes: the files write "." as the decimal point whatever the
-// desktop's locale, and QString's conversions always use the C locale.
+// desktop's locale.  std::from_chars never looks at a locale and is several
+// times faster than QString's conversions, which matters on every amount of
+// every file a scan or a table reads.  Surrounding blanks and a leading "+"
+// are accepted, as QString::toDouble accepts them.
+template<typename T>
+bool convierte(const QString &s, T &v)
+{
+    char buf[64];
+    qsizetype ini = 0, fin = s.size();
+    while (ini < fin && s.at(ini).isSpace())
+        ++ini;
+    while (fin > ini && s.at(fin - 1).isSpace())
+        --fin;
+    if (ini < fin && s.at(ini) == QLatin1Char('+'))
+        ++ini;
+    const qsizetype n = fin - ini;
+    if (n <= 0 || n >= static_cast<qsizetype>(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(ini + i).unicode();
+        if (c > 0x7f)
+            return false;
+        buf[i] = static_cast<char>(c);
+    }
+    const auto r = std::from_chars(buf, buf + n, v);
+    return r.ec == std::errc() && r.ptr == buf + n;
+}
+
 bool aDouble(const QString &s, double &v)
 {
-    bool ok = false;
-    v = s.toDouble(&ok);
-    return ok;
+    v = 0;
+    return convierte(s, v);
 }
 
 bool aEntero(const QString &s, int &v)
 {
-    bool ok = false;
-    v = s.toInt(&ok);
-    return ok;
+    v = 0;
+    return convierte(s, v);
 }
 
 // Per-document reading state: the entry counters run across every payroll
