@@ -1,0 +1,76 @@
+// vexilo qr ARCHIVO [--jpg SALIDA]: prints the text of the document's QR code
+// (the verification link of a CFDI 3.3, the bare query of a 3.2) and, with
+// --jpg, writes the 1200 x 1200 picture.  Exit 2 when the file cannot be read,
+// has no 36-character UUID or a non-numeric total, or the picture cannot be
+// written.
+
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/SacaDatosXML.h"
+#include "cli/Comandos.h"
+#include "shell/Rutas.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int qr(const QStringList &argumentos)
+{
+    QString ruta, jpg;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos.at(i);
+        if (a == QLatin1String("--jpg")) {
+            if (++i >= argumentos.size())
+                return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("--jpg espera un archivo"));
+            jpg = argumentos.at(i);
+        } else if (a.startsWith(QLatin1String("--")) || !ruta.isEmpty()) {
+            return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("argumento inesperado: %1").arg(a));
+        } else {
+            ruta = a;
+        }
+    }
+    if (ruta.isEmpty())
+        return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("se espera un archivo"));
+
+    const QString aviso = CargaBaseVerificacion(DirConfiguracion() + QStringLiteral("cbb_cfg.txt"));
+    if (!aviso.isEmpty())
+        Avisa(aviso);
+
+    XML1 doc;
+    // The record holds whole accumulator tables: too big for the stack.
+    auto datos = std::make_unique<DatosCfdi>();
+    try {
+        LeeCfdi(doc, ruta, *datos);
+    } catch (const ErrorXml &e) {
+        Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
+        return 2;
+    } catch (const ErrorCfdi &e) {
+        Avisa(QStringLiteral("%1: XML cfdi mal formado: %2").arg(ruta, e.motivo()));
+        return 2;
+    }
+    if (datos->UUID.size() != 36) {
+        Avisa(QStringLiteral("%1: el documento no tiene un UUID de 36 caracteres").arg(ruta));
+        return 2;
+    }
+    const std::optional<Moneda> total = TextoAMoneda(datos->Total);
+    if (!total) {
+        Avisa(QStringLiteral("%1: el total \"%2\" no es un número").arg(ruta, datos->Total));
+        return 2;
+    }
+
+    QString liga;
+    try {
+        liga = TGeneradorCBB().GenerarImagen(datos->RFC_Emisor, datos->RFC_Receptor, *total, datos->UUID, jpg,
+                                             datos->Version == QLatin1String("3.3") ? datos->SelloCFD : QString());
+    } catch (const ErrorCbb &e) {
+        Avisa(e.mensaje());
+        return 2;
+    }
+    const QByteArray salida = liga.toUtf8() + '\n';
+    std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
+    return 0;
+}
+
+RegistroComando registro("qr", "qr ARCHIVO [--jpg SALIDA]", &qr);
+
+}  // namespace
