@@ -27,14 +27,17 @@ if ((${#faltan[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
 fi
 
-# A comma-decimal locale for the locale-independence tests.
-if ! locale -a 2>/dev/null | grep -qi '^es_MX\.utf8$'; then
-  if [ "$(id -u)" -eq 0 ] && [ -f /etc/locale.gen ]; then
-    sed -i 's/^# *es_MX.UTF-8 UTF-8/es_MX.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^es_MX.UTF-8 UTF-8' /etc/locale.gen || echo 'es_MX.UTF-8 UTF-8' >> /etc/locale.gen
-    locale-gen >/dev/null 2>&1 || true
+# A comma-decimal locale for the locale-independence tests.  es_MX itself
+# writes decimals with a point, so es_ES (comma) is generated as well.
+for loc in es_MX es_ES; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf8$"; then
+    if [ "$(id -u)" -eq 0 ] && [ -f /etc/locale.gen ]; then
+      sed -i "s/^# *${loc}.UTF-8 UTF-8/${loc}.UTF-8 UTF-8/" /etc/locale.gen
+      grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen || echo "${loc}.UTF-8 UTF-8" >> /etc/locale.gen
+      locale-gen >/dev/null 2>&1 || true
+    fi
   fi
-fi
+done
 
 # construir DIR [opciones de cmake...]
 construir() {

@@ -1,0 +1,259 @@
+#pragma once
+// The main window: every control of the program, the record of the current
+// document and the moments of the window's life.  The methods live in one
+// file per facet:
+//   Vexilo_prin.cpp          start-up, first showing, activation, shutdown, settings
+//   Vexilo_prinDiseno.cpp    the controls and their layout
+//   Vexilo_prinLista.cpp     list refresh with the background scan, filters, select all / invert
+//   Vexilo_prinSeleccion.cpp selection refresh, page change, receipt view, "Guardar HTML"
+//   Vexilo_prinPaginas.cpp   hooks of the pages filled by later work (tables, XML views,
+//                            QR, original strings, PDF preview, mail)
+
+#include "cfdi/DatosCfdi.h"
+#include "cfdi/SacaDatosXML.h"
+#include "cfdi/XML1.h"
+#include "discovery/FindDocs.h"
+#include "presentation/HtmlRecibo.h"
+#include "shell/Catalogos.h"
+#include "shell/Configuracion.h"
+#include "ventana/LineaOrdenes.h"
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ModeloRutas;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QWidget;
+
+class TForm11 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Start-up.  Asks the command line's question when RFCs were given; the
+    // scan it asks for runs once the window is first shown.
+    explicit TForm11(const OpcionesInicio &opciones = {}, QWidget *padre = nullptr);
+    ~TForm11() override;
+
+    // The record of the current document and its HTML page, as the last
+    // selection refresh left them.
+    const DatosCfdi &Datos() const { return *DatosCfdi_; }
+    const QStringList &LineasHtml() const { return LineasHtml_; }
+    const QString &Actual() const { return ArchivoActual; }
+    // True from the start of a list refresh until its list is complete.
+    bool BuscandoArchivos() const { return enBusqueda_; }
+
+    // The root folder, as "Selecciona Directorio" or the command line set it.
+    QString Raiz() const { return Raiz_; }
+    // Sets the root and refreshes the list, as "Selecciona Directorio" does
+    // after the dialog.  False with a Spanish message when it does not exist.
+    bool EligeRaiz(const QString &carpeta);
+
+    // The list refresh: runs the scan with the current filters unless a
+    // refresh has completed since ListaLlena was last cleared.
+    void LlenaLista();
+    // The selection refresh and the page change.
+    void RefrescaSeleccion();
+    void CambioPagina();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *objeto, QEvent *e) override;
+
+private:
+    // Vexilo_prinDiseno.cpp
+    void CreaControles();
+    QWidget *CreaColumnaIzquierda();
+    QWidget *CreaBarraSuperior();
+    QWidget *CreaPaginaRecibo();
+    QWidget *CreaPaginaXml();
+    QWidget *CreaPaginaCbb();
+    QWidget *CreaPaginaTabla();
+    QWidget *CreaPaginaTablaExpandida();
+    QWidget *CreaPaginaCorreo();
+    QWidget *CreaPaginaVexilo();
+    QWidget *CreaPaginaOpcionesPdf();
+    void ConectaControles();
+
+    // Vexilo_prin.cpp
+    void Arranque(const OpcionesInicio &opciones);
+    void CargaImagenes();
+    void CargaCatalogos();
+    void CargaConfiguracion();
+    void GuardaConfiguracion();
+    void PrimeraMuestra();
+    void MuestraPaginasDocumento();
+    void AbrePanel8(bool abierto);
+
+    // Vexilo_prinLista.cpp
+    void Refresca();
+    FiltrosDocs LeeFiltros() const;
+    void LanzaBusqueda(const FiltrosDocs &filtros);
+    void RecibeAvance(quint64 lote, const QStringList &nuevos);
+    void TerminaBusqueda();
+    void TablasTrasBusqueda();
+    void CheckBox2Cambia(bool marcado);
+    void CheckBox3Cambia(bool marcado);
+    void CheckBox4Cambia(bool marcado);
+    void CheckBoxNominaCambia(QCheckBox *propia, QCheckBox *otra, bool marcado);
+    void CheckBoxRfcCambia(bool marcado, QLabel *etiqueta, QLineEdit *edicion, QPushButton *buscar);
+    void FechaMarcada(int cual, bool marcado);
+    void FechaCambia(int cual);
+    void bSeleccTodosClick();
+    void Button15Click();
+    void Button1Click();
+    void bCancelarClick();
+    void ProgramaRefresco();
+    int Seleccionados() const;
+    void ComandosPorSeleccion(int n);
+    void VaciaVistasDocumento();
+
+    // Vexilo_prinSeleccion.cpp
+    void MuestraRecibo();
+    void MuestraLineas();
+    void PestanaPdfSegunArchivo();
+    void bGuardaHTMLClick();
+    void chDesglosaClick(bool marcado);
+    void btnVerenTablaClick();
+    void Panel14DobleClic();
+    void MuestraAvisos(const AvisosLectura &avisos);
+    void FijaPagina(QTabWidget *paginas, QWidget *pagina);
+
+    // Vexilo_prinPaginas.cpp: hooks of later work
+    void VaciaCbb();
+    void MarcaCbbMalFormado();
+    void LlenaCbb();
+    void LimpiaQr(bool tambienCbb);
+    void CargaDiagramas();
+    void EnfocaDiagrama();
+    void LlenaGrid();
+    void LlenaGrid2();
+    void AbreBarraTexto(bool abierta);
+    void LimpiaTextoXml();
+    void LimpiaArbol();
+    void FijaPistaTextoXml(const QString &pista);
+    void RefrescaTextoXml();
+    void RefrescaArbol();
+    void RefrescaCadena();
+    void GeneraQr();
+    bool ExistePdfActual() const;
+    void RefrescaVistaPdf();
+    void NombresArchivos();
+    void VerificarClick();
+
+    // ---- State of the window ------------------------------------------------
+    QString DirPrograma_;
+    QString RfcEmisorParam, RfcReceptorParam;
+    QString CarpetaInicio_;  // --carpeta or the fixed folder, scanned at first showing
+    bool escanearAlMostrar_ = false;
+    bool yaMostrada_ = false;
+    bool ListaLlena = false;
+    bool Desglosar = false;
+    bool TablaPorTipo = false;
+    bool GuardarCfgCorreo = false;
+    bool GuardarCfgPDF = false;
+    QString Raiz_;
+    QString FiltroFechaPago, FiltroFechaIni, FiltroFechaFin;
+    QString ArchivoActual;
+    QString LigaVerificacion;
+    QStringList LineasHtml_;  // the HTML lines list
+    ListasConceptos Listas_;  // ListaPercepciones / ListaDeducciones of the last receipt shown
+    std::unique_ptr<DatosCfdi> DatosCfdi_;
+    XML1 XML1_;
+    Catalogos Catalogos_;
+    ConfigPdf ConfigPdf_;
+    ConfigCorreo ConfigCorreo_;
+
+    // The background scan.  CancelaProceso is read by the scanning thread
+    // through the progress callback; everything else lives on this thread.
+    std::atomic_bool CancelaProceso{false};
+    QFutureWatcher<ResultadoBusqueda> trabajo_;
+    quint64 loteActual_ = 0;             // batches of an abandoned scan are dropped
+    std::optional<FiltrosDocs> pendiente_;  // a refresh asked for while a scan runs
+    QString raizBusqueda_;
+    bool enBusqueda_ = false;
+    bool descartar_ = false;  // the running scan was dropped for a newer refresh
+    bool refrescoProgramado_ = false;
+    int silencio_ = 0;  // >0 while the window itself changes the selection
+
+    // ---- Controls ----------------------------------------------------------
+    ModeloRutas *modelo_ = nullptr;
+    QWidget *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel5 = nullptr;
+    QWidget *Panel8 = nullptr, *Panel16 = nullptr, *Panel21 = nullptr, *Panel25 = nullptr;
+    QWidget *Panel6 = nullptr, *Panel11 = nullptr;
+    QFrame *Panel14 = nullptr;
+    QLabel *Image10 = nullptr, *Image2 = nullptr, *Image3 = nullptr, *Image8 = nullptr, *Image9 = nullptr;
+    QLabel *Image4 = nullptr, *Image5 = nullptr, *Image6 = nullptr, *Image7 = nullptr;
+    QLabel *Label3 = nullptr, *Label19 = nullptr, *Panel24 = nullptr, *Pie = nullptr, *Bienvenida = nullptr;
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *labelLink = nullptr;
+    QPushButton *Button1 = nullptr, *bCancelar = nullptr, *bCopiar = nullptr, *bZip = nullptr;
+    QPushButton *bZipDir = nullptr, *bSumar = nullptr, *bGeneraPDF = nullptr;
+    QPushButton *bSeleccTodos = nullptr, *Button15 = nullptr, *Button5 = nullptr;
+    QPushButton *bGuardaHTML = nullptr, *bGeneraUnPDF = nullptr, *btnVerenTabla = nullptr;
+    QPushButton *btnVerificar = nullptr, *Button2 = nullptr, *Button6 = nullptr;
+    QPushButton *Button8 = nullptr, *Button16 = nullptr, *Button11 = nullptr, *bExcluirRelacionados = nullptr;
+    QPushButton *Button14 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *bEnviar2 = nullptr;
+    QCheckBox *chDesglosa = nullptr;
+    QProgressBar *AdvWii = nullptr, *ProgressBar1 = nullptr;
+    QTabWidget *AdvPageControl1 = nullptr, *AdvPageControl2 = nullptr, *AdvPageControl3 = nullptr;
+    QTabWidget *AdvPageControl4 = nullptr, *AdvPageControl5 = nullptr, *AdvPageControl7 = nullptr;
+    QTabWidget *PaginasCorreo = nullptr;
+    QWidget *AdvTabSheet5 = nullptr, *AdvTabSheet13 = nullptr, *AdvTabSheet21 = nullptr;
+    QWidget *AdvTabSheet23 = nullptr, *AdvTabSheet17 = nullptr, *AdvTabSheet18 = nullptr;
+    QWidget *AdvTabSheet2 = nullptr, *AdvTabSheet12 = nullptr, *AdvTabSheet11 = nullptr;
+    QWidget *AdvTabSheet8 = nullptr, *AdvTabSheet24 = nullptr, *AdvTabSheet6 = nullptr;
+    QWidget *AdvTabSheet3 = nullptr, *AdvTabSheet20 = nullptr, *AdvTabSheet14 = nullptr;
+    QWidget *AdvTabSheet29 = nullptr;
+    QWidget *HojaFiltros = nullptr, *HojaRfcs = nullptr, *HojaFechas = nullptr;
+    QListView *ListBox1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *mnCopiar = nullptr, *mnZip = nullptr, *mnZipDir = nullptr, *mnSumar = nullptr, *mnGeneraPdf = nullptr;
+    QTextBrowser *HtmlViewer2 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr, *Memo4 = nullptr, *Memo5 = nullptr;
+    QComboBox *cmbZoom = nullptr;
+    QScrollArea *AdvScrollBox1 = nullptr, *AdvScrollBox6 = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBox7 = nullptr, *CheckBox2 = nullptr, *CheckBox16 = nullptr;
+    QCheckBox *CheckBox9 = nullptr, *CheckBox15 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
+    QCheckBox *CheckBox5 = nullptr, *chkReceptor = nullptr, *CheckBox11 = nullptr;
+    QCheckBox *ckFecPago = nullptr, *ckFecIni = nullptr, *ckFecFin = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    QDateEdit *AdvDate1 = nullptr, *AdvDate2 = nullptr, *AdvDate3 = nullptr;
+    // " Datos Opcionales PDF "
+    QCheckBox *chRegimen = nullptr, *chFormaPago = nullptr, *chMetodoPago = nullptr, *chCantidadLetra = nullptr;
+    QCheckBox *chSDiario = nullptr, *chSDI = nullptr, *chFecIniRel = nullptr;
+    QLineEdit *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
+    QGroupBox *rAlinea = nullptr;
+    QButtonGroup *grupoAlinea_ = nullptr;
+    // " Configuración Correo "
+    QLineEdit *edHost = nullptr, *edPuerto = nullptr, *edUsuario = nullptr, *edPassword = nullptr;
+    QLineEdit *edQuienManda = nullptr, *edNombre = nullptr, *edAsunto = nullptr, *edCC = nullptr, *edCCO = nullptr;
+    QCheckBox *CheckBox10 = nullptr;
+    // Placeholders that later work fills with its own widget (see Vexilo_prinPaginas.cpp).
+    QWidget *TreeView1 = nullptr, *AdvMemo1 = nullptr, *Grid1 = nullptr, *Grid2 = nullptr;
+};

@@ -1,0 +1,140 @@
+// vexilo tabla: the summary or expanded table of the files given, in the
+// order given, as the window's workbook, as the window's TXT export, or as
+// CSV on standard output.  Same code as the window; no on-screen cap.
+
+#include "cli/Comandos.h"
+#include "tables/ExportaTablas.h"
+
+#include <cstdio>
+
+namespace {
+
+const QString Nombre = QStringLiteral("tabla");
+
+// RFC 4180 quoting: only values holding a comma, a quote or a line break.
+QByteArray campoCsv(const QString &v)
+{
+    QByteArray b = v.toUtf8();
+    if (b.contains(',') || b.contains('"') || b.contains('\n') || b.contains('\r'))
+        b = '"' + b.replace("\"", "\"\"") + '"';
+    return b;
+}
+
+void lineaCsv(const QStringList &celdas)
+{
+    QByteArray linea;
+    for (qsizetype c = 0; c < celdas.size(); ++c) {
+        if (c > 0)
+            linea += ',';
+        linea += campoCsv(celdas[c]);
+    }
+    linea += '\n';
+    std::fwrite(linea.constData(), 1, size_t(linea.size()), stdout);
+}
+
+bool sigue(const AvanceTabla &)
+{
+    return !Interrumpido;
+}
+
+void avisa(const QStringList &avisos)
+{
+    for (const QString &a : avisos)
+        Avisa(a);
+}
+
+int tabla(const QStringList &argumentos)
+{
+    bool expandida = false, desglosar = false, csv = false;
+    QString xlsx, txt;
+    QStringList rutas;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        auto valor = [&](QString &destino) {
+            if (i + 1 >= argumentos.size())
+                return false;
+            destino = argumentos[++i];
+            return true;
+        };
+        if (a == QLatin1String("--expandida")) {
+            expandida = true;
+        } else if (a == QLatin1String("--desglosar")) {
+            desglosar = true;
+        } else if (a == QLatin1String("--csv")) {
+            csv = true;
+        } else if (a == QLatin1String("--xlsx")) {
+            if (!valor(xlsx))
+                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --xlsx"));
+        } else if (a == QLatin1String("--txt")) {
+            if (!valor(txt))
+                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --txt"));
+        } else if (a == QLatin1String("--lista")) {
+            QString lista;
+            if (!valor(lista))
+                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de --lista"));
+            if (!LeeListaDeRutas(lista, rutas)) {
+                Avisa(QStringLiteral("no se pudo leer la lista %1").arg(lista));
+                return 2;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return ErrorDeUso(Nombre, QStringLiteral("opción desconocida: %1").arg(a));
+        } else {
+            rutas << a;
+        }
+    }
+    if (int(!xlsx.isEmpty()) + int(!txt.isEmpty()) + int(csv) != 1)
+        return ErrorDeUso(Nombre, QStringLiteral("indique una sola salida: --xlsx, --txt o --csv"));
+    if (expandida && !txt.isEmpty())
+        return ErrorDeUso(Nombre, QStringLiteral("el TXT es de la tabla resumen; no admite --expandida"));
+    if (rutas.isEmpty())
+        return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
+
+    if (!xlsx.isEmpty()) {
+        const ResultadoExportacion r = expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue)
+                                                 : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
+        avisa(r.avisos);
+        if (r.cancelado)
+            return 130;
+        if (!r.ok) {
+            Avisa(r.error);
+            return 2;
+        }
+        return r.avisos.isEmpty() ? 0 : 1;
+    }
+
+    OpcionesGrid op;
+    op.desglosar = desglosar;
+    op.tope = false;
+    ResultadoTabla r;
+    if (csv) {
+        lineaCsv(expandida ? EncabezadosExpandida() : EncabezadosResumen());
+        auto alFila = [](QStringList &&f) { lineaCsv(f); };
+        r = expandida ? LlenaGrid2(rutas, op, alFila, sigue) : LlenaGrid(rutas, op, alFila, sigue);
+        std::fflush(stdout);
+    } else {
+        // Only the five columns of the text file are kept per row.
+        std::vector<QStringList> filas;
+        r = LlenaGrid(rutas, op, [&filas](QStringList &&f) {
+            filas.push_back({QString(), f[1], QString(), f[3], f[4], QString(), QString(), f[7], QString(), f[9]});
+        }, sigue);
+        if (!r.cancelado) {
+            const ResultadoExportacion e = ExportaTxt(filas, txt);
+            if (!e.ok) {
+                avisa(r.avisos);
+                Avisa(e.error);
+                return 2;
+            }
+        }
+    }
+    avisa(r.avisos);
+    if (r.cancelado)
+        return 130;
+    return r.avisos.isEmpty() ? 0 : 1;
+}
+
+RegistroComando registro("tabla",
+                         "tabla [--expandida] [--desglosar] (--xlsx SALIDA | --txt SALIDA | --csv) "
+                         "[--lista ARCHIVO] ARCHIVO...",
+                         &tabla);
+
+}  // namespace

@@ -1,0 +1,413 @@
+#include "tables/ExportaTablas.h"
+
+#include "tables/Recorrido_p.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <variant>
+
+using recorrido::Estado;
+using recorrido::Lectura;
+
+QString NombreHojaXlsx()
+{
+    return QStringLiteral("VexiloXML Tolvek");
+}
+
+namespace {
+
+constexpr char FormatoRojo[] = "#,##0.00;[Red]-#,##0.00";
+constexpr int FilaEncabezados = 1;
+constexpr int PrimeraFila = 2;  // data row k is sheet row k + 2, k from 1
+
+// A text cell's bytes, made on the reading threads.
+struct Texto
+{
+    Texto(const QString &t) : utf8(LibroXlsx::Utf8(t)) {}
+    QByteArray utf8;
+};
+
+// A cell of a data row: nothing, text or number.
+using Celda = std::variant<std::monostate, Texto, double>;
+using FilaCeldas = std::vector<Celda>;
+
+std::optional<double> numeroDe(const QString &texto)
+{
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);  // C locale, "." as decimal point
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+Celda celdaNumero(const QString &texto)
+{
+    if (auto v = numeroDe(texto))
+        return *v;
+    return std::monostate{};
+}
+
+void escribe(LibroXlsx &libro, int fila, const FilaCeldas &celdas, lxw_format *formatoNumeros = nullptr)
+{
+    for (size_t c = 0; c < celdas.size(); ++c) {
+        if (const auto *t = std::get_if<Texto>(&celdas[c]))
+            libro.textoUtf8(fila, int(c), t->utf8);
+        else if (const auto *v = std::get_if<double>(&celdas[c]))
+            libro.numero(fila, int(c), *v, formatoNumeros);
+    }
+}
+
+QString sinSeleccion()
+{
+    return QStringLiteral("No hay archivos seleccionados para exportar.");
+}
+
+// The summary row of a read document, without its number (column 0).
+struct FilaResumenXlsx
+{
+    FilaCeldas celdas;
+    QStringList avisos;
+};
+
+FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTipo, const QString &ruta)
+{
+    FilaResumenXlsx f;
+    auto &c = f.celdas;
+    c.reserve(size_t(ColumnasResumen + porTipo.cuenta()));
+    c.emplace_back(std::monostate{});
+    for (const QString *t : {&d.UUID, &d.Fecha_Timbrado, &d.RFC_Emisor, &d.RFC_Receptor, &d.Fecha_XML})
+        c.emplace_back(Texto(*t));
+    // The workbook keeps its lower-case prefix (the screen's is upper-case)
+    // so that new exports match the ones users already hold.
+    c.emplace_back(Texto(QLatin1Char('c') + d.NumCertificado));
+    for (const QString *t : {&d.NumEmpleado, &d.CURP, &d.Fecha_Pago, &d.Fecha_Inicio, &d.Fecha_Fin,
+                             &d.Dias_pagados, &d.Periodicidad, &d.Nombre})
+        c.emplace_back(Texto(*t));
+    // Totals: an absent total is a zero total.  One that is not a number
+    // leaves only its own cell empty rather than the rest of the row.
+    const std::pair<const QString *, const char *> totales[] = {
+        {&d.Tot_Per_Gr, "Tot_Per_Gr"}, {&d.Tot_Per_Ex, "Tot_Per_Ex"},
+        {&d.Tot_Ded_Gr, "Tot_Ded_Gr"}, {&d.Tot_Ded_Ex, "Tot_Ded_Ex"}};
+    for (const auto &[t, nombre] : totales) {
+        if (t->trimmed().isEmpty()) {
+            c.emplace_back(0.0);
+        } else {
+            c.push_back(celdaNumero(*t));
+            if (std::holds_alternative<std::monostate>(c.back()))
+                f.avisos << QStringLiteral("%1: %2 no es un número: «%3»").arg(ruta, QLatin1String(nombre), *t);
+        }
+    }
+    // Voucher amounts: an empty one (no taxes withheld) stays an empty cell.
+    for (const QString *t : {&d.Subtotal, &d.Descuento, &d.Total, &d.Impuestos_Transladados,
+                             &d.Impuestos_Retenidos, &d.Otros_Pagos})
+        c.push_back(celdaNumero(*t));
+    c.emplace_back(Texto(d.Version));
+    c.emplace_back(Texto(RfcLabora(d)));
+    for (const QString *t : {&d.CFDI_Relacionado, &d.Depto, &d.Puesto, &d.RiesgoPuesto, &d.SalarioBaseCotApor,
+                             &d.SalarioDiarioIntegrado, &d.ClaveEntFed, &d.NumeroSeguridadSocial,
+                             &d.FechaInicioRelLaboral, &d.TipoContrato, &d.Sindicalizado, &d.TipoJornada,
+                             &d.RegistroPatronal})
+        c.emplace_back(Texto(*t));
+    if (!porTipo.vacias()) {
+        for (double v : ImportesPorTipo(porTipo, d))
+            c.emplace_back(v);
+    }
+    return f;
+}
+
+FilaCeldas filaExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
+{
+    FilaCeldas c;
+    c.reserve(ColumnasExpandida);
+    c.emplace_back(std::monostate{});
+    c.emplace_back(Texto(d.RFC_Emisor));
+    c.emplace_back(Texto(d.RFC_Receptor));
+    c.emplace_back(Texto(d.NumEmpleado));
+    c.emplace_back(Texto(d.Nombre));
+    switch (e.clase) {
+    case ClaseDetalle::Percepcion:
+        c.emplace_back(Texto(e.concepto));
+        c.emplace_back(Texto(e.clave));
+        c.emplace_back(Texto(QLatin1Char('P') + e.tipo));
+        c.push_back(celdaNumero(e.gravado));
+        c.push_back(celdaNumero(e.exento));
+        c.emplace_back(0.0);
+        c.emplace_back(0.0);
+        break;
+    case ClaseDetalle::Deduccion11:
+    case ClaseDetalle::Deduccion12:
+        c.emplace_back(Texto(e.concepto));
+        c.emplace_back(Texto(e.clave));
+        c.emplace_back(Texto(QLatin1Char('D') + e.tipo));
+        c.emplace_back(0.0);
+        c.emplace_back(0.0);
+        c.push_back(celdaNumero(e.gravado));
+        if (e.clase == ClaseDetalle::Deduccion11)
+            c.push_back(celdaNumero(e.exento));
+        else
+            c.emplace_back(0.0);
+        break;
+    case ClaseDetalle::OtroPago:
+        c.emplace_back(Texto(QStringLiteral("OTROS PAGOS")));
+        c.emplace_back(Texto(QLatin1Char('*') + e.otro.Clave));
+        c.emplace_back(Texto(QLatin1Char('*') + e.otro.TipoOtroPago));
+        for (int k = 0; k < 4; ++k)
+            c.emplace_back(0.0);
+        break;
+    }
+    c.emplace_back(Texto(d.Fecha_Pago));
+    c.emplace_back(Texto(d.Fecha_Inicio));
+    c.emplace_back(Texto(d.Fecha_Fin));
+    if (e.clase == ClaseDetalle::OtroPago) {
+        c.emplace_back(Texto(e.otro.TipoOtroPago));
+        c.emplace_back(Texto(e.otro.Clave));
+        c.emplace_back(Texto(e.otro.Concepto));
+        c.push_back(celdaNumero(e.otro.Importe));
+    } else {
+        c.emplace_back(std::monostate{});
+        c.emplace_back(std::monostate{});
+        c.emplace_back(std::monostate{});
+        c.emplace_back(0.0);
+    }
+    return c;
+}
+
+// Hands out the sheet rows of the data rows.  A sheet holds at most
+// MaxFilas rows; the rows after that go on in a further sheet set up like the
+// first ("VexiloXML Tolvek 2", ...), so a large run keeps every row instead
+// of failing or cutting the data off.
+class Hojas
+{
+public:
+    Hojas(LibroXlsx &libro, std::function<void(LibroXlsx &)> inicia) : libro_(libro), inicia_(std::move(inicia))
+    {
+        inicia_(libro_);
+    }
+
+    int siguienteFila()
+    {
+        if (PrimeraFila + usadas_ + 1 >= LibroXlsx::MaxFilas) {
+            ++hojas_;
+            libro_.agregaHoja(NombreHojaXlsx() + QLatin1Char(' ') + QString::number(hojas_));
+            inicia_(libro_);
+            usadas_ = 0;
+        }
+        return PrimeraFila + ++usadas_;
+    }
+
+private:
+    LibroXlsx &libro_;
+    std::function<void(LibroXlsx &)> inicia_;
+    int usadas_ = 0;
+    int hojas_ = 1;
+};
+
+}  // namespace
+
+void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo)
+{
+    static const double anchos[] = {8,  40, 19, 16, 16, 19, 23, 10, 22, 12, 12, 12, 10, 12, 34,
+                                    10, 10, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12, 15, 15, 15};
+    for (int c = 0; c < int(std::size(anchos)); ++c)
+        libro.ancho(c, anchos[c]);
+    static const QStringList encabezados = {
+        QStringLiteral("UUID"), QStringLiteral("Fecha Timbrado"), QStringLiteral("RFC Emisor"),
+        QStringLiteral("RFC Receptor"), QStringLiteral("Fecha XML"), QStringLiteral("NumCertificado"),
+        QStringLiteral("NumEmpleado"), QStringLiteral("CURP"), QStringLiteral("Fecha Pago"),
+        QStringLiteral("Fecha Inicio"), QStringLiteral("Fecha Fin"), QStringLiteral("Dias Pagados"),
+        QStringLiteral("Periodicidad"), QStringLiteral("Nombre"), QStringLiteral("Tot Per Gr"),
+        QStringLiteral("Tot Per Ex"), QStringLiteral("Tot Ded Gr"), QStringLiteral("Tot Ded Ex"),
+        QStringLiteral("SubTotal"), QStringLiteral("Descuento"), QStringLiteral("Total"),
+        QStringLiteral("Impuestos Transladados"), QStringLiteral("Impuestos Retenidos"),
+        QStringLiteral("Otros Pagos"), QStringLiteral("Version"), QStringLiteral("RFC Labora"),
+        QStringLiteral("CFDI Relacionado"), QStringLiteral("Departamento"), QStringLiteral("Puesto"),
+        QStringLiteral("RiesgoPuesto"), QStringLiteral("SalarioBaseCotApor"),
+        QStringLiteral("SalarioDiarioIntegrado"), QStringLiteral("ClaveFedEnt"),
+        QStringLiteral("NumeroSeguridadSocial"), QStringLiteral("FechaInicioRelLaboral"),
+        QStringLiteral("TipoContrato"), QStringLiteral("Sindicalizado"), QStringLiteral("TipoJornada"),
+        QStringLiteral("RegistroPatronal"),
+    };
+    const QStringList todos = encabezados + porTipo.encabezados;
+    for (int c = 0; c < todos.size(); ++c)
+        libro.texto(FilaEncabezados, c + 1, todos[c]);
+}
+
+void Inicia123(LibroXlsx &libro)
+{
+    static const double anchos[] = {8, 15, 15, 12, 30, 20, 5, 8, 10, 10, 10, 10, 12, 12, 12, 8, 8, 12, 12, 15};
+    lxw_format *rojo = libro.formatoNumero(FormatoRojo);
+    for (int c = 0; c < int(std::size(anchos)); ++c) {
+        const bool importe = (c >= 8 && c <= 11) || c == 18;
+        libro.ancho(c, anchos[c], importe ? rojo : nullptr);
+    }
+    static const QStringList encabezados = {
+        QStringLiteral("RFC_Emisor"), QStringLiteral("RFC_Receptor"), QStringLiteral("NumEmpleado"),
+        QStringLiteral("Empleado"), QStringLiteral("Concepto"), QStringLiteral("Clave"),
+        QStringLiteral("Tipo"), QStringLiteral("Per_Gra"), QStringLiteral("Per_Exe"),
+        QStringLiteral("Ded_Gra"), QStringLiteral("Ded_Exe"), QStringLiteral("Fecha_Pago"),
+        QStringLiteral("Fecha_Inicio"), QStringLiteral("Fecha_Fin"), QStringLiteral("OP Tipo"),
+        QStringLiteral("OP Clave"), QStringLiteral("OP Concepto"), QStringLiteral("Op Importe"),
+        QStringLiteral("CFDI_Relacionado"),
+    };
+    for (int c = 0; c < encabezados.size(); ++c)
+        libro.texto(FilaEncabezados, c + 1, encabezados[c]);
+}
+
+ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida, const ColumnasPorTipo &porTipo,
+                                const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoExportacion r;
+    r.ruta = salida;
+    if (rutas.isEmpty()) {
+        r.error = sinSeleccion();
+        return r;
+    }
+    try {
+        LibroXlsx libro(salida, NombreHojaXlsx());
+        Hojas hojas(libro, [&porTipo](LibroXlsx &l) { Inicia1230(l, porTipo); });
+        recorrido::Produce<FilaResumenXlsx> produce = [&porTipo](const XML1 &, const DatosCfdi &d,
+                                                                 const QString &ruta) {
+            return filaResumenXlsx(d, porTipo, ruta);
+        };
+        qint64 n = 0;
+        recorrido::Consume<FilaResumenXlsx> consume = [&](qsizetype i, Lectura<FilaResumenXlsx> &&l) {
+            if (l.estado == Estado::NoCarga) {
+                r.avisos << l.motivo;
+            } else {
+                ++n;
+                const int fila = hojas.siguienteFila();
+                if (l.estado == Estado::Leido) {
+                    l.producto.celdas[0] = Texto(QString::number(n));
+                    escribe(libro, fila, l.producto.celdas);
+                    r.avisos += l.producto.avisos;
+                } else {
+                    r.avisos << l.motivo;  // the number stays used, the row empty
+                }
+            }
+            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
+                r.cancelado = true;
+                return false;
+            }
+            return true;
+        };
+        recorrido::Recorre<FilaResumenXlsx>(rutas, porTipo.desglosar, produce, consume);
+        if (r.cancelado)
+            return r;
+        libro.cierra();
+        r.filas = n;
+        r.ok = true;
+    } catch (const std::exception &e) {
+        r.error = QString::fromStdString(e.what());
+    }
+    return r;
+}
+
+ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida, bool desglosar,
+                                const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoExportacion r;
+    r.ruta = salida;
+    if (rutas.isEmpty()) {
+        r.error = sinSeleccion();
+        return r;
+    }
+    try {
+        LibroXlsx libro(salida, NombreHojaXlsx());
+        Hojas hojas(libro, &Inicia123);
+        lxw_format *rojo = libro.formatoNumero(FormatoRojo);
+        recorrido::Produce<std::vector<FilaCeldas>> produce = [](const XML1 &doc, const DatosCfdi &d,
+                                                                 const QString &ruta) {
+            std::vector<FilaCeldas> filas;
+            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+                filas.push_back(filaExpandidaXlsx(d, e));
+            return filas;
+        };
+        qint64 numero = 0;
+        recorrido::Consume<std::vector<FilaCeldas>> consume = [&](qsizetype i, Lectura<std::vector<FilaCeldas>> &&l) {
+            if (l.estado == Estado::Leido) {
+                for (FilaCeldas &f : l.producto) {
+                    f[0] = Texto(QString::number(++numero));
+                    escribe(libro, hojas.siguienteFila(), f, rojo);
+                }
+            } else {
+                if (l.estado == Estado::Incompleto)
+                    r.errores << l.motivo;
+                r.avisos << l.motivo;
+            }
+            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
+                r.cancelado = true;
+                return false;
+            }
+            return true;
+        };
+        recorrido::Recorre<std::vector<FilaCeldas>>(rutas, desglosar, produce, consume);
+        if (r.cancelado)
+            return r;
+        libro.cierra();
+        r.filas = numero;
+        r.ok = true;
+    } catch (const std::exception &e) {
+        r.error = QString::fromStdString(e.what());
+    }
+    return r;
+}
+
+std::optional<QByteArray> ComoWindows1252(const QString &texto)
+{
+    // 0x80-0x9F are the only codes where Windows-1252 departs from Latin-1;
+    // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character.
+    static const char16_t alto[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray b;
+    b.reserve(texto.size());
+    for (QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b.append(char(u));
+            continue;
+        }
+        int codigo = -1;
+        for (int k = 0; k < 32; ++k) {
+            if (alto[k] != 0 && alto[k] == u) {
+                codigo = 0x80 + k;
+                break;
+            }
+        }
+        if (codigo < 0)
+            return std::nullopt;
+        b.append(char(codigo));
+    }
+    return b;
+}
+
+QByteArray TextoTxt(const std::vector<QStringList> &filas)
+{
+    QString texto;
+    for (const QStringList &f : filas) {
+        texto += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
+            + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
+    }
+    if (auto b = ComoWindows1252(texto))
+        return *b;
+    // A name outside Windows-1252 would otherwise turn into "?"; the mark
+    // lets Windows programs tell the file is UTF-8.
+    return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+}
+
+ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida)
+{
+    ResultadoExportacion r;
+    r.ruta = salida;
+    QSaveFile f(salida);
+    const QByteArray bytes = TextoTxt(filas);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        r.error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(salida, f.errorString());
+        return r;
+    }
+    r.filas = qint64(filas.size());
+    r.ok = true;
+    return r;
+}

@@ -1,0 +1,127 @@
+#include "tables/LlenaTablas.h"
+
+#include "tables/Recorrido_p.h"
+
+using recorrido::Estado;
+using recorrido::Lectura;
+
+QString TextoTablaGrande()
+{
+    return QStringLiteral("La tabla es muy grande y no puede ser mostrada completa. \n\n"
+                          "Al exportar si se incluye la tabla completa.");
+}
+
+QString TextoHayMasRegistros()
+{
+    return QStringLiteral("Hay mas registros !");
+}
+
+namespace {
+
+QStringList filaAviso(int columnas)
+{
+    QStringList f;
+    for (int c = 0; c < columnas; ++c)
+        f << QString();
+    f[1] = TextoHayMasRegistros();
+    return f;
+}
+
+}  // namespace
+
+ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
+                         const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoTabla r;
+    const ColumnasPorTipo &porTipo = op.porTipo;
+    const int columnas = ColumnasResumen + porTipo.cuenta();
+    r.encabezados = EncabezadosResumen() + porTipo.encabezados;
+    const bool capado = op.tope && rutas.size() > SeleccionGrande;
+    const bool desglosar = porTipo.vacias() ? op.desglosar : porTipo.desglosar;
+
+    // The row without its number, which depends on the files before it.
+    recorrido::Produce<QStringList> produce = [&](const XML1 &, const DatosCfdi &d, const QString &) {
+        QStringList f = FilaResumen(d, 0);
+        if (!porTipo.vacias())
+            f += CeldasPorTipo(porTipo, d);
+        return f;
+    };
+    qint64 n = 0;
+    recorrido::Consume<QStringList> consume = [&](qsizetype i, Lectura<QStringList> &&l) {
+        if (l.estado == Estado::NoCarga) {
+            r.avisos << l.motivo;
+        } else {
+            ++n;
+            QStringList f;
+            if (l.estado == Estado::Leido) {
+                f = std::move(l.producto);
+                f[0] = QString::number(n);
+            } else {
+                r.avisos << l.motivo;
+                f.resize(columnas);
+            }
+            alFila(std::move(f));
+            ++r.filas;
+            if (capado && n + 1 == TopeSeleccionGrande) {
+                alFila(filaAviso(columnas));
+                ++r.filas;
+                r.recortada = true;
+                return false;
+            }
+        }
+        if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
+            r.cancelado = true;
+            return false;
+        }
+        return true;
+    };
+    recorrido::Recorre<QStringList>(rutas, desglosar, produce, consume);
+    return r;
+}
+
+ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
+                          const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoTabla r;
+    r.encabezados = EncabezadosExpandida();
+    const bool capado = op.tope && rutas.size() > SeleccionGrande;
+
+    // A file's rows are made whole or not at all, so that a concept lacking
+    // an attribute never leaves half a receipt in the table.
+    recorrido::Produce<std::vector<QStringList>> produce = [](const XML1 &doc, const DatosCfdi &d,
+                                                              const QString &ruta) {
+        std::vector<QStringList> filas;
+        for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+            filas.push_back(FilaExpandida(d, e, 0));
+        return filas;
+    };
+    qint64 numero = 0;
+    recorrido::Consume<std::vector<QStringList>> consume = [&](qsizetype i, Lectura<std::vector<QStringList>> &&l) {
+        if (l.estado == Estado::Leido) {
+            for (QStringList &f : l.producto) {
+                f[0] = QString::number(++numero);
+                alFila(std::move(f));
+                ++r.filas;
+            }
+        } else if (l.estado == Estado::Incompleto) {
+            r.errores << l.motivo;
+            r.avisos << l.motivo;
+        } else {
+            r.avisos << l.motivo;
+        }
+        // Counts files, skipped ones too, unlike the summary.
+        if (capado && i + 1 == TopeSeleccionGrande) {
+            alFila(filaAviso(ColumnasExpandida));
+            ++r.filas;
+            r.recortada = true;
+            return false;
+        }
+        if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
+            r.cancelado = true;
+            return false;
+        }
+        return true;
+    };
+    recorrido::Recorre<std::vector<QStringList>>(rutas, op.desglosar, produce, consume);
+    return r;
+}

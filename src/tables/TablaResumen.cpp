@@ -1,0 +1,137 @@
+#include "tables/TablaResumen.h"
+
+#include "presentation/FormatoImporte.h"
+#include "presentation/HtmlRecibo.h"
+#include "shell/Ayudas.h"
+#include "shell/Catalogos.h"
+
+const QStringList &EncabezadosResumen()
+{
+    static const QStringList e = {
+        QString(),
+        QStringLiteral("UUID"),
+        QStringLiteral("Fecha_Timbrado"),
+        QStringLiteral("RFC_Emisor"),
+        QStringLiteral("RFC_Receptor"),
+        QStringLiteral("Fecha_XML"),
+        QStringLiteral("NumCertificado"),
+        QStringLiteral("NumEmpleado"),
+        QStringLiteral("CURP"),
+        QStringLiteral("Fecha_Pago"),
+        QStringLiteral("Fecha_Inicio"),
+        QStringLiteral("Fecha_Fin"),
+        QStringLiteral("Dias_pagados"),
+        QStringLiteral("Periodicidad"),
+        QStringLiteral("Nombre"),
+        QStringLiteral("Tot_Per_Gr"),
+        QStringLiteral("Tot_Per_Ex"),
+        QStringLiteral("Tot_Ded_Gr"),
+        QStringLiteral("Tot_Ded_Ex"),
+        QStringLiteral("Subtotal"),
+        QStringLiteral("Descuento"),
+        QStringLiteral("Total"),
+        QStringLiteral("Impuestos_Transladados"),
+        QStringLiteral("Impuestos_Retenidos"),
+        QStringLiteral("Otros_Pagos"),
+        QStringLiteral("Version"),
+        QStringLiteral("RFC_Labora"),
+        QStringLiteral("CFDI Relacionado"),
+        QStringLiteral("Depto"),
+        QStringLiteral("Puesto"),
+        QStringLiteral("RiesgoPuesto"),
+        QStringLiteral("SalarioBaseCotApor"),
+        QStringLiteral("SalarioDiarioIntegrado"),
+        QStringLiteral("ClaveEntFed"),
+        QStringLiteral("NumeroSeguridadSocial"),
+        QStringLiteral("FechaInicioRelLaboral"),
+        QStringLiteral("TipoContrato"),
+        QStringLiteral("Sindicalizado"),
+        QStringLiteral("TipoJornada"),
+        QStringLiteral("RegistroPatronal"),
+    };
+    return e;
+}
+
+QString RfcLabora(const DatosCfdi &datos)
+{
+    QStringList partes;
+    const int n = datos.numSubContratacion();
+    for (int i = 0; i < n; ++i) {
+        partes << datos.SubContratacion[size_t(i)].RfcLabora
+               << datos.SubContratacion[size_t(i)].PorcentajeTiempo;
+    }
+    return partes.join(QLatin1Char(','));
+}
+
+QStringList FilaResumen(const DatosCfdi &d, qint64 numero)
+{
+    QStringList f;
+    f.reserve(ColumnasResumen);
+    f << QString::number(numero) << d.UUID << d.Fecha_Timbrado << d.RFC_Emisor << d.RFC_Receptor
+      << d.Fecha_XML << QLatin1Char('C') + d.NumCertificado << d.NumEmpleado << d.CURP
+      << d.Fecha_Pago << d.Fecha_Inicio << d.Fecha_Fin << d.Dias_pagados << d.Periodicidad
+      << d.Nombre << d.Tot_Per_Gr << d.Tot_Per_Ex << d.Tot_Ded_Gr << d.Tot_Ded_Ex << d.Subtotal
+      << d.Descuento << d.Total << d.Impuestos_Transladados << d.Impuestos_Retenidos
+      << d.Otros_Pagos << d.Version << RfcLabora(d) << d.CFDI_Relacionado << d.Depto << d.Puesto
+      << d.RiesgoPuesto << d.SalarioBaseCotApor << d.SalarioDiarioIntegrado << d.ClaveEntFed
+      << d.NumeroSeguridadSocial << d.FechaInicioRelLaboral << d.TipoContrato << d.Sindicalizado
+      << d.TipoJornada << d.RegistroPatronal;
+    return f;
+}
+
+namespace {
+
+QString encabezado(const QString &descripcion, int codigo)
+{
+    return descripcion + QStringLiteral(" [") + RellenaCeros(codigo, 3) + QLatin1Char(']');
+}
+
+}  // namespace
+
+ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas,
+                               const Catalogos &catalogos)
+{
+    ColumnasPorTipo c;
+    c.desglosar = suma.Desglosar;
+    const int limite = c.desglosar ? MaxClaves : MaxTipos;
+    for (int k : listas.ListaPercepciones) {
+        if (k < 1 || k > limite)
+            continue;
+        c.percepciones.push_back(k);
+        c.encabezados << (c.desglosar ? encabezado(suma.PercepcionesPorClave[size_t(k)].Nombre,
+                                                   suma.PercepcionesPorClave[size_t(k)].Tipo)
+                                      : encabezado(catalogos.BuscaTipoPercepcion(k), k));
+    }
+    for (int k : listas.ListaDeducciones) {
+        if (k < 1 || k > limite)
+            continue;
+        c.deducciones.push_back(k);
+        c.encabezados << (c.desglosar ? encabezado(suma.DeduccionesPorClave[size_t(k)].Nombre,
+                                                   suma.DeduccionesPorClave[size_t(k)].Tipo)
+                                      : encabezado(catalogos.BuscaTipoDeduccion(k), k));
+    }
+    return c;
+}
+
+std::vector<double> ImportesPorTipo(const ColumnasPorTipo &c, const DatosCfdi &d)
+{
+    std::vector<double> v;
+    v.reserve(size_t(c.cuenta()));
+    for (int k : c.percepciones) {
+        v.push_back(c.desglosar ? d.PercepcionesPorClave[size_t(k)].Gravado + d.PercepcionesPorClave[size_t(k)].Exento
+                                : d.PercepcionesPorTipo[size_t(k)].Gravado + d.PercepcionesPorTipo[size_t(k)].Exento);
+    }
+    for (int k : c.deducciones) {
+        v.push_back(c.desglosar ? d.DeduccionesPorClave[size_t(k)].Gravado + d.DeduccionesPorClave[size_t(k)].Exento
+                                : d.DeduccionesPorTipo[size_t(k)].Gravado + d.DeduccionesPorTipo[size_t(k)].Exento);
+    }
+    return v;
+}
+
+QStringList CeldasPorTipo(const ColumnasPorTipo &c, const DatosCfdi &d)
+{
+    QStringList celdas;
+    for (double v : ImportesPorTipo(c, d))
+        celdas << FormatoImporte(v);
+    return celdas;
+}

@@ -1,0 +1,38 @@
+#include "ventana/LineaOrdenes.h"
+
+#include <QDir>
+
+OpcionesInicio LeeLineaDeOrdenes(const QStringList &argumentos)
+{
+    OpcionesInicio o;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos.at(i);
+        if (a == QLatin1String("--carpeta")) {
+            if (i + 1 >= argumentos.size()) {
+                o.error = QStringLiteral("Falta la carpeta después de --carpeta.");
+                return o;
+            }
+            o.carpeta = argumentos.at(++i);
+        } else if (a.startsWith(QLatin1String("--carpeta="))) {
+            o.carpeta = a.mid(10);
+        } else if (a.startsWith(QLatin1String("--")) || (a.startsWith(QLatin1Char('-')) && a.size() > 1)) {
+            o.error = QStringLiteral("Opción desconocida: %1").arg(a);
+            return o;
+        } else if (o.rfcs.size() < 2) {
+            o.rfcs << a;
+        } else {
+            o.error = QStringLiteral("Sobra el argumento: %1").arg(a);
+            return o;
+        }
+    }
+    return o;
+}
+
+QString CarpetaFija()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:\\datosnom");
+#else
+    return QDir::home().filePath(QStringLiteral("datosnom"));
+#endif
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The entries of the file list: full paths in the order the scan found them.
+// A flat model rather than QStringListModel, because the scan appends in
+// batches and a list of 100,000 paths must take each batch in one insert.
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+class ModeloRutas : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &padre = QModelIndex()) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+
+    void agrega(const QStringList &rutas);
+    void limpia();
+    const QStringList &rutas() const { return rutas_; }
+    QString ruta(int fila) const { return rutas_.value(fila); }
+
+private:
+    QStringList rutas_;
+};

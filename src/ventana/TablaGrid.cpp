@@ -1,0 +1,321 @@
+#include "ventana/TablaGrid.h"
+
+#include "ventana/Dialogos.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QProgressBar>
+#include <QToolTip>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <mutex>
+
+// What a running fill or export shares with the window: the cancel flag, how
+// far it got, and the rows not yet moved into the model.
+struct TTablaGrid::Trabajo
+{
+    std::atomic_bool cancelar{false};
+    std::atomic<qint64> hechos{0};
+    qint64 total = 0;
+    bool entregado = false;  // its end was handled (GUI thread only)
+    std::mutex m;
+    std::vector<QStringList> pendientes;
+    // Summary export: the per-type columns it wrote, and the fill they belong to.
+    quint64 llenadoDeColumnas = 0;
+};
+
+namespace {
+
+quint64 siguienteLlenado()
+{
+    static std::atomic<quint64> n{0};
+    return ++n;
+}
+
+}  // namespace
+
+TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
+    : QTableView(padre),
+      clase_(clase),
+      modelo_(new TModeloTabla(clase == Clase::Resumen ? Qt::AlignRight : Qt::AlignLeft, this))
+{
+    setObjectName(clase == Clase::Resumen ? QStringLiteral("Grid1") : QStringLiteral("Grid2"));
+    setModel(modelo_);
+    modelo_->reinicia(clase == Clase::Resumen ? EncabezadosResumen() : EncabezadosExpandida());
+
+    setFont(QFont(QStringLiteral("Courier New"), 8));
+    QFont negrita(clase == Clase::Resumen ? QStringLiteral("Courier New") : QStringLiteral("Tahoma"), 8);
+    negrita.setBold(true);
+    horizontalHeader()->setFont(negrita);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    // Column 0 holds the row numbers, so the view's own numbering stays off.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    setColumnWidth(0, 60);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TTablaGrid::ordena);
+    if (clase == Clase::Resumen) {
+        // A long value (a UUID, a joined RFC_Labora) can be read in full by
+        // resting the pointer on the table after clicking its cell.
+        connect(this, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex &i) { setToolTip(i.data().toString()); });
+    }
+    connect(&llenado_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaLlenado);
+    connect(&exportacion_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaExportacion);
+    reloj_.setInterval(50);
+    connect(&reloj_, &QTimer::timeout, this, &TTablaGrid::drena);
+}
+
+TTablaGrid::~TTablaGrid()
+{
+    if (trabajoLlenado_)
+        trabajoLlenado_->cancelar = true;
+    if (trabajoExportacion_)
+        trabajoExportacion_->cancelar = true;
+    llenado_.waitForFinished();
+    exportacion_.waitForFinished();
+}
+
+void TTablaGrid::usaProgreso(QWidget *panel, QProgressBar *barra)
+{
+    panel_ = panel;
+    barra_ = barra;
+}
+
+void TTablaGrid::espera()
+{
+    llenado_.waitForFinished();
+    exportacion_.waitForFinished();
+    if (trabajoLlenado_ && !trabajoLlenado_->entregado)
+        terminaLlenado();
+    if (trabajoExportacion_ && !trabajoExportacion_->entregado)
+        terminaExportacion();
+}
+
+void TTablaGrid::avisa(const QString &texto, bool error)
+{
+    emit mensaje(texto);
+    if (error)
+        dialogos::Error(window(), texto);
+    else
+        dialogos::Aviso(window(), texto);
+}
+
+void TTablaGrid::empieza(const std::shared_ptr<Trabajo> &t)
+{
+    if (barra_) {
+        barra_->setRange(0, int(std::min<qint64>(t->total, INT_MAX)));
+        barra_->setValue(0);
+    }
+    if (panel_)
+        panel_->show();
+    viewport()->setCursor(Qt::BusyCursor);
+    reloj_.start();
+}
+
+void TTablaGrid::drena()
+{
+    if (trabajoLlenado_ && !trabajoLlenado_->entregado) {
+        std::vector<QStringList> filas;
+        {
+            std::lock_guard bloqueo(trabajoLlenado_->m);
+            filas.swap(trabajoLlenado_->pendientes);
+        }
+        modelo_->agrega(std::move(filas));
+    }
+    // The bar follows whichever run started last.
+    const std::shared_ptr<Trabajo> &t = exportando() ? trabajoExportacion_ : trabajoLlenado_;
+    if (barra_ && t)
+        barra_->setValue(int(std::min<qint64>(t->hechos, INT_MAX)));
+}
+
+void TTablaGrid::termina()
+{
+    if (llenando() || exportando())
+        return;
+    reloj_.stop();
+    if (panel_)
+        panel_->hide();
+    viewport()->unsetCursor();
+}
+
+bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
+{
+    if (rutas.isEmpty())
+        return false;
+    if (trabajoLlenado_ && llenando()) {
+        trabajoLlenado_->cancelar = true;
+        llenado_.waitForFinished();
+    }
+    if (trabajoLlenado_)
+        trabajoLlenado_->entregado = true;  // a superseded fill hands nothing more over
+
+    porTipo_ = clase_ == Clase::Resumen ? porTipo : ColumnasPorTipo{};
+    OpcionesGrid op;
+    op.desglosar = desglosar_;
+    op.porTipo = porTipo_;
+    if (rutas.size() > SeleccionGrande)
+        avisa(TextoTablaGrande(), false);
+
+    modelo_->reinicia(clase_ == Clase::Resumen ? EncabezadosResumen() + porTipo_.encabezados
+                                               : EncabezadosExpandida());
+    auto t = std::make_shared<Trabajo>();
+    t->total = rutas.size();
+    t->llenadoDeColumnas = siguienteLlenado();
+    trabajoLlenado_ = t;
+    const bool resumen = clase_ == Clase::Resumen;
+    llenado_.setFuture(QtConcurrent::run([t, rutas, op, resumen] {
+        auto alFila = [&t](QStringList &&f) {
+            std::lock_guard bloqueo(t->m);
+            t->pendientes.push_back(std::move(f));
+        };
+        auto alAvanzar = [&t](const AvanceTabla &a) {
+            t->hechos = a.hechos;
+            return !t->cancelar.load();
+        };
+        try {
+            return resumen ? LlenaGrid(rutas, op, alFila, alAvanzar) : LlenaGrid2(rutas, op, alFila, alAvanzar);
+        } catch (const std::exception &e) {
+            ResultadoTabla r;
+            r.errores << QString::fromStdString(e.what());
+            return r;
+        }
+    }));
+    empieza(t);
+    return true;
+}
+
+void TTablaGrid::terminaLlenado()
+{
+    const std::shared_ptr<Trabajo> t = trabajoLlenado_;
+    if (!t || t->entregado || !llenado_.isFinished())
+        return;
+    drena();
+    t->entregado = true;
+    const ResultadoTabla r = llenado_.result();
+    resizeColumnsToContents();
+    setColumnWidth(0, 60);
+    termina();
+    emit llenada(r);
+    if (!r.errores.isEmpty())
+        avisa(r.errores.join(QLatin1Char('\n')), true);
+}
+
+void TTablaGrid::ordena(int columna)
+{
+    if (llenando())
+        return;
+    modelo_->sort(columna, Qt::AscendingOrder);
+}
+
+void TTablaGrid::exportaXlsx(const QStringList &rutas, const QString &salida)
+{
+    if (exportando()) {
+        ResultadoExportacion r;
+        r.ruta = salida;
+        r.error = QStringLiteral("Ya hay una exportación en curso; espere a que termine.");
+        emit exportada(r);
+        return;
+    }
+    auto t = std::make_shared<Trabajo>();
+    t->total = rutas.size();
+    const bool resumen = clase_ == Clase::Resumen;
+    const ColumnasPorTipo porTipo = resumen ? porTipo_ : ColumnasPorTipo{};
+    t->llenadoDeColumnas = trabajoLlenado_ ? trabajoLlenado_->llenadoDeColumnas : 0;
+    trabajoExportacion_ = t;
+    const bool desglosar = desglosar_;
+    exportacion_.setFuture(QtConcurrent::run([t, rutas, salida, porTipo, resumen, desglosar] {
+        auto alAvanzar = [&t](const AvanceTabla &a) {
+            t->hechos = a.hechos;
+            return !t->cancelar.load();
+        };
+        return resumen ? LlenaGrid0(rutas, salida, porTipo, alAvanzar)
+                       : LlenaGrid3(rutas, salida, desglosar, alAvanzar);
+    }));
+    empieza(t);
+}
+
+void TTablaGrid::terminaExportacion()
+{
+    const std::shared_ptr<Trabajo> t = trabajoExportacion_;
+    if (!t || t->entregado || !exportacion_.isFinished())
+        return;
+    t->entregado = true;
+    const ResultadoExportacion r = exportacion_.result();
+    // Once exported, the per-type columns leave the table, unless a newer
+    // fill has replaced them meanwhile; a failed export keeps them for
+    // another try.
+    if (r.ok && clase_ == Clase::Resumen && !porTipo_.vacias() && trabajoLlenado_
+        && trabajoLlenado_->llenadoDeColumnas == t->llenadoDeColumnas && !llenando()) {
+        modelo_->recortaColumnas(ColumnasResumen);
+        porTipo_ = ColumnasPorTipo{};
+    }
+    termina();
+    emit exportada(r);
+}
+
+ResultadoExportacion TTablaGrid::exportaTxt(const QString &salida) const
+{
+    if (clase_ != Clase::Resumen) {
+        ResultadoExportacion r;
+        r.ruta = salida;
+        r.error = QStringLiteral("El TXT se exporta de la tabla resumen.");
+        return r;
+    }
+    return ExportaTxt(modelo_->filas(), salida);
+}
+
+bool TTablaGrid::viewportEvent(QEvent *evento)
+{
+    if (evento->type() == QEvent::ToolTip && clase_ == Clase::Resumen && !toolTip().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(evento)->globalPos(), toolTip(), viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(evento);
+}
+
+QString TextoExportacion(const ResultadoExportacion &r, bool txt)
+{
+    if (!r.ok)
+        return r.error;
+    QString texto = QStringLiteral("Ha sido exportado: ") + QDir::toNativeSeparators(r.ruta);
+    if (txt)
+        texto += QStringLiteral("\n\n#Empleado, UUID, RFC_Emisor, RFC_Receptor, Fecha_Pago");
+    return texto;
+}
+
+bool AbreArchivoExportado(const QString &ruta)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+void MuestraResultadoExportacion(QWidget *padre, const ResultadoExportacion &r, bool txt)
+{
+    if (r.cancelado)
+        return;
+    if (!r.ok) {
+        dialogos::Error(padre, TextoExportacion(r, txt));
+        return;
+    }
+    QString texto = TextoExportacion(r, txt);
+    if (!r.avisos.isEmpty()) {
+        constexpr int Muestra = 10;
+        texto += QStringLiteral("\n\nArchivos omitidos o con fila vacía (%1):\n").arg(r.avisos.size());
+        texto += r.avisos.mid(0, Muestra).join(QLatin1Char('\n'));
+        if (r.avisos.size() > Muestra)
+            texto += QStringLiteral("\n…");
+    }
+    dialogos::Aviso(padre, texto);
+    AbreArchivoExportado(r.ruta);
+}

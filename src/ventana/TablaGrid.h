@@ -1,0 +1,111 @@
+#pragma once
+// Grid1 (summary table) and Grid2 (expanded table) of the pages " [ Tabla ] "
+// and " [Tabla Expandida] ", with their workbook exports and, for Grid1, the
+// TXT export.  Fills and exports run off the user-interface thread; rows show
+// up in list order while the progress bar moves.
+//
+// Use:
+//   auto *g = new TTablaGrid(TTablaGrid::Clase::Resumen, pagina);  // objectName "Grid1"
+//   g->usaProgreso(Panel25, ProgressBar1);
+//   g->llena(rutasSeleccionadas, porTipo);          // porTipo only after "Ver Tabla"
+//   connect(g, &TTablaGrid::exportada, ...);        // after g->exportaXlsx(rutas, ruta)
+//   MuestraResultadoExportacion(ventana, resultado, false);
+
+#include "tables/ExportaTablas.h"
+#include "ventana/TablaModelo.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
+
+#include <memory>
+
+class QProgressBar;
+
+class TTablaGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    enum class Clase { Resumen, Expandida };
+
+    explicit TTablaGrid(Clase clase, QWidget *padre = nullptr);
+    // Stops a running fill or export and waits for it.
+    ~TTablaGrid() override;
+
+    Clase clase() const { return clase_; }
+    TModeloTabla *modelo() const { return modelo_; }
+
+    // The window's Panel25 and ProgressBar1: shown, moved and hidden by each
+    // fill and export.
+    void usaProgreso(QWidget *panel, QProgressBar *barra);
+    // How receipts are read (the window's " Desglosar"); the per-type
+    // columns bring their own.
+    void fijaDesglosar(bool desglosar) { desglosar_ = desglosar; }
+
+    // Refills the table from the selected files, in list order.  With none
+    // selected nothing changes and false is returned.  A fill still running
+    // is cancelled first.  `porTipo` (summary only) adds the columns of the
+    // last Sum; the caller clears its "Ver Tabla" flag when this returns true.
+    bool llena(const QStringList &rutas, const ColumnasPorTipo &porTipo = {});
+    bool llenando() const { return llenado_.isRunning(); }
+    bool exportando() const { return exportacion_.isRunning(); }
+    // Waits for the running fill and export (tests, shutdown).
+    void espera();
+
+    // The columns after column 39 that the table shows now.
+    const ColumnasPorTipo &columnasPorTipo() const { return porTipo_; }
+
+    // Starts the workbook export of the selected files (summary: with the
+    // per-type columns shown, which are dropped from the table afterwards).
+    // The outcome comes as exportada(); with nothing selected it is a
+    // failure with its reason and nothing is written; while an export runs,
+    // a second one fails at once.
+    void exportaXlsx(const QStringList &rutas, const QString &salida);
+    // The TXT export of the rows as shown (summary only).  Synchronous.
+    ResultadoExportacion exportaTxt(const QString &salida) const;
+
+    // Sorts by a column as a header click does.
+    void ordena(int columna);
+
+signals:
+    void llenada(const ResultadoTabla &resultado);
+    void exportada(const ResultadoExportacion &resultado);
+    // Every warning or error the table shows (through dialogos) is also emitted.
+    void mensaje(const QString &texto);
+
+protected:
+    bool viewportEvent(QEvent *evento) override;
+
+private:
+    struct Trabajo;
+    void empieza(const std::shared_ptr<Trabajo> &t);
+    void drena();
+    void termina();
+    void terminaLlenado();
+    void terminaExportacion();
+    void avisa(const QString &texto, bool error);
+
+    Clase clase_;
+    TModeloTabla *modelo_;
+    QPointer<QWidget> panel_;
+    QPointer<QProgressBar> barra_;
+    bool desglosar_ = false;
+    ColumnasPorTipo porTipo_;
+    std::shared_ptr<Trabajo> trabajoLlenado_, trabajoExportacion_;
+    QFutureWatcher<ResultadoTabla> llenado_;
+    QFutureWatcher<ResultadoExportacion> exportacion_;
+    QTimer reloj_;
+};
+
+// The message of a finished export: "Ha sido exportado: " + path (the TXT
+// one adds the column legend), or the reason it failed.
+QString TextoExportacion(const ResultadoExportacion &resultado, bool txt);
+
+// Opens an exported file with the desktop's program for it.
+bool AbreArchivoExportado(const QString &ruta);
+
+// What the window does with a finished export: a failure shows its reason
+// and nothing is opened; a success shows "Ha sido exportado: ..." and opens
+// the file.  Files left out are listed after the message.
+void MuestraResultadoExportacion(QWidget *padre, const ResultadoExportacion &resultado, bool txt);

@@ -1,0 +1,39 @@
+#pragma once
+// The rows of Grid1 or Grid2: text cells only, header row apart.  Rows are
+// appended in batches while a fill runs; a header click sorts the rows
+// themselves (no proxy), so what the TXT export takes is what is shown.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+class TModeloTabla : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TModeloTabla(Qt::Alignment alineacion, QObject *padre = nullptr);
+
+    int rowCount(const QModelIndex &padre = QModelIndex()) const override;
+    int columnCount(const QModelIndex &padre = QModelIndex()) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+    // Ascending whatever `orden` says, as the grid has always sorted; column 0
+    // is emptied afterwards.
+    void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
+
+    // Empties the rows and sets the header row (its size is the column count).
+    void reinicia(const QStringList &encabezados);
+    void agrega(std::vector<QStringList> &&filas);
+    // Drops the columns from `columnas` on (the per-type columns after an export).
+    void recortaColumnas(int columnas);
+
+    const std::vector<QStringList> &filas() const { return filas_; }
+    const QStringList &encabezados() const { return encabezados_; }
+    QString texto(int fila, int columna) const;
+
+private:
+    QStringList encabezados_;
+    std::vector<QStringList> filas_;
+    Qt::Alignment alineacion_;
+};

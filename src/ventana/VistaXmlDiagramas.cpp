@@ -1,0 +1,93 @@
+#include "ventana/VistaXmlDiagramas.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+struct Diagrama
+{
+    const char *pestana;
+    const char *archivo;
+    const char *imagen;
+};
+
+// In the order of the tabs.
+constexpr Diagrama Diagramas[4] = {
+    {" cfdi 3.3 ", "cfdv33.png", "Image5"},
+    {" nomina 1.2", "nomina12.png", "Image7"},
+    {" cfdi 3.2 ", "cfdv32.png", "Image4"},
+    {" nomina 1.1", "nomina11.png", "Image6"},
+};
+
+}  // namespace
+
+void CajaDiagrama::wheelEvent(QWheelEvent *e)
+{
+    // A wheel notch is 120 eighths of a degree; fine-grained wheels and touch
+    // pads send less per event and add up to a step.
+    acumulado_ += e->angleDelta().y();
+    QScrollBar *b = verticalScrollBar();
+    while (acumulado_ <= -120) {
+        b->setValue(b->value() + b->singleStep());
+        acumulado_ += 120;
+    }
+    while (acumulado_ >= 120) {
+        b->setValue(b->value() - b->singleStep());
+        acumulado_ -= 120;
+    }
+    e->accept();
+}
+
+VistaXmlDiagramas::VistaXmlDiagramas(QWidget *parent)
+    : QWidget(parent)
+{
+    AdvPageControl7 = new QTabWidget(this);
+    AdvPageControl7->setObjectName(QStringLiteral("AdvPageControl7"));
+    QLabel **imagenes[4] = {&Image5, &Image7, &Image4, &Image6};
+    for (int i = 0; i < 4; ++i) {
+        auto *img = new QLabel;
+        img->setObjectName(QString::fromLatin1(Diagramas[i].imagen));
+        img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        img->setBackgroundRole(QPalette::Base);
+        *imagenes[i] = img;
+        auto *caja = new CajaDiagrama;
+        caja->setObjectName(QStringLiteral("AdvScrollBox%1").arg(i + 2));
+        caja->setBackgroundRole(QPalette::Base);
+        caja->setWidget(img);
+        caja->setWidgetResizable(false);
+        caja->verticalScrollBar()->setSingleStep(Paso);
+        caja->horizontalScrollBar()->setSingleStep(Paso);
+        Cajas[i] = caja;
+        AdvPageControl7->addTab(caja, QString::fromLatin1(Diagramas[i].pestana));
+    }
+    AdvPageControl7->setCurrentIndex(2);  // " cfdi 3.2 "
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(AdvPageControl7);
+}
+
+void VistaXmlDiagramas::CargaDiagramas(const QString &carpetaImagenes)
+{
+    const QDir dir(carpetaImagenes);
+    QLabel *imagenes[4] = {Image5, Image7, Image4, Image6};
+    for (int i = 0; i < 4; ++i) {
+        const QPixmap p(dir.filePath(QString::fromLatin1(Diagramas[i].archivo)));
+        imagenes[i]->setPixmap(p);
+        imagenes[i]->resize(p.isNull() ? QSize(0, 0) : p.size());
+        Cajas[i]->verticalScrollBar()->setValue(0);
+        Cajas[i]->horizontalScrollBar()->setValue(0);
+    }
+}
+
+void VistaXmlDiagramas::EnfocaVisible()
+{
+    if (QWidget *w = AdvPageControl7->currentWidget())
+        w->setFocus();
+}

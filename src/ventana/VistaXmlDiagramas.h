@@ -1,0 +1,49 @@
+#pragma once
+// Sub-page " Diagramas XSD " of "<XML> ": the four schema diagrams, each in a
+// scroll box that the mouse wheel scrolls one step per notch.
+
+#include <QScrollArea>
+#include <QWidget>
+
+class QLabel;
+class QTabWidget;
+
+class CajaDiagrama : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    int acumulado_ = 0;  // eighths of a degree not yet turned into a step
+};
+
+class VistaXmlDiagramas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VistaXmlDiagramas(QWidget *parent = nullptr);
+
+    // Loads cfdv33.png, nomina12.png, cfdv32.png and nomina11.png from the
+    // folder (with or without a trailing separator), each at its own size and
+    // scrolled to the origin.  A missing file leaves its image empty.
+    void CargaDiagramas(const QString &carpetaImagenes);
+    // The scroll box of the visible diagram takes the focus, so the wheel
+    // scrolls it.
+    void EnfocaVisible();
+
+    // Pixels per wheel notch.
+    static constexpr int Paso = 40;
+
+    QTabWidget *AdvPageControl7 = nullptr;
+    CajaDiagrama *Cajas[4] = {};
+    QLabel *Image5 = nullptr;  // " cfdi 3.3 "
+    QLabel *Image7 = nullptr;  // " nomina 1.2"
+    QLabel *Image4 = nullptr;  // " cfdi 3.2 "
+    QLabel *Image6 = nullptr;  // " nomina 1.1"
+};

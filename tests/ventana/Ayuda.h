@@ -1,0 +1,111 @@
+#pragma once
+// Helpers of the window tests: answering boxes, fixtures from the generator,
+// controls by object name.
+
+#include "Utilidades.h"
+#include "Vexilo_prin.h"
+#include "ventana/Dialogos.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QProcess>
+#include <QTest>
+
+namespace prueba_ventana {
+
+struct Mensaje
+{
+    dialogos::Tipo tipo;
+    QString texto;
+};
+
+// While alive, every box and dialog of the window is answered here and recorded.
+class Buzon
+{
+public:
+    Buzon()
+    {
+        dialogos::FijaContestador([this](dialogos::Tipo tipo, const QString &texto) {
+            mensajes << Mensaje{tipo, texto};
+            switch (tipo) {
+            case dialogos::Tipo::Pregunta:
+                return respuesta;
+            case dialogos::Tipo::Carpeta:
+            case dialogos::Tipo::GuardarArchivo:
+            case dialogos::Tipo::AbrirArchivo:
+                return ruta;
+            case dialogos::Tipo::Fuente:
+                return fuente;
+            default:
+                return QString();
+            }
+        });
+    }
+    ~Buzon() { dialogos::FijaContestador({}); }
+    Buzon(const Buzon &) = delete;
+    Buzon &operator=(const Buzon &) = delete;
+
+    QStringList textos(dialogos::Tipo tipo) const
+    {
+        QStringList t;
+        for (const Mensaje &m : mensajes)
+            if (m.tipo == tipo)
+                t << m.texto;
+        return t;
+    }
+
+    QList<Mensaje> mensajes;
+    QString respuesta = QStringLiteral("si");
+    QString ruta;
+    QString fuente;  // QFont::toString(), or "" to cancel
+};
+
+// One named case of tools/generador_cfdi.py; empty on failure.
+inline QByteArray Caso(const QString &nombre, const QStringList &opciones = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso"), nombre}
+                + opciones);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+inline bool Escribe(const QString &ruta, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    return !bytes.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+template <typename T>
+T *Control(QWidget *ventana, const char *nombre)
+{
+    return ventana->findChild<T *>(QLatin1String(nombre));
+}
+
+// The file names the list shows, sorted (the walk order is the folder listing's).
+inline QStringList NombresEnLista(QWidget *ventana)
+{
+    QStringList nombres;
+    const QAbstractItemModel *m = Control<QListView>(ventana, "ListBox1")->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        nombres << QFileInfo(m->index(i, 0).data().toString()).fileName();
+    nombres.sort();
+    return nombres;
+}
+
+inline QStringList RutasEnLista(QWidget *ventana)
+{
+    QStringList rutas;
+    const QAbstractItemModel *m = Control<QListView>(ventana, "ListBox1")->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        rutas << m->index(i, 0).data().toString();
+    return rutas;
+}
+
+}  // namespace prueba_ventana

@@ -1,0 +1,69 @@
+// Screenshots of the main pages for the documentation.  Runs only when
+// VEXILO_CAPTURAS names the folder to write them to:
+//   VEXILO_CAPTURAS=$PWD/docs QT_QPA_PLATFORM=offscreen build/capturas_test
+
+#include "Ayuda.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+using namespace prueba_ventana;
+
+class Capturas : public QObject
+{
+    Q_OBJECT
+    QString destino_;
+
+    void Guarda(QWidget &w, const char *nombre)
+    {
+        QTest::qWait(50);  // let the list and the view lay out
+        const QString ruta = QDir(destino_).filePath(QLatin1String(nombre));
+        QVERIFY2(w.grab().save(ruta), qPrintable(ruta));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        destino_ = qEnvironmentVariable("VEXILO_CAPTURAS");
+        if (destino_.isEmpty())
+            QSKIP("VEXILO_CAPTURAS is not set");
+        QVERIFY(QDir().mkpath(destino_));
+    }
+
+    void paginas()
+    {
+        Buzon buzon;
+        {
+            TForm11 inicio;
+            inicio.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&inicio));
+            Guarda(inicio, "ventana-inicio.png");
+        }
+        TForm11 w(LeeLineaDeOrdenes({QStringLiteral("--carpeta"), pruebas::Fuente(QStringLiteral("muestras"))}));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QTRY_VERIFY(!w.Raiz().isEmpty() && !w.BuscandoArchivos());
+        auto *lista = Control<QListView>(&w, "ListBox1");
+        QVERIFY(lista->model()->rowCount() > 2);
+        const QModelIndex segundo = lista->model()->index(1, 0);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(segundo).center());
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());
+        Guarda(w, "ventana-recibo.png");
+
+        const QModelIndex tercero = lista->model()->index(2, 0);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ShiftModifier, lista->visualRect(tercero).center());
+        QTRY_VERIFY(Control<QLabel>(&w, "Label19")->text().startsWith(QStringLiteral("Archivos seleccionados")));
+        Guarda(w, "ventana-seleccion.png");
+
+        auto *paginas = Control<QTabWidget>(&w, "AdvPageControl2");
+        paginas->setCurrentWidget(Control<QWidget>(&w, "AdvTabSheet29"));
+        Guarda(w, "ventana-vexilo.png");
+        QVERIFY(buzon.mensajes.isEmpty());
+    }
+};
+
+QTEST_MAIN(Capturas)
+#include "capturas_test.moc"
