@@ -182,7 +182,8 @@ int XML1::opcionesSeguras()
 {
     // NONET: never fetch anything; no NOENT, no DTDLOAD: entities stay
     // unexpanded and external subsets unread; no HUGE: default size limits.
-    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // COMPACT: small text nodes live inside their node (the tree is never modified).
+    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_COMPACT;
 }
 
 void XML1::libera()
