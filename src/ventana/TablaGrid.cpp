@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 
 // What a running fill or export shares with the window: the cancel flag, how
