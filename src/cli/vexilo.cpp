@@ -38,12 +38,14 @@ bool LeeListaDeRutas(const QString &archivo, QStringList &rutas)
                                                  : (f.setFileName(archivo), f.open(QIODevice::ReadOnly));
     if (!abierto)
         return false;
-    while (!f.atEnd()) {
-        QString linea = QString::fromUtf8(f.readLine());
-        while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
+    // readAll() reads to the end of a pipe too (a process substitution
+    // reports atEnd() before its first bytes arrive).
+    const QByteArray todo = f.readAll();
+    for (QByteArray linea : todo.split('\n')) {
+        while (linea.endsWith('\r'))
             linea.chop(1);
         if (!linea.isEmpty())
-            rutas << linea;
+            rutas << QString::fromUtf8(linea);
     }
     return true;
 }
