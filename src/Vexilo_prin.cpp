@@ -1,7 +1,9 @@
 // Start-up, first showing, activation and shutdown of the main window.
 
 #include "Vexilo_prin.h"
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "shell/Rutas.h"
+#include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 
@@ -133,6 +135,7 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
     Label19->hide();
 
     CargaImagenes();
+    CargaHojasCadena();
 
     resize(1048, 572);
     setMinimumSize(760, 520);
@@ -158,6 +161,10 @@ void TForm11::CargaCatalogos()
 void TForm11::CargaConfiguracion()
 {
     const QString dir = DirConfiguracion();
+    // The host "Verificar" may open; the tax authority's unless configured.
+    const QString aviso = CargaBaseVerificacion(dir + QStringLiteral("cbb_cfg.txt"));
+    if (!aviso.isEmpty())
+        dialogos::Aviso(this, aviso);
     if (CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_)) {
         edHost->setText(ConfigCorreo_.host);
         edPuerto->setText(ConfigCorreo_.puerto);
@@ -237,6 +244,24 @@ void TForm11::CargaImagenes()
                    Image8->height() + (hay9 ? 1 + Image9->height() : 0));
 }
 
+// The two stylesheets of " Cadena ", compiled once now so that a missing one
+// is told at start-up rather than as "|error" on the page.  Start-up goes on
+// either way; the page then shows the failed transform.
+void TForm11::CargaHojasCadena()
+{
+    Hojas_ = HojasCadena::instaladas();
+    for (const QString &hoja : {Hojas_.nomina12, Hojas_.cfdi33}) {
+        QString motivo;
+        if (CompilaHojaXslt(hoja, &motivo))
+            continue;
+        QString texto = QStringLiteral("No se encuentra el archivo: ") + QDir::toNativeSeparators(hoja);
+        // A file that is there but does not compile gets its reason too.
+        if (QFileInfo::exists(hoja) && !motivo.isEmpty())
+            texto += QLatin1Char('\r') + motivo;
+        dialogos::Error(this, texto);
+    }
+}
+
 void TForm11::ConectaControles()
 {
     connect(Button1, &QPushButton::clicked, this, &TForm11::Button1Click);
@@ -284,7 +309,8 @@ void TForm11::ConectaControles()
     connect(bGuardaHTML, &QPushButton::clicked, this, &TForm11::bGuardaHTMLClick);
     connect(chDesglosa, &QCheckBox::clicked, this, &TForm11::chDesglosaClick);
     connect(btnVerenTabla, &QPushButton::clicked, this, &TForm11::btnVerenTablaClick);
-    connect(btnVerificar, &QPushButton::clicked, this, &TForm11::VerificarClick);
+    // "Verificar" itself is wired inside the " CBB " page.
+    connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
     connect(CheckBox10, &QCheckBox::toggled, this,
             [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
 
@@ -378,10 +404,6 @@ bool TForm11::eventFilter(QObject *objeto, QEvent *e)
 {
     if (objeto == Image10 && e->type() == QEvent::MouseButtonRelease) {
         QDesktopServices::openUrl(QUrl(Pagina));
-        return true;
-    }
-    if (objeto == Image2 && e->type() == QEvent::MouseButtonDblClick) {
-        VerificarClick();
         return true;
     }
     if (objeto == Panel14 && e->type() == QEvent::MouseButtonDblClick) {

@@ -6,9 +6,10 @@
 //   Vexilo_prinDiseno.cpp    the controls and their layout
 //   Vexilo_prinLista.cpp     list refresh with the background scan, filters, select all / invert
 //   Vexilo_prinSeleccion.cpp selection refresh, page change, receipt view, "Guardar HTML"
-//   Vexilo_prinPaginas.cpp   hooks of the pages filled by later work (tables, XML views,
-//                            QR, original strings, PDF preview, mail)
+//   Vexilo_prinPaginas.cpp   the pages' hooks: XML views, QR, original strings, and those
+//                            filled by later work (tables, PDF preview, mail)
 
+#include "cfdi/CadenaOriginal.h"
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
@@ -26,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+class CbbPagina;
+class ImagenCbb;
 class ModeloRutas;
 class QAction;
 class QButtonGroup;
@@ -47,6 +50,9 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QWidget;
+class VistaXmlDiagramas;
+class VistaXmlEstructura;
+class VistaXmlTexto;
 
 class TForm11 : public QMainWindow
 {
@@ -102,6 +108,7 @@ private:
     // Vexilo_prin.cpp
     void Arranque(const OpcionesInicio &opciones);
     void CargaImagenes();
+    void CargaHojasCadena();
     void CargaCatalogos();
     void CargaConfiguracion();
     void GuardaConfiguracion();
@@ -146,7 +153,6 @@ private:
     // Vexilo_prinPaginas.cpp: hooks of later work
     void VaciaCbb();
     void MarcaCbbMalFormado();
-    void LlenaCbb();
     void LimpiaQr(bool tambienCbb);
     void CargaDiagramas();
     void EnfocaDiagrama();
@@ -180,6 +186,9 @@ private:
     QString FiltroFechaPago, FiltroFechaIni, FiltroFechaFin;
     QString ArchivoActual;
     QString LigaVerificacion;
+    // The original strings of the current document, as " Cadena " shows them.
+    QString CadenaOriginal, CadenaOriginalTFD;
+    HojasCadena Hojas_;
     QStringList LineasHtml_;  // the HTML lines list
     ListasConceptos Listas_;  // ListaPercepciones / ListaDeducciones of the last receipt shown
     std::unique_ptr<DatosCfdi> DatosCfdi_;
@@ -204,28 +213,33 @@ private:
     ModeloRutas *modelo_ = nullptr;
     QWidget *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel5 = nullptr;
     QWidget *Panel8 = nullptr, *Panel16 = nullptr, *Panel21 = nullptr, *Panel25 = nullptr;
-    QWidget *Panel6 = nullptr, *Panel11 = nullptr;
+    QWidget *Panel11 = nullptr;
     QFrame *Panel14 = nullptr;
-    QLabel *Image10 = nullptr, *Image2 = nullptr, *Image3 = nullptr, *Image8 = nullptr, *Image9 = nullptr;
-    QLabel *Image4 = nullptr, *Image5 = nullptr, *Image6 = nullptr, *Image7 = nullptr;
+    QLabel *Image10 = nullptr, *Image8 = nullptr, *Image9 = nullptr;
+    ImagenCbb *Image2 = nullptr;  // the QR of the current document in the side panel
     QLabel *Label3 = nullptr, *Label19 = nullptr, *Panel24 = nullptr, *Pie = nullptr, *Bienvenida = nullptr;
-    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *labelLink = nullptr;
     QPushButton *Button1 = nullptr, *bCancelar = nullptr, *bCopiar = nullptr, *bZip = nullptr;
     QPushButton *bZipDir = nullptr, *bSumar = nullptr, *bGeneraPDF = nullptr;
     QPushButton *bSeleccTodos = nullptr, *Button15 = nullptr, *Button5 = nullptr;
     QPushButton *bGuardaHTML = nullptr, *bGeneraUnPDF = nullptr, *btnVerenTabla = nullptr;
-    QPushButton *btnVerificar = nullptr, *Button2 = nullptr, *Button6 = nullptr;
+    QPushButton *Button2 = nullptr, *Button6 = nullptr;
     QPushButton *Button8 = nullptr, *Button16 = nullptr, *Button11 = nullptr, *bExcluirRelacionados = nullptr;
     QPushButton *Button14 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *bEnviar2 = nullptr;
     QCheckBox *chDesglosa = nullptr;
     QProgressBar *AdvWii = nullptr, *ProgressBar1 = nullptr;
     QTabWidget *AdvPageControl1 = nullptr, *AdvPageControl2 = nullptr, *AdvPageControl3 = nullptr;
-    QTabWidget *AdvPageControl4 = nullptr, *AdvPageControl5 = nullptr, *AdvPageControl7 = nullptr;
+    QTabWidget *AdvPageControl4 = nullptr, *AdvPageControl5 = nullptr;
     QTabWidget *PaginasCorreo = nullptr;
     QWidget *AdvTabSheet5 = nullptr, *AdvTabSheet13 = nullptr, *AdvTabSheet21 = nullptr;
     QWidget *AdvTabSheet23 = nullptr, *AdvTabSheet17 = nullptr, *AdvTabSheet18 = nullptr;
     QWidget *AdvTabSheet2 = nullptr, *AdvTabSheet12 = nullptr, *AdvTabSheet11 = nullptr;
     QWidget *AdvTabSheet8 = nullptr, *AdvTabSheet24 = nullptr, *AdvTabSheet6 = nullptr;
+    // The sub-pages of "<XML> " and the page " CBB " are these views themselves
+    // (the same objects as AdvTabSheet12, 11, 24 and 6).
+    VistaXmlEstructura *Estructura_ = nullptr;  // TreeView1, CheckBox11 "Expandir"
+    VistaXmlTexto *TextoXml_ = nullptr;         // AdvMemo1, Panel6
+    VistaXmlDiagramas *Diagramas_ = nullptr;    // AdvPageControl7, Image4-7
+    CbbPagina *Cbb_ = nullptr;                  // Image3, Label4-7, labelLink, btnVerificar
     QWidget *AdvTabSheet3 = nullptr, *AdvTabSheet20 = nullptr, *AdvTabSheet14 = nullptr;
     QWidget *AdvTabSheet29 = nullptr;
     QWidget *HojaFiltros = nullptr, *HojaRfcs = nullptr, *HojaFechas = nullptr;
@@ -239,7 +253,7 @@ private:
     QScrollArea *AdvScrollBox1 = nullptr, *AdvScrollBox6 = nullptr;
     QCheckBox *CheckBox1 = nullptr, *CheckBox7 = nullptr, *CheckBox2 = nullptr, *CheckBox16 = nullptr;
     QCheckBox *CheckBox9 = nullptr, *CheckBox15 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
-    QCheckBox *CheckBox5 = nullptr, *chkReceptor = nullptr, *CheckBox11 = nullptr;
+    QCheckBox *CheckBox5 = nullptr, *chkReceptor = nullptr;
     QCheckBox *ckFecPago = nullptr, *ckFecIni = nullptr, *ckFecFin = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
@@ -255,5 +269,5 @@ private:
     QLineEdit *edQuienManda = nullptr, *edNombre = nullptr, *edAsunto = nullptr, *edCC = nullptr, *edCCO = nullptr;
     QCheckBox *CheckBox10 = nullptr;
     // Placeholders that later work fills with its own widget (see Vexilo_prinPaginas.cpp).
-    QWidget *TreeView1 = nullptr, *AdvMemo1 = nullptr, *Grid1 = nullptr, *Grid2 = nullptr;
+    QWidget *Grid1 = nullptr, *Grid2 = nullptr;
 };

@@ -2,7 +2,11 @@
 // object name the rest of the program (and the tests) look it up by.
 
 #include "Vexilo_prin.h"
+#include "ventana/CbbPagina.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/VistaXmlDiagramas.h"
+#include "ventana/VistaXmlEstructura.h"
+#include "ventana/VistaXmlTexto.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -106,17 +110,6 @@ QWidget *Lugar(QWidget *padre, const char *nombre)
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     return w;
-}
-
-QScrollArea *CajaImagen(const char *nombreCaja, QLabel **imagen, const char *nombreImagen)
-{
-    auto *caja = Nombrado(new QScrollArea, nombreCaja);
-    caja->setWidgetResizable(false);
-    caja->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    caja->setBackgroundRole(QPalette::Base);
-    *imagen = Nombrado(new QLabel, nombreImagen);
-    caja->setWidget(*imagen);
-    return caja;
 }
 
 }  // namespace
@@ -350,11 +343,9 @@ QWidget *TForm11::CreaColumnaIzquierda()
     AdvPageControl3->addTab(HojaFechas, QStringLiteral(" Fechas "));
     l->addWidget(AdvPageControl3);
 
-    Image2 = Etiqueta(Panel1, "Image2");
+    Image2 = Nombrado(new ImagenCbb(Panel1), "Image2");
     Image2->setFixedSize(160, 160);
-    Image2->setScaledContents(true);
-    Image2->setAlignment(Qt::AlignCenter);
-    Image2->installEventFilter(this);
+    Image2->setToolTip(QStringLiteral("Doble clic: verificar el CFDI"));
     l->addWidget(Image2, 0, Qt::AlignHCenter);
     l->addStretch();
 
@@ -535,23 +526,11 @@ QWidget *TForm11::CreaPaginaXml()
     AdvPageControl4->setTabPosition(QTabWidget::South);
     l->addWidget(AdvPageControl4);
 
-    AdvTabSheet12 = Hoja("AdvTabSheet12");
-    auto *le = new QVBoxLayout(AdvTabSheet12);
-    le->setContentsMargins(2, 2, 2, 2);
-    CheckBox11 = Casilla(AdvTabSheet12, "CheckBox11", QStringLiteral("Expandir"));
-    le->addWidget(CheckBox11);
-    TreeView1 = Lugar(AdvTabSheet12, "TreeView1");
-    le->addWidget(TreeView1, 1);
-
-    AdvTabSheet11 = Hoja("AdvTabSheet11");
-    auto *lt = new QVBoxLayout(AdvTabSheet11);
-    lt->setContentsMargins(2, 2, 2, 2);
-    lt->setSpacing(0);
-    Panel6 = Lugar(AdvTabSheet11, "Panel6");
-    Panel6->setFixedHeight(2);
-    lt->addWidget(Panel6);
-    AdvMemo1 = Lugar(AdvTabSheet11, "AdvMemo1");
-    lt->addWidget(AdvMemo1, 1);
+    // Each view is its sub-page, under the sub-page's own name.
+    Estructura_ = Nombrado(new VistaXmlEstructura, "AdvTabSheet12");
+    AdvTabSheet12 = Estructura_;
+    TextoXml_ = Nombrado(new VistaXmlTexto, "AdvTabSheet11");
+    AdvTabSheet11 = TextoXml_;
 
     AdvTabSheet8 = Hoja("AdvTabSheet8");
     auto *lc = new QVBoxLayout(AdvTabSheet8);
@@ -560,16 +539,8 @@ QWidget *TForm11::CreaPaginaXml()
     Memo5->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lc->addWidget(Memo5);
 
-    AdvTabSheet24 = Hoja("AdvTabSheet24");
-    auto *ld = new QVBoxLayout(AdvTabSheet24);
-    ld->setContentsMargins(2, 2, 2, 2);
-    AdvPageControl7 = Nombrado(new QTabWidget(AdvTabSheet24), "AdvPageControl7");
-    AdvPageControl7->addTab(CajaImagen("AdvScrollBox3", &Image5, "Image5"), QStringLiteral(" cfdi 3.3 "));
-    AdvPageControl7->addTab(CajaImagen("AdvScrollBox5", &Image7, "Image7"), QStringLiteral(" nomina 1.2"));
-    AdvPageControl7->addTab(CajaImagen("AdvScrollBox2", &Image4, "Image4"), QStringLiteral(" cfdi 3.2 "));
-    AdvPageControl7->addTab(CajaImagen("AdvScrollBox4", &Image6, "Image6"), QStringLiteral(" nomina 1.1"));
-    AdvPageControl7->setCurrentIndex(2);
-    ld->addWidget(AdvPageControl7);
+    Diagramas_ = Nombrado(new VistaXmlDiagramas, "AdvTabSheet24");
+    AdvTabSheet24 = Diagramas_;
 
     AdvPageControl4->addTab(AdvTabSheet12, QStringLiteral(" Estructura  "));
     AdvPageControl4->addTab(AdvTabSheet11, QStringLiteral(" Texto "));
@@ -580,33 +551,8 @@ QWidget *TForm11::CreaPaginaXml()
 
 QWidget *TForm11::CreaPaginaCbb()
 {
-    auto *pagina = Hoja("AdvTabSheet6");
-    auto *l = new QHBoxLayout(pagina);
-    Image3 = Etiqueta(pagina, "Image3");
-    Image3->setFixedSize(260, 260);
-    Image3->setScaledContents(true);
-    l->addWidget(Image3, 0, Qt::AlignTop);
-    auto *datos = new QVBoxLayout;
-    QFont fija = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fija.setBold(true);
-    Label4 = Etiqueta(pagina, "Label4");
-    Label5 = Etiqueta(pagina, "Label5");
-    Label6 = Etiqueta(pagina, "Label6");
-    Label7 = Etiqueta(pagina, "Label7");
-    for (QLabel *e : {Label4, Label5, Label6, Label7}) {
-        e->setFont(fija);
-        e->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        datos->addWidget(e);
-    }
-    labelLink = Etiqueta(pagina, "labelLink");
-    labelLink->hide();
-    datos->addWidget(labelLink);
-    btnVerificar = Boton(pagina, "btnVerificar", QStringLiteral("Verificar"));
-    btnVerificar->hide();
-    datos->addWidget(btnVerificar, 0, Qt::AlignLeft);
-    datos->addStretch();
-    l->addLayout(datos, 1);
-    return pagina;
+    Cbb_ = Nombrado(new CbbPagina, "AdvTabSheet6");
+    return Cbb_;
 }
 
 QWidget *TForm11::CreaPaginaTabla()

@@ -1,96 +1,61 @@
-// Hooks of the pages that later work fills.  Each page already holds its
-// controls; where a self-contained widget will do the work, the page holds an
-// empty placeholder with the control's object name and a QVBoxLayout:
+// The pages' hooks.  The "<XML> " sub-pages and " CBB " are views of their
+// own (src/ventana/VistaXml*, CbbPagina) that these hooks feed from the
+// record; the rest are filled by later work.  Pages still holding an empty
+// placeholder with the control's object name and a QVBoxLayout:
 //
 //   Grid1      " [ Tabla ] "          summary table (src/ventana/Tabla*)
 //   Grid2      " [Tabla Expandida] "  expanded table (src/ventana/Tabla*)
-//   TreeView1  "<XML> " / " Estructura  "  tree of the document (src/ventana/VistaXml*)
-//   AdvMemo1   "<XML> " / " Texto "   coloured text (src/ventana/VistaXml*)
-//   Panel6     option bar above the text, collapsed until the first refresh
 //
 // To wire a widget: add it to the placeholder's layout (and give it the
 // placeholder's object name if tests look it up), then fill the matching
-// hook below.
-//
-// The " CBB " page (Image3, Label4-7, labelLink, btnVerificar), the side
-// panel's Image2 and the diagrams of " Diagramas XSD " (AdvPageControl7 with
-// Image4-7) are plain controls built in Vexilo_prinDiseno.cpp
-// (CreaPaginaCbb, CreaPaginaXml) and touched only by the hooks here, so
-// putting CbbPagina / VistaXmlDiagramas in their place changes those two
-// builders and these hooks and nothing else.  Memo5 and the " PDF " sub-page
-// (cmbZoom, Button2, AdvScrollBox1) are real controls too; their hooks are
-// RefrescaCadena, NombresArchivos / ExistePdfActual and RefrescaVistaPdf.
+// hook below.  Memo5 and the " PDF " sub-page (cmbZoom, Button2,
+// AdvScrollBox1) are real controls; the PDF hooks are NombresArchivos /
+// ExistePdfActual and RefrescaVistaPdf.
 
 #include "Vexilo_prin.h"
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "shell/Rutas.h"
+#include "ventana/CbbPagina.h"
+#include "ventana/Dialogos.h"
+#include "ventana/VistaXmlDiagramas.h"
+#include "ventana/VistaXmlEstructura.h"
+#include "ventana/VistaXmlTexto.h"
 
+#include <QDir>
 #include <QLabel>
-#include <QPixmap>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QPlainTextEdit>
 
-// Empties the four data labels and the picture of " CBB " and hides "Verificar".
+// Empties the four data lines and the picture of " CBB " and hides "Verificar".
 void TForm11::VaciaCbb()
 {
-    for (QLabel *e : {Label4, Label5, Label6, Label7})
-        e->clear();
-    Image3->clear();
-    btnVerificar->hide();
+    Cbb_->Limpia();
 }
 
 // A document the reader could not digest.
 void TForm11::MarcaCbbMalFormado()
 {
-    Label4->setText(QStringLiteral("XML cfdi mal formado"));
-}
-
-// The data lines of " CBB " for a document with a 36-character UUID.
-void TForm11::LlenaCbb()
-{
-    const DatosCfdi &d = *DatosCfdi_;
-    // Four prefixes of ten characters line the values up in the fixed-pitch labels.
-    Label4->setText(QStringLiteral("    UUID: ") + d.UUID);
-    Label5->setText(QStringLiteral("  Emisor: ") + d.RFC_Emisor);
-    Label6->setText(QStringLiteral("Receptor: ") + d.RFC_Receptor);
-    Label7->setText(QStringLiteral("   Total: ") + d.Total);
-    labelLink->setText(LigaVerificacion);
-    btnVerificar->setVisible(d.Version == QLatin1String("3.3"));
+    Cbb_->Label4->setText(QStringLiteral("XML cfdi mal formado"));
 }
 
 // Empties the side panel's QR picture, and the one of " CBB " with it.
 void TForm11::LimpiaQr(bool tambienCbb)
 {
-    Image2->clear();
+    Image2->Limpia();
     if (tambienCbb)
-        Image3->clear();
+        Cbb_->Image3->Limpia();
 }
 
 // The four schema diagrams, each on its own: a missing file leaves its
 // picture empty.
 void TForm11::CargaDiagramas()
 {
-    const std::pair<QLabel *, const char *> diagramas[] = {
-        {Image4, "imagenes/cfdv32.png"},
-        {Image5, "imagenes/cfdv33.png"},
-        {Image6, "imagenes/nomina11.png"},
-        {Image7, "imagenes/nomina12.png"},
-    };
-    for (const auto &[imagen, archivo] : diagramas) {
-        QPixmap p;
-        if (p.load(RutaDatos(QLatin1String(archivo)))) {
-            imagen->setPixmap(p);
-            imagen->resize(p.size());
-        } else {
-            imagen->clear();
-        }
-    }
+    Diagramas_->CargaDiagramas(RutaDatos(QStringLiteral("imagenes")));
 }
 
 // The wheel then scrolls the diagram under view.
 void TForm11::EnfocaDiagrama()
 {
-    if (QWidget *caja = AdvPageControl7->currentWidget())
-        caja->setFocus();
+    Diagramas_->EnfocaVisible();
 }
 
 // Summary table of the selected files; clears TablaPorTipo when it used it.
@@ -106,35 +71,97 @@ void TForm11::LlenaGrid2() {}
 // selection refresh.
 void TForm11::AbreBarraTexto(bool abierta)
 {
-    Panel6->setFixedHeight(abierta ? 20 : 2);
+    if (abierta)
+        TextoXml_->AbreBarra();
+    else
+        TextoXml_->CierraBarra();
 }
 
-// Empties the text view of "<XML> " / " Texto ".
-void TForm11::LimpiaTextoXml() {}
+void TForm11::LimpiaTextoXml()
+{
+    TextoXml_->Limpia();
+}
 
-// Empties the tree of "<XML> " / " Estructura  ".
-void TForm11::LimpiaArbol() {}
+void TForm11::LimpiaArbol()
+{
+    Estructura_->Limpia();
+}
 
 // The text view's hint: the current document's UUID, or empty.
-void TForm11::FijaPistaTextoXml(const QString &) {}
+void TForm11::FijaPistaTextoXml(const QString &pista)
+{
+    TextoXml_->FijaSugerencia(pista);
+}
 
 // Loads ArchivoActual into the text view (only while " Texto " is visible).
-void TForm11::RefrescaTextoXml() {}
+// The reader has just read the file: a failure here leaves the view empty.
+void TForm11::RefrescaTextoXml()
+{
+    TextoXml_->CargaArchivo(ArchivoActual);
+}
 
-// Rebuilds the tree from ArchivoActual, then expands it fully when
-// CheckBox11 is checked and collapses it otherwise.
-void TForm11::RefrescaArbol() {}
+// Rebuilds the tree from ArchivoActual and expands or collapses it as
+// "Expandir" says.
+void TForm11::RefrescaArbol()
+{
+    try {
+        Estructura_->Muestra(ArchivoActual);
+    } catch (const ErrorXml &e) {
+        // The file changed on disk since the reader took it.
+        dialogos::Error(this, QString::fromUtf8(e.what()));
+    }
+}
 
 // Original strings of the current document into Memo5 (only while
-// " Cadena " is visible and a payroll-version filter is on).
-void TForm11::RefrescaCadena() {}
+// " Cadena " is visible and a payroll-version filter is on).  The file is
+// read again: XML1 was let go after the record was taken from it.
+void TForm11::RefrescaCadena()
+{
+    CadenaOriginalTFD.clear();
+    try {
+        XML1_.cargaArchivo(ArchivoActual);
+    } catch (const ErrorXml &) {
+        XML1_.libera();
+        Memo5->clear();
+        dialogos::Error(this, QStringLiteral("Error al leer: ") + QDir::toNativeSeparators(ArchivoActual));
+        return;
+    }
+    const CadenasOriginales c = ArmaCadenas(XML1_, ArchivoActual, *DatosCfdi_, Hojas_);
+    XML1_.libera();
+    CadenaOriginal = c.CadenaOriginal;
+    CadenaOriginalTFD = c.CadenaOriginalTFD;
+    QString texto = CadenaOriginal;
+    if (!CadenaOriginalTFD.isEmpty())
+        texto += QStringLiteral("\n\nCadena Original del complemento de certificacion ditial del SAT:\n")
+            + CadenaOriginalTFD;
+    Memo5->setPlainText(texto);
+}
 
-// Draws the QR code of the record into Image2 and Image3 and sets
-// LigaVerificacion.  The picture is handed over directly: the clipboard is
-// never touched.
+// Draws the QR code of the record (its UUID has 36 characters) into Image2
+// and " CBB ", with the data lines, and sets LigaVerificacion.  The picture
+// is handed over directly: the clipboard is never touched.
 void TForm11::GeneraQr()
 {
+    const DatosCfdi &d = *DatosCfdi_;
     LigaVerificacion.clear();
+    const std::optional<Moneda> total = TextoAMoneda(d.Total);
+    if (!total) {
+        dialogos::Error(this, QStringLiteral("\"%1\" no es un importe válido.").arg(d.Total));
+        return;
+    }
+    QImage qr;
+    try {
+        LigaVerificacion = TGeneradorCBB().GenerarImagen(
+            d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
+            d.Version == QLatin1String("3.3") ? d.SelloCFD : QString(), &qr);
+    } catch (const ErrorCbb &e) {
+        // A text too long for any QR symbol: the document's values are odd,
+        // the rest of the page still shows them.
+        dialogos::Error(this, e.mensaje());
+        return;
+    }
+    Image2->FijaImagen(qr);
+    Cbb_->Muestra(qr, d.UUID, d.RFC_Emisor, d.RFC_Receptor, d.Total, LigaVerificacion, d.Version);
 }
 
 // Companion file names of ArchivoActual (PDF, HTML, QR image).
@@ -151,4 +178,7 @@ bool TForm11::ExistePdfActual() const
 void TForm11::RefrescaVistaPdf() {}
 
 // "Verificar" and a double-click on Image2: opens LigaVerificacion.
-void TForm11::VerificarClick() {}
+void TForm11::VerificarClick()
+{
+    Cbb_->Verificar();
+}

@@ -115,10 +115,8 @@ void TForm11::RefrescaSeleccion()
         const QString &uuid = DatosCfdi_->UUID;
         if (ok && !uuid.isEmpty()) {
             FijaPistaTextoXml(uuid);
-            if (uuid.size() == 36) {
+            if (uuid.size() == 36)
                 GeneraQr();
-                LlenaCbb();
-            }
         }
 
         if (ok) {
@@ -138,9 +136,14 @@ void TForm11::RefrescaSeleccion()
                     MuestraRecibo();
                 PestanaPdfSegunArchivo();
             }
-            if (pagina == AdvTabSheet2 && subXml == AdvTabSheet8
-                && (CheckBox9->isChecked() || CheckBox15->isChecked()))
-                RefrescaCadena();
+            if (pagina == AdvTabSheet2 && subXml == AdvTabSheet8) {
+                // Without a payroll-version filter the strings are not built;
+                // the page must not go on showing another document's.
+                if (CheckBox9->isChecked() || CheckBox15->isChecked())
+                    RefrescaCadena();
+                else
+                    Memo5->clear();
+            }
         }
     }
 

@@ -28,7 +28,7 @@ void ImagenCbb::paintEvent(QPaintEvent *)
 
 void ImagenCbb::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    QWidget::mouseDoubleClickEvent(e);
+    QLabel::mouseDoubleClickEvent(e);
     emit dobleClic();
 }
 
@@ -38,7 +38,8 @@ CbbPagina::CbbPagina(QWidget *parent)
 {
     Image3 = new ImagenCbb(this);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setMinimumSize(200, 200);
+    // Small enough that the data lines fit beside it in the window's first size.
+    Image3->setMinimumSize(120, 120);
     connect(Image3, &ImagenCbb::dobleClic, this, &CbbPagina::Verificar);
 
     QFont fija(QStringLiteral("Courier New"));
@@ -71,9 +72,11 @@ CbbPagina::CbbPagina(QWidget *parent)
     datos->addStretch();
 
     auto *l = new QHBoxLayout(this);
+    // The data lines keep their full width (a UUID is 46 characters with its
+    // prefix); the picture takes what is left.
     l->addWidget(Image3, 1);
     l->addSpacing(12);
-    l->addLayout(datos, 1);
+    l->addLayout(datos, 0);
     Limpia();
 }
 

@@ -3,22 +3,23 @@
 // "Verificar", plus the picture widget that the side panel's Image2 uses too.
 
 #include <QImage>
+#include <QLabel>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 
 // A QR picture drawn as large as its frame allows (it stays square); empty
 // shows nothing.  A double-click is reported, for Image2's "Verificar".
-class ImagenCbb : public QWidget
+// A label, as the window's other pictures are; it draws only its QImage.
+class ImagenCbb : public QLabel
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    using QLabel::QLabel;
     void FijaImagen(const QImage &imagen);
     void Limpia() { FijaImagen(QImage()); }
     const QImage &Imagen() const { return imagen_; }
