@@ -6,8 +6,9 @@
 //   Vexilo_prinDiseno.cpp    the controls and their layout
 //   Vexilo_prinLista.cpp     list refresh with the background scan, filters, select all / invert
 //   Vexilo_prinSeleccion.cpp selection refresh, page change, receipt view, "Guardar HTML"
-//   Vexilo_prinPaginas.cpp   the pages' hooks: XML views, QR, original strings, and those
-//                            filled by later work (tables, PDF preview, mail)
+//   Vexilo_prinPaginas.cpp   the pages' hooks: XML views, QR, original strings, the two
+//                            tables and their exports, and those filled by later work
+//                            (PDF preview, mail)
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/DatosCfdi.h"
@@ -17,6 +18,7 @@
 #include "presentation/HtmlRecibo.h"
 #include "shell/Catalogos.h"
 #include "shell/Configuracion.h"
+#include "tables/TablaResumen.h"
 #include "ventana/LineaOrdenes.h"
 
 #include <QFutureWatcher>
@@ -50,6 +52,7 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QWidget;
+class TTablaGrid;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
 class VistaXmlTexto;
@@ -150,7 +153,7 @@ private:
     void MuestraAvisos(const AvisosLectura &avisos);
     void FijaPagina(QTabWidget *paginas, QWidget *pagina);
 
-    // Vexilo_prinPaginas.cpp: hooks of later work
+    // Vexilo_prinPaginas.cpp: the pages' hooks, the tables and their exports
     void VaciaCbb();
     void MarcaCbbMalFormado();
     void LimpiaQr(bool tambienCbb);
@@ -158,6 +161,12 @@ private:
     void EnfocaDiagrama();
     void LlenaGrid();
     void LlenaGrid2();
+    void ConectaTablas();
+    QStringList RutasSeleccionadas() const;
+    ColumnasPorTipo ColumnasDeLaSuma() const;
+    void Button8Click();
+    void Button14Click();
+    void Button16Click();
     void AbreBarraTexto(bool abierta);
     void LimpiaTextoXml();
     void LimpiaArbol();
@@ -180,6 +189,9 @@ private:
     bool ListaLlena = false;
     bool Desglosar = false;
     bool TablaPorTipo = false;
+    // The per-type columns of the last Sum, taken when "Ver Tabla" is clicked
+    // (the refresh that follows reads the current file over the record).
+    ColumnasPorTipo ColumnasSuma_;
     bool GuardarCfgCorreo = false;
     bool GuardarCfgPDF = false;
     QString Raiz_;
@@ -268,6 +280,6 @@ private:
     QLineEdit *edHost = nullptr, *edPuerto = nullptr, *edUsuario = nullptr, *edPassword = nullptr;
     QLineEdit *edQuienManda = nullptr, *edNombre = nullptr, *edAsunto = nullptr, *edCC = nullptr, *edCCO = nullptr;
     QCheckBox *CheckBox10 = nullptr;
-    // Placeholders that later work fills with its own widget (see Vexilo_prinPaginas.cpp).
-    QWidget *Grid1 = nullptr, *Grid2 = nullptr;
+    // " [ Tabla ] " and " [Tabla Expandida] ".
+    TTablaGrid *Grid1 = nullptr, *Grid2 = nullptr;
 };

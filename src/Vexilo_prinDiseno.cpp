@@ -4,6 +4,7 @@
 #include "Vexilo_prin.h"
 #include "ventana/CbbPagina.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/TablaGrid.h"
 #include "ventana/VistaXmlDiagramas.h"
 #include "ventana/VistaXmlEstructura.h"
 #include "ventana/VistaXmlTexto.h"
@@ -101,15 +102,6 @@ QPlainTextEdit *MemoFijo(QWidget *padre, const char *nombre)
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return m;
-}
-
-// An empty frame with a layout, where later work puts its own widget.
-QWidget *Lugar(QWidget *padre, const char *nombre)
-{
-    auto *w = Nombrado(new QWidget(padre), nombre);
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    return w;
 }
 
 }  // namespace
@@ -560,7 +552,7 @@ QWidget *TForm11::CreaPaginaTabla()
     auto *pagina = Hoja("AdvTabSheet3");
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(2, 2, 2, 2);
-    Grid1 = Lugar(pagina, "Grid1");
+    Grid1 = new TTablaGrid(TTablaGrid::Clase::Resumen, pagina);
     l->addWidget(Grid1, 1);
     Panel11 = Nombrado(new QWidget(pagina), "Panel11");
     auto *lb = new QHBoxLayout(Panel11);
@@ -581,7 +573,7 @@ QWidget *TForm11::CreaPaginaTablaExpandida()
     auto *pagina = Hoja("AdvTabSheet20");
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(2, 2, 2, 2);
-    Grid2 = Lugar(pagina, "Grid2");
+    Grid2 = new TTablaGrid(TTablaGrid::Clase::Expandida, pagina);
     l->addWidget(Grid2, 1);
     auto *barra = new QHBoxLayout;
     Button14 = Boton(pagina, "Button14", QStringLiteral("Exportar a XLSX"));

@@ -1,29 +1,29 @@
 // The pages' hooks.  The "<XML> " sub-pages and " CBB " are views of their
 // own (src/ventana/VistaXml*, CbbPagina) that these hooks feed from the
-// record; the rest are filled by later work.  Pages still holding an empty
-// placeholder with the control's object name and a QVBoxLayout:
-//
-//   Grid1      " [ Tabla ] "          summary table (src/ventana/Tabla*)
-//   Grid2      " [Tabla Expandida] "  expanded table (src/ventana/Tabla*)
-//
-// To wire a widget: add it to the placeholder's layout (and give it the
-// placeholder's object name if tests look it up), then fill the matching
-// hook below.  Memo5 and the " PDF " sub-page (cmbZoom, Button2,
-// AdvScrollBox1) are real controls; the PDF hooks are NombresArchivos /
-// ExistePdfActual and RefrescaVistaPdf.
+// record; so are the two tables (src/ventana/TablaGrid), which read the
+// selected files themselves off this thread.  Memo5 and the " PDF " sub-page
+// (cmbZoom, Button2, AdvScrollBox1) are real controls; the PDF hooks are
+// NombresArchivos / ExistePdfActual and RefrescaVistaPdf, filled by later work.
 
 #include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "shell/Rutas.h"
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
+#include "ventana/ModeloRutas.h"
+#include "ventana/TablaGrid.h"
 #include "ventana/VistaXmlDiagramas.h"
 #include "ventana/VistaXmlEstructura.h"
 #include "ventana/VistaXmlTexto.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 // Empties the four data lines and the picture of " CBB " and hides "Verificar".
 void TForm11::VaciaCbb()
@@ -58,14 +58,114 @@ void TForm11::EnfocaDiagrama()
     Diagramas_->EnfocaVisible();
 }
 
-// Summary table of the selected files; clears TablaPorTipo when it used it.
+void TForm11::ConectaTablas()
+{
+    for (TTablaGrid *g : {Grid1, Grid2}) {
+        g->usaProgreso(Panel25, ProgressBar1);
+        connect(g, &TTablaGrid::exportada, this,
+                [this](const ResultadoExportacion &r) { MuestraResultadoExportacion(this, r, false); });
+    }
+    connect(Button8, &QPushButton::clicked, this, &TForm11::Button8Click);
+    connect(Button14, &QPushButton::clicked, this, &TForm11::Button14Click);
+    connect(Button16, &QPushButton::clicked, this, &TForm11::Button16Click);
+}
+
+// The selected entries in the order of the list, whatever order they were
+// clicked in: the tables and the workbooks number their rows that way.
+QStringList TForm11::RutasSeleccionadas() const
+{
+    QModelIndexList filas = ListBox1->selectionModel()->selectedRows();
+    std::sort(filas.begin(), filas.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList rutas;
+    rutas.reserve(filas.size());
+    for (const QModelIndex &i : filas)
+        rutas << modelo_->ruta(i.row());
+    return rutas;
+}
+
+// The columns of the Sum whose totals "Ver Tabla" stands under.  The Sum
+// leaves the record it rendered and the lists of that rendering in the
+// window's record and Listas_; should it come to render from a record of
+// its own, this is the one place to take that record from.
+ColumnasPorTipo TForm11::ColumnasDeLaSuma() const
+{
+    return ColumnasDeSuma(*DatosCfdi_, Listas_, Catalogos_);
+}
+
+// Summary table of the selected files.  TablaPorTipo adds the Sum's columns
+// to this one fill; a fill with nothing selected changes nothing and leaves
+// the flag for the next one.
 void TForm11::LlenaGrid()
 {
-    TablaPorTipo = false;
+    Grid1->fijaDesglosar(Desglosar);
+    const ColumnasPorTipo porTipo = TablaPorTipo ? ColumnasSuma_ : ColumnasPorTipo{};
+    if (Grid1->llena(RutasSeleccionadas(), porTipo) && TablaPorTipo) {
+        TablaPorTipo = false;
+        btnVerenTabla->hide();
+    }
 }
 
 // Expanded table of the selected files.
-void TForm11::LlenaGrid2() {}
+void TForm11::LlenaGrid2()
+{
+    Grid2->fijaDesglosar(Desglosar);
+    Grid2->llena(RutasSeleccionadas());
+}
+
+namespace {
+
+const QString SinSeleccion = QStringLiteral("No hay archivos seleccionados para exportar.");
+
+}  // namespace
+
+// "Exportar a XLSX" under the summary.  The workbook reads the files again;
+// its outcome comes back through Grid1's exportada.
+void TForm11::Button8Click()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty()) {
+        dialogos::Aviso(this, SinSeleccion);
+        return;
+    }
+    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
+                                                  QStringLiteral("Archivo .XLSX (*.xlsx)"), Raiz_);
+    if (ruta.isEmpty())
+        return;
+    // "Ver Tabla" left the list disabled.
+    ListBox1->setEnabled(true);
+    Grid1->exportaXlsx(rutas, ruta);
+}
+
+// "Exportar a XLSX" under the expanded table.
+void TForm11::Button14Click()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty()) {
+        dialogos::Aviso(this, SinSeleccion);
+        return;
+    }
+    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
+                                                  QStringLiteral("Archivo .XLSX (*.xlsx)"), Raiz_);
+    if (ruta.isEmpty())
+        return;
+    Grid2->exportaXlsx(rutas, ruta);
+}
+
+// "TXT": the summary rows as shown.  A fill still running is let finish
+// first, so that the file never holds half a table.
+void TForm11::Button16Click()
+{
+    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a TXT"),
+                                                  QStringLiteral("Archivo .TXT (*.txt)"), Raiz_);
+    if (ruta.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Grid1->llenando())
+        Grid1->espera();
+    const ResultadoExportacion r = Grid1->exportaTxt(ruta);
+    QApplication::restoreOverrideCursor();
+    MuestraResultadoExportacion(this, r, true);
+}
 
 // The option bar above the text: collapsed at start-up, opened by the first
 // selection refresh.

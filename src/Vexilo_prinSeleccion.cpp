@@ -262,6 +262,8 @@ void TForm11::chDesglosaClick(bool marcado)
 
 void TForm11::btnVerenTablaClick()
 {
+    // Taken now: the refresh below reads the current file into the record.
+    ColumnasSuma_ = ColumnasDeLaSuma();
     TablaPorTipo = true;
     btnVerenTabla->hide();
     FijaPagina(AdvPageControl2, AdvTabSheet3);

@@ -3,6 +3,7 @@
 //   VEXILO_CAPTURAS=$PWD/docs QT_QPA_PLATFORM=offscreen build/capturas_test
 
 #include "Ayuda.h"
+#include "ventana/TablaGrid.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -58,7 +59,28 @@ private slots:
         QTRY_VERIFY(Control<QLabel>(&w, "Label19")->text().startsWith(QStringLiteral("Archivos seleccionados")));
         Guarda(w, "ventana-seleccion.png");
 
+        // Enough receipts to fill the two tables' view.
+        const int ultimo = std::min(lista->model()->rowCount() - 1, 20);
+        const QModelIndex hasta = lista->model()->index(ultimo, 0);
+        lista->scrollTo(hasta);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ShiftModifier, lista->visualRect(hasta).center());
+        QTRY_COMPARE(Control<QLabel>(&w, "Label19")->text(), QStringLiteral("Archivos seleccionados: %1").arg(ultimo));
+        lista->scrollToTop();
         auto *paginas = Control<QTabWidget>(&w, "AdvPageControl2");
+        const struct
+        {
+            const char *pagina, *grid, *archivo;
+        } tablas[] = {
+            {"AdvTabSheet3", "Grid1", "ventana-tabla.png"},
+            {"AdvTabSheet20", "Grid2", "ventana-tabla-expandida.png"},
+        };
+        for (const auto &t : tablas) {
+            paginas->setCurrentWidget(Control<QWidget>(&w, t.pagina));
+            auto *grid = Control<TTablaGrid>(&w, t.grid);
+            QTRY_VERIFY(!grid->llenando() && !grid->modelo()->filas().empty());
+            Guarda(w, t.archivo);
+        }
+
         paginas->setCurrentWidget(Control<QWidget>(&w, "AdvTabSheet29"));
         Guarda(w, "ventana-vexilo.png");
         QVERIFY(buzon.mensajes.isEmpty());
