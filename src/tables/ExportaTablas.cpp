@@ -48,7 +48,7 @@ Celda celdaNumero(const QString &texto)
     return std::monostate{};
 }
 
-void escribe(LibroXlsx &libro, int fila, const FilaCeldas &celdas, lxw_format *formatoNumeros = nullptr)
+void escribe(LibroXlsx &libro, int fila, const FilaCeldas &celdas, FormatoXlsx *formatoNumeros = nullptr)
 {
     for (size_t c = 0; c < celdas.size(); ++c) {
         if (const auto *t = std::get_if<Texto>(&celdas[c]))
@@ -236,7 +236,7 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo)
 void Inicia123(LibroXlsx &libro)
 {
     static const double anchos[] = {8, 15, 15, 12, 30, 20, 5, 8, 10, 10, 10, 10, 12, 12, 12, 8, 8, 12, 12, 15};
-    lxw_format *rojo = libro.formatoNumero(FormatoRojo);
+    FormatoXlsx *rojo = libro.formatoNumero(FormatoRojo);
     for (int c = 0; c < int(std::size(anchos)); ++c) {
         const bool importe = (c >= 8 && c <= 11) || c == 18;
         libro.ancho(c, anchos[c], importe ? rojo : nullptr);
@@ -315,20 +315,31 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, &Inicia123);
-        lxw_format *rojo = libro.formatoNumero(FormatoRojo);
-        recorrido::Produce<std::vector<FilaCeldas>> produce = [](const XML1 &doc, const DatosCfdi &d,
-                                                                 const QString &ruta) {
-            std::vector<FilaCeldas> filas;
-            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
-                filas.push_back(filaExpandidaXlsx(d, e));
+        const FormatoXlsx *rojo = libro.formatoNumero(FormatoRojo);
+        // A run yields over a million rows: their XML is made on the reading
+        // threads, leaving the writer's thread only the row number to add.
+        recorrido::Produce<std::vector<CeldasXlsx>> produce = [rojo](const XML1 &doc, const DatosCfdi &d,
+                                                                     const QString &ruta) {
+            std::vector<CeldasXlsx> filas;
+            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta)) {
+                const FilaCeldas f = filaExpandidaXlsx(d, e);
+                CeldasXlsx &celdas = filas.emplace_back();
+                for (size_t c = 1; c < f.size(); ++c) {
+                    if (const auto *t = std::get_if<Texto>(&f[c]))
+                        celdas.textoUtf8(int(c), t->utf8);
+                    else if (const auto *v = std::get_if<double>(&f[c]))
+                        celdas.numero(int(c), *v, rojo);
+                }
+            }
             return filas;
         };
         qint64 numero = 0;
-        recorrido::Consume<std::vector<FilaCeldas>> consume = [&](qsizetype i, Lectura<std::vector<FilaCeldas>> &&l) {
+        recorrido::Consume<std::vector<CeldasXlsx>> consume = [&](qsizetype i, Lectura<std::vector<CeldasXlsx>> &&l) {
             if (l.estado == Estado::Leido) {
-                for (FilaCeldas &f : l.producto) {
-                    f[0] = Texto(QString::number(++numero));
-                    escribe(libro, hojas.siguienteFila(), f, rojo);
+                for (const CeldasXlsx &celdas : l.producto) {
+                    const int fila = hojas.siguienteFila();
+                    libro.textoUtf8(fila, 0, QByteArray::number(++numero));
+                    libro.celdas(fila, celdas);
                 }
             } else {
                 if (l.estado == Estado::Incompleto)
@@ -341,7 +352,7 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
             }
             return true;
         };
-        recorrido::Recorre<std::vector<FilaCeldas>>(rutas, desglosar, produce, consume);
+        recorrido::Recorre<std::vector<CeldasXlsx>>(rutas, desglosar, produce, consume);
         if (r.cancelado)
             return r;
         libro.cierra();

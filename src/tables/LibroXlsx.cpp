@@ -1,109 +1,374 @@
 #include "tables/LibroXlsx.h"
 
+#include "tables/ZipSalida.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <xlsxwriter.h>
+#include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 ErrorXlsx::ErrorXlsx(const QString &motivo) : std::runtime_error(motivo.toStdString())
 {
 }
 
+struct FormatoXlsx
+{
+    int estilo;  // index in cellXfs
+};
+
 namespace {
 
-void liberaLibro(lxw_workbook *w)
-{
-    if (w)
-        lxw_workbook_free(w);
-}
+constexpr int MaxColumnas = 16384;
+// Sheet XML gathers here before going to the compressor in pieces of this size.
+constexpr size_t TamPendiente = size_t(256) << 10;
+
+const char CabeceraXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char EspacioHoja[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char EspacioRelaciones[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 QString noSePudo(const QString &ruta, const QString &detalle)
 {
     return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), detalle);
 }
 
+void ponEntero(std::string &s, long long v)
+{
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    s.append(b, r.ptr);
+}
+
+void ponDoble(std::string &s, double v)
+{
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    s.append(b, r.ptr);
+}
+
+void ponColumna(std::string &s, int columna)
+{
+    char b[4];
+    int n = 0;
+    for (int c = columna + 1; c > 0; c = (c - 1) / 26)
+        b[n++] = char('A' + (c - 1) % 26);
+    while (n > 0)
+        s.push_back(b[--n]);
+}
+
+bool esHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Text for element content or a double-quoted attribute.  Characters XML 1.0
+// cannot carry go in Excel's own _xHHHH_ form, and so does the underscore of a
+// text that looks like one, lest Excel decode it.
+void ponEscapado(std::string &s, const char *p, size_t n)
+{
+    const char *inicio = p;
+    const char *const fin = p + n;
+    for (; p != fin; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char *sustituto;
+        char control[8];
+        if (c == '_') {
+            if (fin - p < 7 || p[1] != 'x' || !esHex(p[2]) || !esHex(p[3]) || !esHex(p[4]) || !esHex(p[5])
+                || p[6] != '_')
+                continue;
+            sustituto = "_x005F_";
+        } else if (c == '&')
+            sustituto = "&amp;";
+        else if (c == '<')
+            sustituto = "&lt;";
+        else if (c == '>')
+            sustituto = "&gt;";
+        else if (c == '"')
+            sustituto = "&quot;";
+        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            std::snprintf(control, sizeof control, "_x%04X_", c);
+            sustituto = control;
+        } else {
+            continue;
+        }
+        s.append(inicio, p);
+        s += sustituto;
+        inicio = p + 1;
+    }
+    s.append(inicio, fin);
+}
+
+void ponEscapado(std::string &s, const QString &t)
+{
+    const QByteArray u = t.toUtf8();
+    ponEscapado(s, u.constData(), size_t(u.size()));
+}
+
+bool esBlanco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A text cell from after its "<c" and attributes.
+void ponTexto(std::string &s, const QByteArray &utf8)
+{
+    // Without the attribute, readers drop the spaces around the text.
+    if (esBlanco(utf8.front()) || esBlanco(utf8.back()))
+        s += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+    else
+        s += " t=\"inlineStr\"><is><t>";
+    ponEscapado(s, utf8.constData(), size_t(utf8.size()));
+    s += "</t></is></c>";
+}
+
+void ponNumero(std::string &s, double valor)
+{
+    s += "><v>";
+    ponDoble(s, valor);
+    s += "</v></c>";
+}
+
+// Built-in formats keep their own number; others are numbered from 164.
+int formatoIntegrado(const std::string &f)
+{
+    static const std::map<std::string, int> integrados = {
+        {"General", 0}, {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}, {"0%", 9}, {"0.00%", 10}};
+    const auto it = integrados.find(f);
+    return it == integrados.end() ? -1 : it->second;
+}
+
+struct Columna
+{
+    double ancho;
+    int estilo;
+};
+
+struct Hoja
+{
+    QString nombre;
+};
+
 }  // namespace
 
+struct LibroXlsx::Estado
+{
+    QString temporal;
+    int fd = -1;
+    std::unique_ptr<EscritorZip> zip;
+
+    std::vector<Hoja> hojas;
+    std::map<std::string, std::unique_ptr<FormatoXlsx>> formatos;
+    std::vector<std::string> formatosPorEstilo;  // estilo - 1 -> format code
+
+    // The sheet being written.
+    std::map<int, Columna> columnas;
+    std::vector<int> estiloColumna;
+    bool datosIniciados = false;
+    int fila = -1;            // open <row>, -1 when none
+    int columnaSiguiente = 0;  // where a cell without r= lands
+    std::string pendiente;
+
+    ~Estado()
+    {
+        zip.reset();
+        if (fd >= 0) {
+            ::close(fd);
+            QFile::remove(temporal);
+        }
+    }
+
+    void vacia()
+    {
+        zip->escribe(pendiente);
+        pendiente.clear();
+    }
+};
+
+[[noreturn]] void LibroXlsx::falla(const QString &detalle) const
+{
+    throw ErrorXlsx(noSePudo(ruta_, detalle));
+}
+
 LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
-    : ruta_(QFileInfo(ruta).absoluteFilePath()), libro_(nullptr, &liberaLibro)
+    : ruta_(QFileInfo(ruta).absoluteFilePath()), e_(std::make_unique<Estado>())
 {
     const QFileInfo destino(ruta_);
     if (destino.isDir())
-        throw ErrorXlsx(noSePudo(ruta_, QStringLiteral("es una carpeta")));
-    temporal_ = destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QLatin1Char('.')
+        falla(QStringLiteral("es una carpeta"));
+    e_->temporal = destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QLatin1Char('.')
         + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".tmp");
-    // libxlsxwriter opens the destination only when it closes the workbook;
-    // creating the file now tells at once whether the folder takes it.
-    QFile prueba(temporal_);
-    if (!prueba.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ErrorXlsx(noSePudo(ruta_, prueba.errorString()));
-    prueba.close();
-
-    lxw_workbook_options opciones{};
-    opciones.constant_memory = LXW_TRUE;
-    opciones.use_zip64 = LXW_TRUE;  // the expanded sheet of a large run passes 4 GB unzipped
-    const QByteArray nombre = QFile::encodeName(temporal_);
-    libro_.reset(workbook_new_opt(nombre.constData(), &opciones));
-    if (!libro_) {
-        QFile::remove(temporal_);
-        throw ErrorXlsx(noSePudo(ruta_, QStringLiteral("no se pudo crear el libro")));
-    }
-    try {
-        agregaHoja(nombreHoja);
-    } catch (...) {
-        libro_.reset();
-        QFile::remove(temporal_);
-        throw;
-    }
+    const QByteArray nombre = QFile::encodeName(e_->temporal);
+    e_->fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (e_->fd < 0)
+        falla(QString::fromLocal8Bit(std::strerror(errno)));
+    e_->zip = std::make_unique<EscritorZip>(e_->fd);
+    e_->pendiente.reserve(TamPendiente + 64 * 1024);
+    agregaHoja(nombreHoja);
 }
+
+LibroXlsx::~LibroXlsx() = default;
 
 void LibroXlsx::agregaHoja(const QString &nombre)
 {
-    const QByteArray hoja = nombre.toUtf8();
-    hoja_ = workbook_add_worksheet(libro_.get(), hoja.constData());
-    if (!hoja_)
-        throw ErrorXlsx(noSePudo(ruta_, QStringLiteral("no se pudo crear la hoja (¿falta espacio temporal?)")));
-}
-
-LibroXlsx::~LibroXlsx()
-{
-    if (libro_) {
-        libro_.reset();
-        QFile::remove(temporal_);
+    if (!e_->zip)
+        throw std::logic_error("LibroXlsx::agregaHoja después de cierra()");
+    static const QString prohibidos = QStringLiteral("[]:*?/\\");
+    if (nombre.isEmpty() || nombre.size() > 31 || nombre.startsWith(QLatin1Char('\''))
+        || nombre.endsWith(QLatin1Char('\''))
+        || std::any_of(nombre.begin(), nombre.end(), [](QChar c) { return prohibidos.contains(c); }))
+        falla(QStringLiteral("«%1» no sirve como nombre de hoja").arg(nombre));
+    for (const Hoja &h : e_->hojas) {
+        if (h.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            falla(QStringLiteral("ya hay una hoja «%1»").arg(nombre));
+    }
+    if (!e_->hojas.empty())
+        terminaHoja();
+    e_->hojas.push_back({nombre});
+    e_->columnas.clear();
+    e_->estiloColumna.clear();
+    e_->datosIniciados = false;
+    e_->fila = -1;
+    try {
+        e_->zip->iniciaFlujo("xl/worksheets/sheet" + std::to_string(e_->hojas.size()) + ".xml");
+    } catch (const ErrorZip &z) {
+        falla(QString::fromStdString(z.what()));
     }
 }
 
-void LibroXlsx::comprueba(int error, const char *que)
+FormatoXlsx *LibroXlsx::formatoNumero(const char *formato)
 {
-    if (error != LXW_NO_ERROR) {
-        throw ErrorXlsx(noSePudo(ruta_, QStringLiteral("%1 (%2)")
-                                             .arg(QString::fromUtf8(que),
-                                                  QString::fromUtf8(lxw_strerror(lxw_error(error))))));
-    }
-}
-
-lxw_format *LibroXlsx::formatoNumero(const char *formato)
-{
-    lxw_format *&f = formatos_[formato];
+    std::unique_ptr<FormatoXlsx> &f = e_->formatos[formato];
     if (!f) {
-        f = workbook_add_format(libro_.get());
-        if (!f)
-            throw ErrorXlsx(noSePudo(ruta_, QStringLiteral("sin memoria para un formato")));
-        format_set_num_format(f, formato);
+        e_->formatosPorEstilo.emplace_back(formato);
+        f = std::make_unique<FormatoXlsx>(FormatoXlsx{int(e_->formatosPorEstilo.size())});
     }
-    return f;
+    return f.get();
 }
 
-void LibroXlsx::ancho(int columna, double caracteres, lxw_format *formato)
+void LibroXlsx::ancho(int columna, double caracteres, FormatoXlsx *formato)
 {
-    comprueba(worksheet_set_column(hoja_, lxw_col_t(columna), lxw_col_t(columna), caracteres, formato),
-              "ancho de columna");
+    if (columna < 0 || columna >= MaxColumnas)
+        falla(QStringLiteral("la columna %1 no cabe en una hoja").arg(columna));
+    if (e_->datosIniciados)
+        throw std::logic_error("LibroXlsx::ancho después de la primera celda de la hoja");
+    e_->columnas[columna] = Columna{caracteres, formato ? formato->estilo : 0};
+    if (formato) {
+        if (int(e_->estiloColumna.size()) <= columna)
+            e_->estiloColumna.resize(size_t(columna) + 1, 0);
+        e_->estiloColumna[size_t(columna)] = formato->estilo;
+    }
+}
+
+// Widths are stored as Excel does: in characters of the default font's
+// widest digit (7 pixels), with its 5 pixels of padding.
+void LibroXlsx::iniciaDatos()
+{
+    std::string &s = e_->pendiente;
+    s += CabeceraXml;
+    s += "<worksheet xmlns=\"";
+    s += EspacioHoja;
+    s += "\" xmlns:r=\"";
+    s += EspacioRelaciones;
+    s += "\">";
+    if (!e_->columnas.empty()) {
+        s += "<cols>";
+        for (const auto &[c, col] : e_->columnas) {
+            s += "<col min=\"";
+            ponEntero(s, c + 1);
+            s += "\" max=\"";
+            ponEntero(s, c + 1);
+            s += "\" width=\"";
+            double ancho = col.ancho;
+            if (ancho > 0) {
+                const int pixeles = ancho < 1 ? int(ancho * 12 + 0.5) : int(ancho * 7 + 0.5) + 5;
+                ancho = double(int(double(pixeles) / 7 * 256)) / 256;
+            }
+            ponDoble(s, std::max(ancho, 0.0));
+            s += "\" customWidth=\"1\"";
+            if (col.ancho <= 0)
+                s += " hidden=\"1\"";
+            if (col.estilo) {
+                s += " style=\"";
+                ponEntero(s, col.estilo);
+                s += '"';
+            }
+            s += "/>";
+        }
+        s += "</cols>";
+    }
+    s += "<sheetData>";
+    e_->datosIniciados = true;
+}
+
+void LibroXlsx::abreCelda(int fila, int columna)
+{
+    if (!e_->zip)
+        throw std::logic_error("LibroXlsx: celda después de cierra()");
+    if (fila < 0 || fila >= MaxFilas || columna < 0 || columna >= MaxColumnas)
+        falla(QStringLiteral("la celda (%1, %2) no cabe en una hoja").arg(fila + 1).arg(columna + 1));
+    if (!e_->datosIniciados)
+        iniciaDatos();
+    std::string &s = e_->pendiente;
+    if (fila != e_->fila) {
+        if (fila < e_->fila)
+            throw std::logic_error("LibroXlsx: filas fuera de orden");
+        if (e_->fila >= 0)
+            s += "</row>";
+        s += "<row r=\"";
+        ponEntero(s, fila + 1);
+        s += "\">";
+        e_->fila = fila;
+        e_->columnaSiguiente = 0;
+    } else if (columna < e_->columnaSiguiente) {
+        throw std::logic_error("LibroXlsx: celdas fuera de orden");
+    }
+    // A cell right after the previous one needs no reference.
+    s += "<c";
+    if (columna != e_->columnaSiguiente) {
+        s += " r=\"";
+        ponColumna(s, columna);
+        ponEntero(s, fila + 1);
+        s += '"';
+    }
+    e_->columnaSiguiente = columna + 1;
+}
+
+void LibroXlsx::posiciona(int fila, int columna, const FormatoXlsx *formato)
+{
+    abreCelda(fila, columna);
+    const int estilo = formato ? formato->estilo
+        : size_t(columna) < e_->estiloColumna.size() ? e_->estiloColumna[size_t(columna)]
+                                                     : 0;
+    if (estilo) {
+        e_->pendiente += " s=\"";
+        ponEntero(e_->pendiente, estilo);
+        e_->pendiente += '"';
+    }
+}
+
+void LibroXlsx::quizaVacia()
+{
+    if (e_->pendiente.size() >= TamPendiente) {
+        try {
+            e_->vacia();
+        } catch (const ErrorZip &z) {
+            falla(QString::fromStdString(z.what()));
+        }
+    }
 }
 
 QByteArray LibroXlsx::Utf8(const QString &valor)
@@ -120,31 +385,192 @@ void LibroXlsx::textoUtf8(int fila, int columna, const QByteArray &utf8)
 {
     if (utf8.isEmpty())
         return;
-    comprueba(worksheet_write_string(hoja_, lxw_row_t(fila), lxw_col_t(columna), utf8.constData(), nullptr),
-              "celda de texto");
+    posiciona(fila, columna, nullptr);
+    ponTexto(e_->pendiente, utf8);
+    quizaVacia();
 }
 
-void LibroXlsx::numero(int fila, int columna, double valor, lxw_format *formato)
+void LibroXlsx::numero(int fila, int columna, double valor, FormatoXlsx *formato)
 {
-    comprueba(worksheet_write_number(hoja_, lxw_row_t(fila), lxw_col_t(columna), valor, formato),
-              "celda numérica");
+    if (!std::isfinite(valor))
+        return;
+    posiciona(fila, columna, formato);
+    ponNumero(e_->pendiente, valor);
+    quizaVacia();
+}
+
+void LibroXlsx::celdas(int fila, const CeldasXlsx &celdas)
+{
+    if (celdas.xml_.empty())
+        return;
+    abreCelda(fila, celdas.primera_);
+    e_->pendiente += celdas.xml_;
+    e_->columnaSiguiente = celdas.siguiente_;
+    quizaVacia();
+}
+
+// Skipped columns take an empty cell: a reference would need the row, which
+// only the writer knows.
+void CeldasXlsx::abre(int columna)
+{
+    if (columna < siguiente_ || columna >= MaxColumnas)
+        throw std::logic_error("CeldasXlsx: columna fuera de orden");
+    if (primera_ < 0) {
+        primera_ = columna;
+    } else {
+        for (int c = siguiente_; c < columna; ++c)
+            xml_ += "<c/>";
+        xml_ += "<c";
+    }
+    siguiente_ = columna + 1;
+}
+
+void CeldasXlsx::textoUtf8(int columna, const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    abre(columna);
+    ponTexto(xml_, utf8);
+}
+
+void CeldasXlsx::numero(int columna, double valor, const FormatoXlsx *formato)
+{
+    if (!std::isfinite(valor))
+        return;
+    abre(columna);
+    if (formato && formato->estilo) {
+        xml_ += " s=\"";
+        ponEntero(xml_, formato->estilo);
+        xml_ += '"';
+    }
+    ponNumero(xml_, valor);
+}
+
+void LibroXlsx::terminaHoja()
+{
+    if (!e_->datosIniciados)
+        iniciaDatos();
+    if (e_->fila >= 0)
+        e_->pendiente += "</row>";
+    e_->pendiente += "</sheetData></worksheet>";
+    try {
+        e_->vacia();
+        e_->zip->terminaFlujo();
+    } catch (const ErrorZip &z) {
+        falla(QString::fromStdString(z.what()));
+    }
 }
 
 void LibroXlsx::cierra()
 {
-    // workbook_close frees the workbook whatever it returns.
-    const lxw_error e = workbook_close(libro_.release());
-    if (e != LXW_NO_ERROR) {
-        QFile::remove(temporal_);
-        throw ErrorXlsx(noSePudo(ruta_, QString::fromUtf8(lxw_strerror(e))));
+    if (!e_->zip)
+        throw std::logic_error("LibroXlsx::cierra dos veces");
+    terminaHoja();
+    const size_t n = e_->hojas.size();
+
+    std::string tipos = CabeceraXml;
+    tipos += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    for (size_t i = 1; i <= n; ++i) {
+        tipos += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i)
+            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     }
-    const QByteArray de = QFile::encodeName(temporal_);
+    tipos += "</Types>";
+
+    std::string raiz = CabeceraXml;
+    raiz += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+            "Target=\"xl/workbook.xml\"/></Relationships>";
+
+    std::string libro = CabeceraXml;
+    libro += "<workbook xmlns=\"";
+    libro += EspacioHoja;
+    libro += "\" xmlns:r=\"";
+    libro += EspacioRelaciones;
+    libro += "\"><bookViews><workbookView/></bookViews><sheets>";
+    std::string relaciones = CabeceraXml;
+    relaciones += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (size_t i = 1; i <= n; ++i) {
+        const std::string id = std::to_string(i);
+        libro += "<sheet name=\"";
+        ponEscapado(libro, e_->hojas[i - 1].nombre);
+        libro += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+        relaciones += "<Relationship Id=\"rId" + id
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+              "Target=\"worksheets/sheet"
+            + id + ".xml\"/>";
+    }
+    libro += "</sheets></workbook>";
+    relaciones += "<Relationship Id=\"rId" + std::to_string(n + 1)
+        + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+          "Target=\"styles.xml\"/></Relationships>";
+
+    std::string estilos = CabeceraXml;
+    estilos += "<styleSheet xmlns=\"";
+    estilos += EspacioHoja;
+    estilos += "\">";
+    std::vector<int> numeros;
+    int propios = 0;
+    std::string codigos;
+    for (const std::string &f : e_->formatosPorEstilo) {
+        int id = formatoIntegrado(f);
+        if (id < 0) {
+            id = 164 + propios++;
+            codigos += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"";
+            ponEscapado(codigos, f.data(), f.size());
+            codigos += "\"/>";
+        }
+        numeros.push_back(id);
+    }
+    if (propios)
+        estilos += "<numFmts count=\"" + std::to_string(propios) + "\">" + codigos + "</numFmts>";
+    estilos += "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+               "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+               "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+               "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+               "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+    estilos += "<cellXfs count=\"" + std::to_string(numeros.size() + 1) + "\">"
+               "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    for (int id : numeros) {
+        estilos += "<xf numFmtId=\"" + std::to_string(id)
+            + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+    }
+    estilos += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+               "</styleSheet>";
+
+    try {
+        e_->zip->agrega("[Content_Types].xml", tipos);
+        e_->zip->agrega("_rels/.rels", raiz);
+        e_->zip->agrega("xl/workbook.xml", libro);
+        e_->zip->agrega("xl/_rels/workbook.xml.rels", relaciones);
+        e_->zip->agrega("xl/styles.xml", estilos);
+        e_->zip->cierra();
+    } catch (const ErrorZip &z) {
+        falla(QString::fromStdString(z.what()));
+    }
+    e_->zip.reset();
+    // The data reach the disk before the name does, so that a crash right
+    // after the rename cannot leave an empty workbook in place of the old one.
+    if (::fsync(e_->fd) != 0 || ::close(std::exchange(e_->fd, -1)) != 0) {
+        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+        if (e_->fd >= 0)
+            ::close(std::exchange(e_->fd, -1));
+        QFile::remove(e_->temporal);
+        falla(motivo);
+    }
+    const QByteArray de = QFile::encodeName(e_->temporal);
     const QByteArray a = QFile::encodeName(ruta_);
     // rename() replaces an existing file in one step; the save dialog has
     // already asked before overwriting.
     if (std::rename(de.constData(), a.constData()) != 0) {
         const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporal_);
-        throw ErrorXlsx(noSePudo(ruta_, motivo));
+        QFile::remove(e_->temporal);
+        falla(motivo);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// An XLSX workbook written through libxlsxwriter in constant-memory
-// mode: each row goes to a temporary file as soon as the next one starts, so
-// a sheet of a million rows costs no more memory than one of ten.  Rows must
-// therefore be written in ascending order, and column set-up comes first.
+// An XLSX workbook streamed to disk: each row is turned into sheet XML as it
+// is written and compressed on a thread of its own, so a sheet of a million
+// rows costs no more memory than one of ten, and compressing it overlaps with
+// producing it.  Rows must therefore be written in ascending order (cells
+// within a row too), and column set-up comes before a sheet's first cell.
 //
 // The workbook is assembled beside the destination under a hidden temporary
 // name and moved over it only by a successful cierra(): a failed or abandoned
@@ -11,14 +12,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <stdexcept>
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
+#include <string>
 
 // Anything that kept the workbook from being written; what() is the Spanish
 // reason for the user, naming the file.
@@ -26,6 +22,26 @@ class ErrorXlsx : public std::runtime_error
 {
 public:
     explicit ErrorXlsx(const QString &motivo);
+};
+
+// A cell format owned by the workbook.
+struct FormatoXlsx;
+
+// A row's cells turned into sheet XML ahead of time, on any thread (the
+// workers reading the files), so that the writer's own thread only copies
+// them.  Columns ascending; explicit formats only, the column's do not apply.
+class CeldasXlsx
+{
+public:
+    void textoUtf8(int columna, const QByteArray &utf8);  // empty: nothing
+    void numero(int columna, double valor, const FormatoXlsx *formato = nullptr);
+
+private:
+    friend class LibroXlsx;
+    void abre(int columna);
+
+    std::string xml_;  // without the first cell's "<c"
+    int primera_ = -1, siguiente_ = 0;
 };
 
 class LibroXlsx
@@ -42,16 +58,15 @@ public:
     LibroXlsx(const LibroXlsx &) = delete;
     LibroXlsx &operator=(const LibroXlsx &) = delete;
 
-    // Adds a sheet; the calls below write to it from then on.
+    // Adds a sheet; the calls below write to it from then on.  The previous
+    // sheet is finished and can take no more cells.
     void agregaHoja(const QString &nombre);
 
-    // A number format owned by the workbook ("#,##0.00"); the same object
-    // for the same format, since libxlsxwriter looks a duplicate up again on
-    // every cell written with it.
-    lxw_format *formatoNumero(const char *formato);
+    // A number format ("#,##0.00"); the same object for the same format.
+    FormatoXlsx *formatoNumero(const char *formato);
     // Width in characters of the default font; `formato` applies to the
-    // whole column.
-    void ancho(int columna, double caracteres, lxw_format *formato = nullptr);
+    // whole column, and to its cells written without a format of their own.
+    void ancho(int columna, double caracteres, FormatoXlsx *formato = nullptr);
     // Text cells longer than Excel allows are cut to MaxCaracteres; an empty
     // text writes nothing.
     void texto(int fila, int columna, const QString &valor);
@@ -59,7 +74,10 @@ public:
     // threads preparing rows spare the writer the conversion.
     void textoUtf8(int fila, int columna, const QByteArray &utf8);
     static QByteArray Utf8(const QString &valor);
-    void numero(int fila, int columna, double valor, lxw_format *formato = nullptr);
+    // A number that is not finite (Excel has no such value) writes nothing.
+    void numero(int fila, int columna, double valor, FormatoXlsx *formato = nullptr);
+    // Cells made by CeldasXlsx, after any written in the row so far.
+    void celdas(int fila, const CeldasXlsx &celdas);
 
     // Writes the workbook and moves it to its destination.  Throws ErrorXlsx.
     void cierra();
@@ -67,10 +85,15 @@ public:
     const QString &ruta() const { return ruta_; }
 
 private:
-    void comprueba(int error, const char *que);
+    struct Estado;
 
-    QString ruta_, temporal_;
-    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook *)> libro_;
-    lxw_worksheet *hoja_ = nullptr;
-    std::map<std::string, lxw_format *> formatos_;
+    [[noreturn]] void falla(const QString &detalle) const;
+    void abreCelda(int fila, int columna);
+    void posiciona(int fila, int columna, const FormatoXlsx *formato);
+    void quizaVacia();
+    void iniciaDatos();
+    void terminaHoja();
+
+    QString ruta_;
+    std::unique_ptr<Estado> e_;
 };
