@@ -164,6 +164,7 @@ private:
     void ConectaTablas();
     QStringList RutasSeleccionadas() const;
     ColumnasPorTipo ColumnasDeLaSuma() const;
+    bool ExportaXlsx(TTablaGrid *grid);
     void Button8Click();
     void Button14Click();
     void Button16Click();

@@ -118,37 +118,36 @@ const QString SinSeleccion = QStringLiteral("No hay archivos seleccionados para 
 
 }  // namespace
 
-// "Exportar a XLSX" under the summary.  The workbook reads the files again;
-// its outcome comes back through Grid1's exportada.
-void TForm11::Button8Click()
+// Asks where to write a table's workbook and starts the export; false when
+// there is nothing selected or the clerk cancelled the dialog.  The workbook
+// reads the files again; its outcome comes back through the grid's exportada.
+bool TForm11::ExportaXlsx(TTablaGrid *grid)
 {
     const QStringList rutas = RutasSeleccionadas();
     if (rutas.isEmpty()) {
         dialogos::Aviso(this, SinSeleccion);
-        return;
+        return false;
     }
     const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
                                                   QStringLiteral("Archivo .XLSX (*.xlsx)"), Raiz_);
     if (ruta.isEmpty())
-        return;
-    // "Ver Tabla" left the list disabled.
-    ListBox1->setEnabled(true);
-    Grid1->exportaXlsx(rutas, ruta);
+        return false;
+    if (grid == Grid1)
+        ListBox1->setEnabled(true);  // "Ver Tabla" left the list disabled
+    grid->exportaXlsx(rutas, ruta);
+    return true;
+}
+
+// "Exportar a XLSX" under the summary.
+void TForm11::Button8Click()
+{
+    ExportaXlsx(Grid1);
 }
 
 // "Exportar a XLSX" under the expanded table.
 void TForm11::Button14Click()
 {
-    const QStringList rutas = RutasSeleccionadas();
-    if (rutas.isEmpty()) {
-        dialogos::Aviso(this, SinSeleccion);
-        return;
-    }
-    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
-                                                  QStringLiteral("Archivo .XLSX (*.xlsx)"), Raiz_);
-    if (ruta.isEmpty())
-        return;
-    Grid2->exportaXlsx(rutas, ruta);
+    ExportaXlsx(Grid2);
 }
 
 // "TXT": the summary rows as shown.  A fill still running is let finish
