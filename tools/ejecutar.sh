@@ -6,4 +6,6 @@ construir "$RAIZ/build"
 if [ -x "$RAIZ/build/vexilo-xml" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$RAIZ/build/vexilo-xml" --carpeta "$RAIZ/muestras"
 fi
-find "$RAIZ/muestras" -name '*.xml' | sort | xargs "$RAIZ/build/vexilo" leer
+# Without a display, show what the reader makes of the samples.  One sample is
+# a deliberately truncated download, so a non-zero status here is expected.
+find "$RAIZ/muestras" -name '*.xml' | sort | xargs "$RAIZ/build/vexilo" leer || true
