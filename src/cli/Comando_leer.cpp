@@ -145,16 +145,8 @@ int leer(const QStringList &argumentos)
 {
     bool desglosar = false;
     QStringList archivos;
-    for (const QString &a : argumentos) {
-        if (a == QLatin1String("--desglosar"))
-            desglosar = true;
-        else if (a.startsWith(QLatin1String("--")))
-            return ErrorDeUso(QStringLiteral("leer"), QStringLiteral("opción desconocida: %1").arg(a));
-        else
-            archivos << a;
-    }
-    if (archivos.isEmpty())
-        return ErrorDeUso(QStringLiteral("leer"), QStringLiteral("falta ARCHIVO"));
+    if (const int uso = LeeDesglosarYArchivos(QStringLiteral("leer"), argumentos, desglosar, archivos))
+        return uso;
 
     // One record for the whole run, as in the window: the names met by clave
     // carry over from file to file.

@@ -17,17 +17,10 @@ int recibo(const QStringList &argumentos)
 {
     bool desglosar = false;
     QStringList archivos;
-    for (const QString &a : argumentos) {
-        if (a == QLatin1String("--desglosar"))
-            desglosar = true;
-        else if (a.startsWith(QLatin1String("--")))
-            return ErrorDeUso(QStringLiteral("recibo"), QStringLiteral("opción desconocida: %1").arg(a));
-        else
-            archivos << a;
-    }
+    if (const int uso = LeeDesglosarYArchivos(QStringLiteral("recibo"), argumentos, desglosar, archivos))
+        return uso;
     if (archivos.size() != 1)
-        return ErrorDeUso(QStringLiteral("recibo"), archivos.isEmpty() ? QStringLiteral("falta ARCHIVO")
-                                                                       : QStringLiteral("un solo ARCHIVO"));
+        return ErrorDeUso(QStringLiteral("recibo"), QStringLiteral("un solo ARCHIVO"));
 
     Catalogos catalogos;
     catalogos.carga(DirPrograma());

@@ -36,5 +36,10 @@ extern std::atomic_bool Interrumpido;
 void Avisa(const QString &mensaje);
 // Prints the usage of one command on standard error and returns 2.
 int ErrorDeUso(const QString &comando, const QString &detalle = QString());
+// Splits the arguments "[--desglosar] ARCHIVO..." of `comando`.  Returns 0
+// when they parse, or the usage error's status (an unknown option or no file)
+// after printing it.
+int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                          QStringList &archivos);
 // Reads the paths of a --lista FILE ("-" for standard input), one per line.
 bool LeeListaDeRutas(const QString &archivo, QStringList &rutas);

@@ -31,6 +31,23 @@ int ErrorDeUso(const QString &comando, const QString &detalle)
     return 2;
 }
 
+int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                          QStringList &archivos)
+{
+    desglosar = false;
+    for (const QString &a : argumentos) {
+        if (a == QLatin1String("--desglosar"))
+            desglosar = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
+        else
+            archivos << a;
+    }
+    if (archivos.isEmpty())
+        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
+    return 0;
+}
+
 bool LeeListaDeRutas(const QString &archivo, QStringList &rutas)
 {
     QFile f;
