@@ -5,10 +5,11 @@
   "||" + the voucher's values in the order of the tax authority's rules for
   CFDI 3.3 + "||": each value preceded by "|", white space normalised, an
   optional attribute written only when the node carries it (even empty), a
-  required one always (empty when missing).  The complements written are
-  Nómina 1.2, local taxes (implocal 1.0), payments (Pagos 1.0) and, inside a
-  concept, private schools (iedu 1.0); any other complement, the stamp
-  among them, adds nothing, and neither does the Addenda.
+  required one always (empty when missing).  The complements, of the voucher
+  and of each concept, are written by complementos.xslt in document order:
+  every complement that the published CFDI 3.3 stylesheet includes.  The
+  stamp, a complement that only CFDI 4.0 knows and any unknown one add
+  nothing, and neither does the Addenda.
 
   Nodes are matched by namespace URI, never by prefix, so a voucher written
   in the default namespace gives the same string as one using "cfdi:".
@@ -16,14 +17,15 @@
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:cfdi="http://www.sat.gob.mx/cfd/3"
-    xmlns:nomina12="http://www.sat.gob.mx/nomina12"
-    xmlns:implocal="http://www.sat.gob.mx/implocal"
-    xmlns:pago10="http://www.sat.gob.mx/Pagos"
-    xmlns:iedu="http://www.sat.gob.mx/iedu">
+    xmlns:pago20="http://www.sat.gob.mx/Pagos20"
+    xmlns:cce20="http://www.sat.gob.mx/ComercioExterior20"
+    xmlns:cartaporte30="http://www.sat.gob.mx/CartaPorte30"
+    xmlns:cartaporte31="http://www.sat.gob.mx/CartaPorte31"
+    xmlns:hidrocarburospetroliferos="http://www.sat.gob.mx/hidrocarburospetroliferos">
 
-  <!-- The Nómina 1.2 templates and the "opcional" mode; this file's root
-       template takes precedence over that one's. -->
-  <xsl:import href="cadenomina12.xslt"/>
+  <!-- The complements (and through them the Nómina 1.2 templates and the
+       "opcional" mode); this file's templates take precedence over those. -->
+  <xsl:import href="complementos.xslt"/>
 
   <xsl:output method="text" encoding="UTF-8" indent="no"/>
 
@@ -53,11 +55,14 @@
     <xsl:apply-templates select="cfdi:Receptor"/>
     <xsl:apply-templates select="cfdi:Conceptos/cfdi:Concepto"/>
     <xsl:apply-templates select="cfdi:Impuestos"/>
-    <!-- Known complements in document order; the union keeps that order. -->
-    <xsl:apply-templates select="cfdi:Complemento/nomina12:Nomina
-                                 | cfdi:Complemento/implocal:ImpuestosLocales
-                                 | cfdi:Complemento/pago10:Pagos"/>
+    <!-- The complements in document order. -->
+    <xsl:apply-templates select="cfdi:Complemento/*" mode="complemento"/>
   </xsl:template>
+
+  <!-- Complements that only the CFDI 4.0 rules include. -->
+  <xsl:template match="pago20:Pagos | cce20:ComercioExterior | cartaporte30:CartaPorte
+                       | cartaporte31:CartaPorte | hidrocarburospetroliferos:HidroYPetro"
+                mode="complemento"/>
 
   <xsl:template match="cfdi:CfdiRelacionados">
     <xsl:value-of select="concat('|', normalize-space(@TipoRelacion))"/>
@@ -110,7 +115,7 @@
     <xsl:for-each select="cfdi:CuentaPredial">
       <xsl:value-of select="concat('|', normalize-space(@Numero))"/>
     </xsl:for-each>
-    <xsl:apply-templates select="cfdi:ComplementoConcepto/iedu:instEducativas"/>
+    <xsl:apply-templates select="cfdi:ComplementoConcepto/*" mode="complemento"/>
     <!-- Parts at any depth, each with its customs data at any depth. -->
     <xsl:for-each select=".//cfdi:Parte">
       <xsl:value-of select="concat('|', normalize-space(@ClaveProdServ))"/>
@@ -140,81 +145,6 @@
       <xsl:value-of select="concat('|', normalize-space(@Importe))"/>
     </xsl:for-each>
     <xsl:apply-templates select="@TotalImpuestosTrasladados" mode="opcional"/>
-  </xsl:template>
-
-  <!-- Local taxes 1.0: its version attribute is spelled in small letters. -->
-  <xsl:template match="implocal:ImpuestosLocales">
-    <xsl:value-of select="concat('|', normalize-space(@version))"/>
-    <xsl:value-of select="concat('|', normalize-space(@TotaldeRetenciones))"/>
-    <xsl:value-of select="concat('|', normalize-space(@TotaldeTraslados))"/>
-    <xsl:for-each select="implocal:RetencionesLocales">
-      <xsl:value-of select="concat('|', normalize-space(@ImpLocRetenido))"/>
-      <xsl:value-of select="concat('|', normalize-space(@TasadeRetencion))"/>
-      <xsl:value-of select="concat('|', normalize-space(@Importe))"/>
-    </xsl:for-each>
-    <xsl:for-each select="implocal:TrasladosLocales">
-      <xsl:value-of select="concat('|', normalize-space(@ImpLocTrasladado))"/>
-      <xsl:value-of select="concat('|', normalize-space(@TasadeTraslado))"/>
-      <xsl:value-of select="concat('|', normalize-space(@Importe))"/>
-    </xsl:for-each>
-  </xsl:template>
-
-  <!-- Payments 1.0. -->
-  <xsl:template match="pago10:Pagos">
-    <xsl:value-of select="concat('|', normalize-space(@Version))"/>
-    <xsl:for-each select="pago10:Pago">
-      <xsl:value-of select="concat('|', normalize-space(@FechaPago))"/>
-      <xsl:value-of select="concat('|', normalize-space(@FormaDePagoP))"/>
-      <xsl:value-of select="concat('|', normalize-space(@MonedaP))"/>
-      <xsl:apply-templates select="@TipoCambioP" mode="opcional"/>
-      <xsl:value-of select="concat('|', normalize-space(@Monto))"/>
-      <xsl:apply-templates select="@NumOperacion" mode="opcional"/>
-      <xsl:apply-templates select="@RfcEmisorCtaOrd" mode="opcional"/>
-      <xsl:apply-templates select="@NomBancoOrdExt" mode="opcional"/>
-      <xsl:apply-templates select="@CtaOrdenante" mode="opcional"/>
-      <xsl:apply-templates select="@RfcEmisorCtaBen" mode="opcional"/>
-      <xsl:apply-templates select="@CtaBeneficiario" mode="opcional"/>
-      <xsl:apply-templates select="@TipoCadPago" mode="opcional"/>
-      <xsl:apply-templates select="@CertPago" mode="opcional"/>
-      <xsl:apply-templates select="@CadPago" mode="opcional"/>
-      <xsl:apply-templates select="@SelloPago" mode="opcional"/>
-      <xsl:for-each select="pago10:DoctoRelacionado">
-        <xsl:value-of select="concat('|', normalize-space(@IdDocumento))"/>
-        <xsl:apply-templates select="@Serie" mode="opcional"/>
-        <xsl:apply-templates select="@Folio" mode="opcional"/>
-        <xsl:value-of select="concat('|', normalize-space(@MonedaDR))"/>
-        <xsl:apply-templates select="@TipoCambioDR" mode="opcional"/>
-        <xsl:value-of select="concat('|', normalize-space(@MetodoDePagoDR))"/>
-        <xsl:apply-templates select="@NumParcialidad" mode="opcional"/>
-        <xsl:apply-templates select="@ImpSaldoAnt" mode="opcional"/>
-        <xsl:apply-templates select="@ImpPagado" mode="opcional"/>
-        <xsl:apply-templates select="@ImpSaldoInsoluto" mode="opcional"/>
-      </xsl:for-each>
-      <xsl:for-each select="pago10:Impuestos">
-        <xsl:apply-templates select="@TotalImpuestosRetenidos" mode="opcional"/>
-        <xsl:apply-templates select="@TotalImpuestosTrasladados" mode="opcional"/>
-        <xsl:for-each select="pago10:Retenciones/pago10:Retencion">
-          <xsl:value-of select="concat('|', normalize-space(@Impuesto))"/>
-          <xsl:value-of select="concat('|', normalize-space(@Importe))"/>
-        </xsl:for-each>
-        <xsl:for-each select="pago10:Traslados/pago10:Traslado">
-          <xsl:value-of select="concat('|', normalize-space(@Impuesto))"/>
-          <xsl:value-of select="concat('|', normalize-space(@TipoFactor))"/>
-          <xsl:value-of select="concat('|', normalize-space(@TasaOCuota))"/>
-          <xsl:value-of select="concat('|', normalize-space(@Importe))"/>
-        </xsl:for-each>
-      </xsl:for-each>
-    </xsl:for-each>
-  </xsl:template>
-
-  <!-- Private schools 1.0, a concept's complement. -->
-  <xsl:template match="iedu:instEducativas">
-    <xsl:value-of select="concat('|', normalize-space(@version))"/>
-    <xsl:value-of select="concat('|', normalize-space(@nombreAlumno))"/>
-    <xsl:value-of select="concat('|', normalize-space(@CURP))"/>
-    <xsl:value-of select="concat('|', normalize-space(@nivelEducativo))"/>
-    <xsl:value-of select="concat('|', normalize-space(@autRVOE))"/>
-    <xsl:apply-templates select="@rfcPago" mode="opcional"/>
   </xsl:template>
 
 </xsl:stylesheet>

@@ -3,6 +3,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "Utilidades.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -162,13 +163,16 @@ TEST(CadenaCfdi33, ComplementosConocidosYDesconocidos)
     SacaCadenaXML(doc, otro, *datos, cadena);
     EXPECT_EQ(cadena.toStdString(), esperado.toStdString());
 
-    // Installed under a folder whose name needs escaping in a URI: the import
-    // of cadenomina12.xslt must still resolve beside the main stylesheet.
+    // Installed under a folder whose name needs escaping in a URI: the imports
+    // of complementos.xslt and cadenomina12.xslt must still resolve beside the
+    // main stylesheet.
     HojasCadena copia;
     copia.cfdi33 = dir.filePath(QStringLiteral("Mis datos ñ%/cadenaoriginal33.xslt"));
     copia.nomina12 = dir.filePath(QStringLiteral("Mis datos ñ%/cadenomina12.xslt"));
     pruebas::Escribe(copia.cfdi33, lee(HojasCadena::instaladas().cfdi33));
     pruebas::Escribe(copia.nomina12, lee(HojasCadena::instaladas().nomina12));
+    pruebas::Escribe(dir.filePath(QStringLiteral("Mis datos ñ%/complementos.xslt")),
+                     lee(QFileInfo(HojasCadena::instaladas().cfdi33).dir().filePath(QStringLiteral("complementos.xslt"))));
     SacaCadenaXML(doc, ruta, *datos, cadena, copia);
     EXPECT_EQ(cadena.toStdString(), esperado.toStdString());
 
