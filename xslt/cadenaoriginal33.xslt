@@ -8,8 +8,8 @@
   required one always (empty when missing).  The complements, of the voucher
   and of each concept, are written by complementos.xslt in document order:
   every complement that the published CFDI 3.3 stylesheet includes.  The
-  stamp, a complement that only CFDI 4.0 knows and any unknown one add
-  nothing, and neither does the Addenda.
+  stamp, a complement that only CFDI 4.0 knows and any unknown one add only
+  the text they hold (usually none); the Addenda adds nothing.
 
   Nodes are matched by namespace URI, never by prefix, so a voucher written
   in the default namespace gives the same string as one using "cfdi:".
@@ -59,10 +59,13 @@
     <xsl:apply-templates select="cfdi:Complemento/*" mode="complemento"/>
   </xsl:template>
 
-  <!-- Complements that only the CFDI 4.0 rules include. -->
+  <!-- Complements that only the CFDI 4.0 rules include count as unknown
+       ones: only the text they hold, if any, is written. -->
   <xsl:template match="pago20:Pagos | cce20:ComercioExterior | cartaporte30:CartaPorte
                        | cartaporte31:CartaPorte | hidrocarburospetroliferos:HidroYPetro"
-                mode="complemento"/>
+                mode="complemento">
+    <xsl:apply-templates mode="complemento"/>
+  </xsl:template>
 
   <xsl:template match="cfdi:CfdiRelacionados">
     <xsl:value-of select="concat('|', normalize-space(@TipoRelacion))"/>

@@ -12,10 +12,12 @@
 
   A voucher stylesheet applies the templates of mode "complemento" to every
   child of cfdi:Complemento and of each concept's cfdi:ComplementoConcepto,
-  in document order.  A complement that is known here writes its values; any
-  other element (the stamp, an unknown complement) writes nothing.  A voucher
-  stylesheet drops a complement that its version's rules do not include by
-  overriding its template with an empty one.
+  in document order.  A complement that is known here writes its values.  Any
+  other element (the stamp, an unknown complement) goes to XSLT's built-in
+  rules, as in the tax authority's stylesheets: it writes the text it holds,
+  line breaks and indentation included, and nothing when it holds none (an
+  empty stamp, for one).  A voucher stylesheet drops a complement that its
+  version's rules do not include by overriding its template with that rule.
 
   Nodes are matched by namespace URI, never by prefix: a document may bind a
   complement's namespace to any prefix or make it the default one.
@@ -64,9 +66,6 @@
   <xsl:import href="cadenomina12.xslt"/>
 
   <xsl:output method="text" encoding="UTF-8" indent="no"/>
-
-  <!-- Unknown elements write nothing (a higher priority wins for known ones). -->
-  <xsl:template match="*" mode="complemento"/>
 
   <!-- An optional element's value: written only when the element is there. -->
   <xsl:template match="*" mode="opcional">|<xsl:value-of select="normalize-space(.)"/></xsl:template>
@@ -141,7 +140,8 @@
     </xsl:for-each>
   </xsl:template>
 
-  <!-- Payments 2.0 (CFDI 4.0): per voucher, the taxes of each related document, then those of the payment. -->
+  <!-- Payments 2.0 (CFDI 4.0): the totals, then each payment with its related
+       documents (each with its taxes) and then the payment's own taxes. -->
   <xsl:template match="pago20:Pagos" mode="complemento">
     <xsl:value-of select="concat('|', normalize-space(@Version))"/>
     <xsl:for-each select="pago20:Totales">
@@ -607,7 +607,9 @@
   </xsl:template>
 
   <!-- Customs data of used vehicles, vehicle sales and third parties. -->
-  <xsl:template match="vehiculousado:InformacionAduanera | ventavehiculos:InformacionAduanera | terceros:InformacionAduanera">
+  <xsl:template match="vehiculousado:InformacionAduanera
+                     | ventavehiculos:InformacionAduanera
+                     | terceros:InformacionAduanera">
     <xsl:value-of select="concat('|', normalize-space(@numero))"/>
     <xsl:value-of select="concat('|', normalize-space(@fecha))"/>
     <xsl:apply-templates select="@aduana" mode="opcional"/>
@@ -747,7 +749,8 @@
     <xsl:apply-templates select="@rfcPago" mode="opcional"/>
   </xsl:template>
 
-  <!-- On behalf of third parties 1.1 (CFDI 3.3), a concept's complement: fiscal data, customs data and taxes at any depth. -->
+  <!-- On behalf of third parties 1.1 (CFDI 3.3), a concept's complement:
+       fiscal data, customs data and taxes at any depth. -->
   <xsl:template match="terceros:PorCuentadeTerceros" mode="complemento">
     <xsl:value-of select="concat('|', normalize-space(@version))"/>
     <xsl:value-of select="concat('|', normalize-space(@rfc))"/>
@@ -779,7 +782,8 @@
     </xsl:for-each>
   </xsl:template>
 
-  <!-- Retail (detallista): values of child elements, not attributes; a repeated path gives its first node. -->
+  <!-- Retail (detallista): values of child elements, not attributes; a path
+       met more than once gives its first node. -->
   <xsl:template match="detallista:detallista" mode="complemento">
     <xsl:value-of select="concat('|', normalize-space(@documentStructureVersion))"/>
     <xsl:for-each select="detallista:orderIdentification/detallista:referenceIdentification">
@@ -1488,20 +1492,27 @@
     <xsl:value-of select="concat('|', normalize-space(@CodigoPostal))"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte:CantidadTransporta | cartaporte20:CantidadTransporta | cartaporte30:CantidadTransporta | cartaporte31:CantidadTransporta">
+  <xsl:template match="cartaporte:CantidadTransporta
+                     | cartaporte20:CantidadTransporta
+                     | cartaporte30:CantidadTransporta
+                     | cartaporte31:CantidadTransporta">
     <xsl:value-of select="concat('|', normalize-space(@Cantidad))"/>
     <xsl:value-of select="concat('|', normalize-space(@IDOrigen))"/>
     <xsl:value-of select="concat('|', normalize-space(@IDDestino))"/>
     <xsl:apply-templates select="@CvesTransporte" mode="opcional"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte20:GuiasIdentificacion | cartaporte30:GuiasIdentificacion | cartaporte31:GuiasIdentificacion">
+  <xsl:template match="cartaporte20:GuiasIdentificacion
+                     | cartaporte30:GuiasIdentificacion
+                     | cartaporte31:GuiasIdentificacion">
     <xsl:value-of select="concat('|', normalize-space(@NumeroGuiaIdentificacion))"/>
     <xsl:value-of select="concat('|', normalize-space(@DescripGuiaIdentificacion))"/>
     <xsl:value-of select="concat('|', normalize-space(@PesoGuiaIdentificacion))"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte20:DetalleMercancia | cartaporte30:DetalleMercancia | cartaporte31:DetalleMercancia">
+  <xsl:template match="cartaporte20:DetalleMercancia
+                     | cartaporte30:DetalleMercancia
+                     | cartaporte31:DetalleMercancia">
     <xsl:value-of select="concat('|', normalize-space(@UnidadPesoMerc))"/>
     <xsl:value-of select="concat('|', normalize-space(@PesoBruto))"/>
     <xsl:value-of select="concat('|', normalize-space(@PesoNeto))"/>
@@ -1533,7 +1544,10 @@
     <xsl:apply-templates select="@PrimaSeguro" mode="opcional"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte:Remolque | cartaporte20:Remolque | cartaporte30:Remolque | cartaporte31:Remolque">
+  <xsl:template match="cartaporte:Remolque
+                     | cartaporte20:Remolque
+                     | cartaporte30:Remolque
+                     | cartaporte31:Remolque">
     <xsl:value-of select="concat('|', normalize-space(@SubTipoRem))"/>
     <xsl:value-of select="concat('|', normalize-space(@Placa))"/>
   </xsl:template>
@@ -1543,7 +1557,9 @@
     <xsl:value-of select="concat('|', normalize-space(@PlacaCCP))"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte20:TransporteAereo | cartaporte30:TransporteAereo | cartaporte31:TransporteAereo">
+  <xsl:template match="cartaporte20:TransporteAereo
+                     | cartaporte30:TransporteAereo
+                     | cartaporte31:TransporteAereo">
     <xsl:value-of select="concat('|', normalize-space(@PermSCT))"/>
     <xsl:value-of select="concat('|', normalize-space(@NumPermisoSCT))"/>
     <xsl:apply-templates select="@MatriculaAeronave" mode="opcional"/>
@@ -1558,19 +1574,27 @@
     <xsl:apply-templates select="@NombreEmbarcador" mode="opcional"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte:DerechosDePaso | cartaporte20:DerechosDePaso | cartaporte30:DerechosDePaso | cartaporte31:DerechosDePaso">
+  <xsl:template match="cartaporte:DerechosDePaso
+                     | cartaporte20:DerechosDePaso
+                     | cartaporte30:DerechosDePaso
+                     | cartaporte31:DerechosDePaso">
     <xsl:value-of select="concat('|', normalize-space(@TipoDerechoDePaso))"/>
     <xsl:value-of select="concat('|', normalize-space(@KilometrajePagado))"/>
   </xsl:template>
 
   <!-- A railway car's container (a maritime one is written where it is met). -->
-  <xsl:template match="cartaporte:Carro/cartaporte:Contenedor | cartaporte20:Carro/cartaporte20:Contenedor | cartaporte30:Carro/cartaporte30:Contenedor | cartaporte31:Carro/cartaporte31:Contenedor">
+  <xsl:template match="cartaporte:Carro/cartaporte:Contenedor
+                     | cartaporte20:Carro/cartaporte20:Contenedor
+                     | cartaporte30:Carro/cartaporte30:Contenedor
+                     | cartaporte31:Carro/cartaporte31:Contenedor">
     <xsl:value-of select="concat('|', normalize-space(@TipoContenedor))"/>
     <xsl:value-of select="concat('|', normalize-space(@PesoContenedorVacio))"/>
     <xsl:value-of select="concat('|', normalize-space(@PesoNetoMercancia))"/>
   </xsl:template>
 
-  <xsl:template match="cartaporte20:PartesTransporte | cartaporte30:PartesTransporte | cartaporte31:PartesTransporte">
+  <xsl:template match="cartaporte20:PartesTransporte
+                     | cartaporte30:PartesTransporte
+                     | cartaporte31:PartesTransporte">
     <xsl:value-of select="concat('|', normalize-space(@ParteTransporte))"/>
   </xsl:template>
 

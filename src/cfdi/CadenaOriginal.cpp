@@ -204,12 +204,34 @@ xsltStylesheet *hojaCompilada(Motor &m, const QString &ruta, QString *motivo)
 
 // ---------------------------------------------------------------- CFDI 3.2
 
+// XPath's normalize-space(): runs of blanks, tabs, carriage returns and line
+// feeds become one blank, none left at either end.
+QString normalizaEspacios(const QString &valor)
+{
+    QString r;
+    r.reserve(valor.size());
+    bool blanco = false;
+    for (const QChar c : valor) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            blanco = !r.isEmpty();
+            continue;
+        }
+        if (blanco)
+            r += QLatin1Char(' ');
+        blanco = false;
+        r += c;
+    }
+    return r;
+}
+
 // Appends attributes of one node with AgregaCampo; a required one that is
-// missing throws, which leaves the string as far as it got.
+// missing throws, which leaves the string as far as it got.  `exacto` follows
+// the tax authority's stylesheets instead: every value present is written
+// with its blanks normalised and its "|", even when it is empty.
 class Campos
 {
 public:
-    Campos(NodoXml nodo, QString &cadena) : nodo_(nodo), cadena_(cadena) {}
+    Campos(NodoXml nodo, QString &cadena, bool exacto = false) : nodo_(nodo), cadena_(cadena), exacto_(exacto) {}
 
     void requerido(std::string_view nombre) const
     {
@@ -220,12 +242,12 @@ public:
                             QStringLiteral("Falta el atributo requerido \"%1\" en el nodo \"%2\"")
                                 .arg(atributo, nodo_.nombre()));
         }
-        AgregaCampo(*v, cadena_);
+        agrega(*v);
     }
     void opcional(std::string_view nombre) const
     {
         if (const auto v = nodo_.atributo(nombre))
-            AgregaCampo(*v, cadena_);
+            agrega(*v);
     }
     // Attributes in order; the names ending in '?' are optional.
     void lista(std::initializer_list<std::string_view> nombres) const
@@ -239,8 +261,17 @@ public:
     }
 
 private:
+    void agrega(const QString &valor) const
+    {
+        if (exacto_)
+            cadena_ += normalizaEspacios(valor) + QLatin1Char('|');
+        else
+            AgregaCampo(valor, cadena_);
+    }
+
     NodoXml nodo_;
     QString &cadena_;
+    bool exacto_;
 };
 
 NodoXml primerElemento(NodoXml n)
@@ -419,7 +450,8 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja)
 HojasCadena HojasCadena::instaladas()
 {
     return {RutaDatos(QStringLiteral("xslt/cadenaoriginal33.xslt")),
-            RutaDatos(QStringLiteral("xslt/cadenomina12.xslt"))};
+            RutaDatos(QStringLiteral("xslt/cadenomina12.xslt")),
+            RutaDatos(QStringLiteral("xslt/cadenaoriginal40.xslt"))};
 }
 
 void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena,
@@ -429,14 +461,20 @@ void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos,
         cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi33);
         return;
     }
+    if (datos.Version == QLatin1String("4.0")) {
+        cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi40);
+        return;
+    }
     cadena32(doc, ruta, datos, cadena, hojas);
 }
 
 void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD)
 {
-    // TFD 1.1 also seals the certifying provider's RFC and its optional
-    // legend; without them the string is not the one the SAT seal covers.
-    const bool v33 = datos.Version == QLatin1String("3.3");
+    // TFD 1.1 (CFDI 3.3 and 4.0) also seals the certifying provider's RFC
+    // and its optional legend; without them the string is not the one the
+    // SAT seal covers.
+    const bool v40 = datos.Version == QLatin1String("4.0");
+    const bool tfd11 = v40 || datos.Version == QLatin1String("3.3");
     cadenaTFD = QStringLiteral("||");
     for (NodoXml n = doc.documentElement().primerHijo(); n; n = n.siguiente()) {
         if (!n.es("cfdi:Complemento"))
@@ -444,8 +482,10 @@ void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD)
         for (NodoXml t = n.primerHijo(); t; t = t.siguiente()) {
             if (!t.es("tfd:TimbreFiscalDigital"))
                 continue;
-            Campos c(t, cadenaTFD);
-            if (v33)
+            // A CFDI 4.0 stamp keeps a present but empty value as an empty
+            // field, as the published TFD 1.1 stylesheet does.
+            Campos c(t, cadenaTFD, v40);
+            if (tfd11)
                 c.lista({"Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda?", "SelloCFD", "NoCertificadoSAT"});
             else
                 c.lista({"version", "UUID", "FechaTimbrado", "selloCFD", "noCertificadoSAT"});

@@ -3,10 +3,12 @@
 // stamp: the values the seals are computed over, rebuilt for the " Cadena "
 // page and the printable receipts.
 //
-// CFDI 3.3 strings come from the stylesheet xslt/cadenaoriginal33.xslt; CFDI
-// 3.2 strings are built by hand, with the Nómina 1.2 part taken from
-// xslt/cadenomina12.xslt.  Stylesheets are compiled once per process and may
-// be used from any thread (transforms are serialised).
+// CFDI 3.3 and 4.0 strings come from the stylesheets
+// xslt/cadenaoriginal33.xslt and xslt/cadenaoriginal40.xslt, which share the
+// complements' templates of xslt/complementos.xslt; CFDI 3.2 strings are
+// built by hand, with the Nómina 1.2 part taken from xslt/cadenomina12.xslt.
+// Stylesheets are compiled once per process and may be used from any thread
+// (transforms are serialised).
 
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/XML1.h"
@@ -32,11 +34,13 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja);
 // Lets start-up tell the user early about a missing stylesheet file.
 bool CompilaHojaXslt(const QString &rutaHoja, QString *motivo = nullptr);
 
-// Where the two stylesheets are.
+// Where the stylesheets are.  complementos.xslt, which the voucher
+// stylesheets import, lies beside them.
 struct HojasCadena
 {
     QString cfdi33;    // cadenaoriginal33.xslt
     QString nomina12;  // cadenomina12.xslt
+    QString cfdi40;    // cadenaoriginal40.xslt
 
     // The ones shipped with the program (RutaDatos("xslt/...")).
     static HojasCadena instaladas();
@@ -48,6 +52,7 @@ struct HojasCadena
 // VersionNomina choose the way:
 // - "3.3": "|" + TransformaXSLT(ruta, hojas.cfdi33), so "|error" when the
 //   transform fails.  Never throws.
+// - "4.0": the same with hojas.cfdi40.
 // - anything else, the CFDI 3.2 rules: voucher, issuer, receiver, first
 //   concept, first tax line and Nómina 1.1 fields by hand, then for Nómina
 //   1.2 the stylesheet's part (or "error" in its place), and a final "|".
@@ -58,11 +63,14 @@ void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos,
 
 // Sets `cadenaTFD` to the stamp's original string, "||" + the fields of
 // every tfd:TimbreFiscalDigital in the complements + "|".  `datos.Version`
-// chooses the spelling: "3.3" reads the TFD 1.1 fields Version, UUID,
+// chooses the spelling: "3.3" and "4.0" read the TFD 1.1 fields Version, UUID,
 // FechaTimbrado, RfcProvCertif, Leyenda (optional), SelloCFD and
 // NoCertificadoSAT; otherwise the TFD 1.0 fields version, UUID,
-// FechaTimbrado, selloCFD and noCertificadoSAT.  A missing field throws
-// ErrorCfdi and leaves the partial string.
+// FechaTimbrado, selloCFD and noCertificadoSAT.  Values are added with
+// AgregaCampo, except on a "4.0" voucher, where each value is written as
+// the tax authority's stylesheet writes it (blanks normalised, a present but
+// empty value as an empty field).  A missing field throws ErrorCfdi and
+// leaves the partial string.
 void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD);
 
 // The two strings as the " Cadena " page shows them.

@@ -171,13 +171,50 @@ TEST(CadenaCfdi33, ComplementosConocidosYDesconocidos)
     copia.nomina12 = dir.filePath(QStringLiteral("Mis datos ñ%/cadenomina12.xslt"));
     pruebas::Escribe(copia.cfdi33, lee(HojasCadena::instaladas().cfdi33));
     pruebas::Escribe(copia.nomina12, lee(HojasCadena::instaladas().nomina12));
+    const QDir instaladas = QFileInfo(HojasCadena::instaladas().cfdi33).dir();
     pruebas::Escribe(dir.filePath(QStringLiteral("Mis datos ñ%/complementos.xslt")),
-                     lee(QFileInfo(HojasCadena::instaladas().cfdi33).dir().filePath(QStringLiteral("complementos.xslt"))));
+                     lee(instaladas.filePath(QStringLiteral("complementos.xslt"))));
     SacaCadenaXML(doc, ruta, *datos, cadena, copia);
     EXPECT_EQ(cadena.toStdString(), esperado.toStdString());
 
     HojasCadena sinHoja = HojasCadena::instaladas();
     sinHoja.cfdi33 = dir.filePath(QStringLiteral("cadenaoriginal33.xslt"));
+    SacaCadenaXML(doc, ruta, *datos, cadena, sinHoja);
+    EXPECT_EQ(cadena, QStringLiteral("|error"));
+}
+
+// ------------------------------------------------------------------ CFDI 4.0
+
+TEST(CadenaCfdi40, NodosDeLaVersionComplementosYTimbre)
+{
+    const QString ruta = fixture("cadena-cfdi40-complementos.xml");
+    const QString esperado = QString::fromUtf8(lee(fixture("cadena-cfdi40-complementos.cadena.txt")));
+    XML1 doc;
+    doc.cargaArchivo(ruta);
+    auto datos = datosVersion("4.0");
+    datos->UUID = QStringLiteral("ABCDEF01-2345-6789-ABCD-EF0123456789");
+
+    const CadenasOriginales r = ArmaCadenas(doc, ruta, *datos);
+    EXPECT_EQ(r.CadenaOriginal.toStdString(), esperado.toStdString());
+    EXPECT_EQ(r.CadenaOriginalTFD.toStdString(),
+              "||1.1|ABCDEF01-2345-6789-ABCD-EF0123456789|2023-05-06T07:09:00|SPR190613I52|c2VsbG8=|"
+              "30001000000500003456||");
+
+    // The voucher in the default namespace: nodes go by namespace, not name.
+    QTemporaryDir dir;
+    const QString otro = dir.filePath(QStringLiteral("sin-prefijo.xml"));
+    pruebas::Escribe(otro, lee(ruta).replace("cfdi:", "").replace("xmlns:cfdi=", "xmlns="));
+    QString cadena;
+    SacaCadenaXML(doc, otro, *datos, cadena);
+    EXPECT_EQ(cadena.toStdString(), esperado.toStdString());
+
+    // The version read chooses the stylesheet: the 3.3 one finds no voucher
+    // of its namespace here.
+    SacaCadenaXML(doc, ruta, *datosVersion("3.3"), cadena);
+    EXPECT_EQ(cadena, QStringLiteral("|||"));
+
+    HojasCadena sinHoja = HojasCadena::instaladas();
+    sinHoja.cfdi40 = dir.filePath(QStringLiteral("cadenaoriginal40.xslt"));
     SacaCadenaXML(doc, ruta, *datos, cadena, sinHoja);
     EXPECT_EQ(cadena, QStringLiteral("|error"));
 }
@@ -365,6 +402,7 @@ TEST(CadenaTimbre, CamposPorVersion)
 {
     const char *const tfd11 =
         R"(Version="1.1" UUID="U-1" FechaTimbrado="2021-01-02T03:04:05" RfcProvCertif="SPR190613I52" SelloCFD="Sc" NoCertificadoSAT="N1" SelloSAT="x")";
+    const QByteArray selloVacio = QByteArray(tfd11).replace("SelloCFD=\"Sc\"", "SelloCFD=\"  \"");
     const struct
     {
         const char *caso;
@@ -387,6 +425,20 @@ TEST(CadenaTimbre, CamposPorVersion)
          QByteArray("<tfd:TimbreFiscalDigital ") + QByteArray(tfd11).replace("RfcProvCertif=", "Otro=") + "/>",
          QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|"), "RfcProvCertif"},
         {"sin timbre", "3.3", "<otro:X xmlns:otro=\"urn:x\"/>", QStringLiteral("|||"), nullptr},
+        {"TFD 1.1 de un CFDI 4.0, blancos como los normaliza XPath", "4.0",
+         QByteArray("<tfd:TimbreFiscalDigital Leyenda=\"  Una \t  leyenda \" ") + tfd11 + "/>",
+         QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|SPR190613I52|Una leyenda|Sc|N1||"), nullptr},
+        // The published stylesheet writes a present but empty value as an
+        // empty field; the CFDI 3.3 string keeps dropping it.
+        {"CFDI 4.0 con sello vacío deja el campo vacío", "4.0",
+         QByteArray("<tfd:TimbreFiscalDigital ") + selloVacio + "/>",
+         QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|SPR190613I52||N1||"), nullptr},
+        {"CFDI 3.3 con sello vacío omite el campo", "3.3",
+         QByteArray("<tfd:TimbreFiscalDigital ") + selloVacio + "/>",
+         QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|SPR190613I52|N1||"), nullptr},
+        {"TFD 1.1 de un CFDI 4.0 sin proveedor", "4.0",
+         QByteArray("<tfd:TimbreFiscalDigital ") + QByteArray(tfd11).replace("RfcProvCertif=", "Otro=") + "/>",
+         QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|"), "RfcProvCertif"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
