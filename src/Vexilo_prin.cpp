@@ -328,7 +328,11 @@ bool TForm11::EligeRaiz(const QString &carpeta)
     ListaLlena = false;
     LlenaLista();
     Button1->setToolTip(Raiz_);
-    MuestraPaginasDocumento();
+    // The document pages appear once the first scan has ended.
+    if (enBusqueda_)
+        paginasTrasBusqueda_ = true;
+    else
+        MuestraPaginasDocumento();
     return true;
 }
 

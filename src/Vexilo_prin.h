@@ -220,6 +220,7 @@ private:
     bool enBusqueda_ = false;
     bool descartar_ = false;  // the running scan was dropped for a newer refresh
     bool refrescoProgramado_ = false;
+    bool paginasTrasBusqueda_ = false;  // show the document pages when the scan ends
     int silencio_ = 0;  // >0 while the window itself changes the selection
 
     // ---- Controls ----------------------------------------------------------

@@ -166,6 +166,10 @@ void TForm11::TerminaBusqueda()
     bCopiar->hide();
     AbrePanel8(modelo_->rowCount() >= 2);
 
+    if (paginasTrasBusqueda_ && !descartada) {
+        paginasTrasBusqueda_ = false;
+        MuestraPaginasDocumento();
+    }
     TablasTrasBusqueda();
 
     bCancelar->hide();
@@ -346,6 +350,7 @@ void TForm11::bSeleccTodosClick()
     ++silencio_;
     ListBox1->selectAll();
     --silencio_;
+    ListBox1->setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (n > 0) {
         Label3->clear();

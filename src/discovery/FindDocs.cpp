@@ -491,6 +491,15 @@ public:
     }
 
 private:
+    // The exclusions judge the folders below the chosen root, never the
+    // root itself: a clerk who picks ".../Programas/nomina2019" wants its
+    // receipts.  The part kept starts with the separator after the root.
+    std::string bajoLaRaiz(const std::string &dir) const
+    {
+        const std::size_t base = raiz_.back() == '/' ? raiz_.size() - 1 : raiz_.size();
+        return dir.size() > base ? dir.substr(base) : std::string("/");
+    }
+
     void recorreCarpeta(const std::string &dir, std::deque<std::string> &cola)
     {
         avance_.carpeta = decodifica(dir);
@@ -532,13 +541,13 @@ private:
             std::string sub = dir + e.nombre;
             // Every path below an excluded folder holds the same excluded
             // part, so nothing under it could be listed.
-            if (reglas_.carpetaExcluida(sub + '/'))
+            if (reglas_.carpetaExcluida(bajoLaRaiz(sub + '/')))
                 continue;
             if (vistas_.insert({st.st_dev, st.st_ino}).second)
                 cola.push_back(std::move(sub));
         }
 
-        const bool excluida = reglas_.carpetaExcluida(dir);
+        const bool excluida = reglas_.carpetaExcluida(bajoLaRaiz(dir));
         for (const Entrada &e : entradas) {
             if (!esXml(e.nombre) || e.tipo == DT_DIR)
                 continue;

@@ -4,13 +4,17 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 #ifndef VEXILO_DIR_DATOS
 #define VEXILO_DIR_DATOS "/usr/share/vexilo-xml"
 #endif
 
 namespace {
 
-QStringList LeeCatalogo(QString dirPrograma, const QString &nombre)
+// The lines of the first candidate file that exists and reads, or nothing
+// when none does.  An empty file is a catalogue with no lines.
+std::optional<QStringList> LeeCatalogo(QString dirPrograma, const QString &nombre)
 {
     if (!dirPrograma.isEmpty() && !dirPrograma.endsWith(u'/'))
         dirPrograma += u'/';
@@ -26,15 +30,19 @@ QStringList LeeCatalogo(QString dirPrograma, const QString &nombre)
         if (LeeLineas(ruta, lineas))
             return lineas;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
 
 void Catalogos::carga(const QString &dirPrograma)
 {
-    percepciones_ = LeeCatalogo(dirPrograma, QStringLiteral("TipoPercepcion.txt"));
-    deducciones_ = LeeCatalogo(dirPrograma, QStringLiteral("TipoDeduccion.txt"));
+    const auto p = LeeCatalogo(dirPrograma, QStringLiteral("TipoPercepcion.txt"));
+    const auto d = LeeCatalogo(dirPrograma, QStringLiteral("TipoDeduccion.txt"));
+    percepciones_ = p.value_or(QStringList());
+    deducciones_ = d.value_or(QStringList());
+    hayPercepciones_ = p.has_value();
+    hayDeducciones_ = d.has_value();
 }
 
 QString Catalogos::BuscaTipoPercepcion(int tipo) const
@@ -68,4 +76,5 @@ void Catalogos::fija(QStringList percepciones, QStringList deducciones)
 {
     percepciones_ = std::move(percepciones);
     deducciones_ = std::move(deducciones);
+    hayPercepciones_ = hayDeducciones_ = true;
 }

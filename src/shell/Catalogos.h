@@ -23,8 +23,9 @@ public:
 
     const QStringList &percepciones() const { return percepciones_; }
     const QStringList &deducciones() const { return deducciones_; }
-    bool hayPercepciones() const { return !percepciones_.isEmpty(); }
-    bool hayDeducciones() const { return !deducciones_.isEmpty(); }
+    // Whether the catalogue's file was found and read (it may be empty).
+    bool hayPercepciones() const { return hayPercepciones_; }
+    bool hayDeducciones() const { return hayDeducciones_; }
 
     // For tests and callers holding their own lists.
     static QString Busca(const QStringList &lineas, int tipo);
@@ -33,4 +34,6 @@ public:
 private:
     QStringList percepciones_;
     QStringList deducciones_;
+    bool hayPercepciones_ = false;
+    bool hayDeducciones_ = false;
 };

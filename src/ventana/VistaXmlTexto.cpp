@@ -1,81 +1,16 @@
 #include "ventana/VistaXmlTexto.h"
 
+#include "shell/TextoArchivo.h"
+#include "ventana/ColoreadoXml.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
-#include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
-
-namespace {
-
-// The XML styles of the lexer grouped as the colouring scheme groups them.
-enum class Grupo { Texto, Clave, Comillas1, Comillas2, Delimitador, Comentario, Numero };
-
-struct EstiloXml
-{
-    int estilo;
-    Grupo grupo;
-};
-
-constexpr EstiloXml Estilos[] = {
-    {QsciLexerHTML::Default, Grupo::Texto},
-    {QsciLexerHTML::Attribute, Grupo::Texto},
-    {QsciLexerHTML::UnknownAttribute, Grupo::Texto},
-    {QsciLexerHTML::Entity, Grupo::Texto},
-    {QsciLexerHTML::HTMLValue, Grupo::Texto},
-    {QsciLexerHTML::SGMLParameter, Grupo::Texto},
-    {QsciLexerHTML::SGMLEntity, Grupo::Texto},
-    {QsciLexerHTML::SGMLError, Grupo::Texto},
-    {QsciLexerHTML::SGMLBlockDefault, Grupo::Texto},
-    // "<?xml", "<!DOCTYPE", "<!ELEMENT", CDATA and the like.
-    {QsciLexerHTML::XMLStart, Grupo::Clave},
-    {QsciLexerHTML::SGMLDefault, Grupo::Clave},
-    {QsciLexerHTML::SGMLCommand, Grupo::Clave},
-    {QsciLexerHTML::SGMLSpecial, Grupo::Clave},
-    {QsciLexerHTML::CDATA, Grupo::Clave},
-    {QsciLexerHTML::HTMLSingleQuotedString, Grupo::Comillas1},
-    {QsciLexerHTML::SGMLSingleQuotedString, Grupo::Comillas1},
-    {QsciLexerHTML::HTMLDoubleQuotedString, Grupo::Comillas2},
-    {QsciLexerHTML::SGMLDoubleQuotedString, Grupo::Comillas2},
-    // The lexer cannot tell "<" from the tag name that follows it.
-    {QsciLexerHTML::Tag, Grupo::Delimitador},
-    {QsciLexerHTML::UnknownTag, Grupo::Delimitador},
-    {QsciLexerHTML::OtherInTag, Grupo::Delimitador},
-    {QsciLexerHTML::XMLTagEnd, Grupo::Delimitador},
-    {QsciLexerHTML::XMLEnd, Grupo::Delimitador},
-    {QsciLexerHTML::HTMLComment, Grupo::Comentario},
-    {QsciLexerHTML::SGMLComment, Grupo::Comentario},
-    {QsciLexerHTML::SGMLParameterComment, Grupo::Comentario},
-    {QsciLexerHTML::HTMLNumber, Grupo::Numero},
-};
-
-QColor colorDe(Grupo g)
-{
-    switch (g) {
-    case Grupo::Clave: return QColor(0, 128, 0);          // green
-    case Grupo::Comillas1: return QColor(0, 0, 255);      // blue
-    case Grupo::Delimitador: return QColor(0, 128, 128);  // teal
-    case Grupo::Comentario: return QColor(0, 0, 128);     // navy
-    case Grupo::Numero: return QColor(255, 0, 255);       // fuchsia
-    default: return QColor(0, 0, 0);
-    }
-}
-
-QString decodifica(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString t = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return t;
-    return QString::fromLatin1(bytes);
-}
-
-}  // namespace
 
 void PanelDobleClic::mouseDoubleClickEvent(QMouseEvent *e)
 {
@@ -112,9 +47,7 @@ VistaXmlTexto::VistaXmlTexto(QWidget *parent)
     AdvMemo1 = new QsciScintilla(this);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     AdvMemo1->setUtf8(true);
-    lexer_ = new QsciLexerXML(AdvMemo1);
-    lexer_->setDefaultPaper(Qt::white);
-    lexer_->setPaper(Qt::white, -1);
+    lexer_ = new ColoreadoXml(AdvMemo1);
     AdvMemo1->setLexer(lexer_);
     AdvMemo1->setEdgeMode(QsciScintilla::EdgeLine);
     AdvMemo1->setEdgeColumn(80);
@@ -142,14 +75,7 @@ void VistaXmlTexto::aplicaFuente()
     base.setStyleHint(QFont::TypeWriter);
     base.setFixedPitch(true);
     base.setPointSize(tamano_);
-    lexer_->setDefaultFont(base);
-    for (const EstiloXml &e : Estilos) {
-        QFont f = base;
-        f.setBold(e.grupo == Grupo::Comillas2 || e.grupo == Grupo::Numero);
-        f.setItalic(e.grupo == Grupo::Comentario);
-        lexer_->setFont(f, e.estilo);
-        lexer_->setColor(colorDe(e.grupo), e.estilo);
-    }
+    lexer_->FijaFuente(base);
     // The lexer's fonts reach the view only when it is set again.
     AdvMemo1->setLexer(lexer_);
 }
@@ -161,7 +87,7 @@ bool VistaXmlTexto::CargaArchivo(const QString &ruta)
         Limpia();
         return false;
     }
-    AdvMemo1->setText(decodifica(f.readAll()));
+    AdvMemo1->setText(DecodificaTexto(f.readAll()));
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 class QCheckBox;
 class QSpinBox;
-class QsciLexerXML;
+class ColoreadoXml;
 class QsciScintilla;
 
 // The small panel of the option bar whose double-click the window uses.
@@ -33,7 +33,8 @@ class VistaXmlTexto : public QWidget
 public:
     explicit VistaXmlTexto(QWidget *parent = nullptr);
 
-    // Shows the file's text (UTF-8, or Latin-1 when it is not valid UTF-8).
+    // Shows the file's text: a byte-order mark chooses UTF-8 or UTF-16, else
+    // UTF-8 when valid, else Windows-1252.
     // False, with the view emptied, when the file cannot be read.
     bool CargaArchivo(const QString &ruta);
     void Limpia();
@@ -63,6 +64,6 @@ private:
     void SpinButton1Cambio(int puntos);
     void aplicaFuente();
 
-    QsciLexerXML *lexer_ = nullptr;
+    ColoreadoXml *lexer_ = nullptr;
     int tamano_ = 10;  // Courier New at 13 pixels on a 96-dpi screen
 };

@@ -356,8 +356,11 @@ TEST(FindDocs, ExclusionesDeCarpetas)
         obtenidos.sort();
         EXPECT_EQ(obtenidos, c.esperados) << c.windows << c.programas;
     }
-    // The root's own path counts too.
-    EXPECT_TRUE(busca(r + "/Programas", {}).archivos.isEmpty());
+    // Only the folders below the chosen root are judged: a root inside an
+    // excluded folder lists its files, its excluded subfolders stay out.
+    EXPECT_EQ(nombres(busca(r + "/Programas", {}).archivos, r + "/Programas"), QStringList{"f.xml"});
+    EXPECT_EQ(nombres(busca(r + "/Windows/", {}).archivos, r + "/Windows"), QStringList{"a.xml"});
+    EXPECT_TRUE(busca(r + "/x", {}).archivos.isEmpty());
 }
 
 TEST(FindDocs, EnlacesQueVuelvenSeEntranUnaVez)

@@ -61,6 +61,23 @@ TEST(Catalogos, CarpetaCatalogosAntesQueJuntoAlPrograma)
     EXPECT_EQ(c.BuscaTipoDeduccion(1), QString());
 }
 
+// A catalogue file that exists counts as found even when it is empty (its
+// page is shown, empty); only a missing one stays hidden.
+TEST(Catalogos, VacioSeDistingueDeAusente)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + u'/';
+    pruebas::Escribe(base + "catalogos/TipoPercepcion.txt", "");
+    Catalogos c;
+    c.carga(base + "no-existe/");
+    const bool instaladas = c.hayDeducciones();  // the installed data folder may supply them
+    c.carga(base);
+    EXPECT_TRUE(c.hayPercepciones());
+    EXPECT_TRUE(c.percepciones().isEmpty());
+    EXPECT_EQ(c.BuscaTipoPercepcion(1), QString());
+    EXPECT_EQ(c.hayDeducciones(), instaladas);
+}
+
 // The shipped files must be unbroken lists: a heading, a blank line or a bad
 // code in the middle would hide every code after it.
 TEST(Catalogos, LosArchivosEntregadosSeBuscanCompletos)
@@ -71,6 +88,9 @@ TEST(Catalogos, LosArchivosEntregadosSeBuscanCompletos)
     ASSERT_TRUE(c.hayDeducciones());
     EXPECT_EQ(c.BuscaTipoPercepcion(1), QStringLiteral("Sueldos, Salarios  Rayas y Jornales"));
     EXPECT_EQ(c.BuscaTipoPercepcion(2), QStringLiteral("Gratificación Anual (Aguinaldo)"));
+    // Codes that only Nómina 1.1 receipts use.
+    EXPECT_EQ(c.BuscaTipoPercepcion(16), QStringLiteral("Otros"));
+    EXPECT_EQ(c.BuscaTipoPercepcion(17), QStringLiteral("Subsidio para el empleo"));
     EXPECT_EQ(c.BuscaTipoDeduccion(1), QStringLiteral("Seguridad social"));
     EXPECT_EQ(c.BuscaTipoDeduccion(2), QStringLiteral("ISR"));
 

@@ -24,7 +24,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
-#include <Qsci/qscilexerxml.h>
+#include "ventana/ColoreadoXml.h"
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -186,39 +186,84 @@ private slots:
         QCOMPARE(v.Texto(), QStringLiteral("Copiando: a.xml\nCopiando: b.xml"));
     }
 
+    // The text page shows the characters of UTF-16 and Windows-1252 files.
+    void textoCodificaciones_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString t = QStringLiteral("<a n=\"Peña Núñez\"/>");
+        QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+        for (const QChar c : t) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-8") << t.toUtf8();
+        QTest::newRow("UTF-8 con marca") << QByteArray("\xEF\xBB\xBF") + t.toUtf8();
+        QTest::newRow("UTF-16LE con marca") << le;
+        QTest::newRow("UTF-16BE con marca") << be;
+        QTest::newRow("Windows-1252") << t.toLatin1();
+    }
+
+    void textoCodificaciones()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString ruta = dir_.filePath(QStringLiteral("codificado.xml"));
+        pruebas::Escribe(ruta, bytes);
+        VistaXmlTexto v;
+        QVERIFY(v.CargaArchivo(ruta));
+        QCOMPARE(v.Texto(), QStringLiteral("<a n=\"Peña Núñez\"/>"));
+    }
+
+    // Each piece of a document gets the look of the colouring scheme, and
+    // the look survives a change of size.
     void colores_data()
     {
-        QTest::addColumn<int>("estilo");
+        QTest::addColumn<QByteArray>("pieza");  // first occurrence in the text below
         QTest::addColumn<QColor>("color");
         QTest::addColumn<bool>("negrita");
         QTest::addColumn<bool>("cursiva");
-        QTest::newRow("comillas dobles") << int(QsciLexerHTML::HTMLDoubleQuotedString) << QColor(Qt::black) << true << false;
-        QTest::newRow("comillas simples") << int(QsciLexerHTML::HTMLSingleQuotedString) << QColor(0, 0, 255) << false << false;
-        QTest::newRow("comentario") << int(QsciLexerHTML::HTMLComment) << QColor(0, 0, 128) << false << true;
-        QTest::newRow("delimitador") << int(QsciLexerHTML::XMLTagEnd) << QColor(0, 128, 128) << false << false;
-        QTest::newRow("declaracion") << int(QsciLexerHTML::XMLStart) << QColor(0, 128, 0) << false << false;
-        QTest::newRow("numero") << int(QsciLexerHTML::HTMLNumber) << QColor(255, 0, 255) << true << false;
-        QTest::newRow("texto") << int(QsciLexerHTML::Default) << QColor(Qt::black) << false << false;
+        const QColor verde(0, 128, 0), azul(0, 0, 255), verdeAzulado(0, 128, 128), marino(0, 0, 128),
+            fucsia(255, 0, 255), negro(Qt::black);
+        QTest::newRow("<") << QByteArray("<") << verdeAzulado << false << false;
+        QTest::newRow("?") << QByteArray("?") << verdeAzulado << false << false;
+        QTest::newRow("xml version") << QByteArray("xml version") << verde << false << false;
+        QTest::newRow("encoding") << QByteArray("encoding") << verde << false << false;
+        QTest::newRow("=") << QByteArray("=") << verdeAzulado << false << false;
+        QTest::newRow("comillas dobles") << QByteArray("\"1.0\"") << negro << true << false;
+        QTest::newRow("nombre de elemento") << QByteArray("cfdi:Comprobante") << negro << false << false;
+        QTest::newRow("nombre de atributo") << QByteArray("Folio") << negro << false << false;
+        QTest::newRow("id dentro de UUID") << QByteArray("UUID") << negro << false << false;
+        QTest::newRow("comillas simples") << QByteArray("'12'") << azul << false << false;
+        QTest::newRow("comentario") << QByteArray("<!-- nota\n 2 -->") << marino << false << true;
+        QTest::newRow("numero") << QByteArray("345") << fucsia << true << false;
+        QTest::newRow("/") << QByteArray("/") << verdeAzulado << false << false;
+        QTest::newRow(">") << QByteArray(">") << verdeAzulado << false << false;
     }
 
-    // The colouring scheme survives a change of size, fonts included.
     void colores()
     {
-        QFETCH(int, estilo);
+        QFETCH(QByteArray, pieza);
         QFETCH(QColor, color);
         QFETCH(bool, negrita);
         QFETCH(bool, cursiva);
+        const QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<cfdi:Comprobante Folio='12' UUID=\"x\"><!-- nota\n 2 --><a>345</a></cfdi:Comprobante>";
+        const qsizetype en = texto.indexOf(pieza);
+        QVERIFY(en >= 0);
         VistaXmlTexto v;
         v.SpinButton1->setValue(14);
+        v.AdvMemo1->setText(QString::fromUtf8(texto));
+        v.AdvMemo1->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
         QsciLexer *l = v.AdvMemo1->lexer();
         QVERIFY(l);
-        QCOMPARE(l->color(estilo), color);
-        QCOMPARE(l->paper(estilo), QColor(Qt::white));
-        QCOMPARE(l->font(estilo).bold(), negrita);
-        QCOMPARE(l->font(estilo).italic(), cursiva);
-        QCOMPARE(l->font(estilo).pointSize(), 14);
-        QVERIFY(QFontInfo(l->font(estilo)).fixedPitch());
-        QCOMPARE(v.AdvMemo1->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(estilo)), 14L);
+        for (qsizetype i = en; i < en + pieza.size(); ++i) {
+            const int estilo = int(v.AdvMemo1->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+            QCOMPARE(l->color(estilo), color);
+            QCOMPARE(l->paper(estilo), QColor(Qt::white));
+            QCOMPARE(l->font(estilo).bold(), negrita);
+            QCOMPARE(l->font(estilo).italic(), cursiva);
+            QCOMPARE(l->font(estilo).pointSize(), 14);
+            QVERIFY(QFontInfo(l->font(estilo)).fixedPitch());
+        }
     }
 
     void tamano_data()
@@ -247,7 +292,7 @@ private slots:
         for (int i = 0; i < std::abs(pulsaciones); ++i)
             QTest::keyClick(v.SpinButton1, pulsaciones > 0 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(v.TamanoFuente(), esperado);
-        QCOMPARE(v.AdvMemo1->lexer()->font(QsciLexerHTML::Default).pointSize(), esperado);
+        QCOMPARE(v.AdvMemo1->lexer()->font(ColoreadoXml::Texto).pointSize(), esperado);
         if (pulsaciones != 0 && esperado != inicial)
             QVERIFY(v.AdvMemo1->hasFocus());
     }

@@ -194,6 +194,25 @@ private slots:
         QVERIFY(Control<QListView>(&w, "ListBox1")->isEnabled());
     }
 
+    // The document pages wait for the first scan to end; "Seleccionar todos"
+    // leaves the list enabled whatever state it found it in.
+    void paginasTrasLaPrimeraBusqueda()
+    {
+        Buzon buzon;
+        TForm11 w;
+        Control<QCheckBox>(&w, "CheckBox15")->setChecked(false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.EligeRaiz(varios_));
+        QVERIFY(w.BuscandoArchivos());
+        QVERIFY(Control<QWidget>(&w, "AdvPageControl2")->isHidden());
+        QTRY_VERIFY(!w.BuscandoArchivos());
+        QVERIFY(!Control<QWidget>(&w, "AdvPageControl2")->isHidden());
+        Control<QListView>(&w, "ListBox1")->setEnabled(false);
+        Control<QPushButton>(&w, "bSeleccTodos")->click();
+        QVERIFY(Control<QListView>(&w, "ListBox1")->isEnabled());
+    }
+
     void archivoDanado_data()
     {
         QTest::addColumn<QString>("archivo");
