@@ -250,7 +250,7 @@ void TForm11::CargaImagenes()
 void TForm11::CargaHojasCadena()
 {
     Hojas_ = HojasCadena::instaladas();
-    for (const QString &hoja : {Hojas_.nomina12, Hojas_.cfdi33}) {
+    for (const QString &hoja : {Hojas_.nomina12, Hojas_.cfdi33, Hojas_.cfdi40}) {
         QString motivo;
         if (CompilaHojaXslt(hoja, &motivo))
             continue;
