@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <cstdio>
 
 namespace {
@@ -17,12 +19,22 @@ std::string t(const QString &s)
     return s.toStdString();
 }
 
+// Sums of amounts carry binary noise (718.4100000000001).  Amounts have at
+// most six decimals, so rounding there and printing the shortest text that
+// reads back gives 718.41; sums too large for that rounding stay as they are.
+double importe(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e9)
+        return v;
+    return std::round(v * 1e6) / 1e6;
+}
+
 Json tablaPorTipo(const TablaPorTipo &tabla, int hasta)
 {
     Json o = Json::object();
     for (int i = 1; i <= std::min(hasta, MaxTipos); ++i) {
         if (tabla[i].Gravado != 0 || tabla[i].Exento != 0)
-            o[std::to_string(i)] = Json{{"Gravado", tabla[i].Gravado}, {"Exento", tabla[i].Exento}};
+            o[std::to_string(i)] = Json{{"Gravado", importe(tabla[i].Gravado)}, {"Exento", importe(tabla[i].Exento)}};
     }
     return o;
 }
@@ -33,7 +45,7 @@ Json tablaPorClave(const TablaPorClave &tabla)
     for (int i = 1; i <= MaxClaves; ++i) {
         const auto &e = tabla[i];
         if (e.Gravado != 0 || e.Exento != 0)
-            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)}, {"Tipo", e.Tipo}, {"Gravado", e.Gravado}, {"Exento", e.Exento}};
+            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)}, {"Tipo", e.Tipo}, {"Gravado", importe(e.Gravado)}, {"Exento", importe(e.Exento)}};
     }
     return o;
 }
@@ -127,10 +139,10 @@ Json comoJson(const DatosCfdi &d)
     j["DeduccionesPorTipo"] = tablaPorTipo(d.DeduccionesPorTipo, d.NumTiposDeduccion);
     j["PercepcionesPorClave"] = tablaPorClave(d.PercepcionesPorClave);
     j["DeduccionesPorClave"] = tablaPorClave(d.DeduccionesPorClave);
-    j["TotalPercepcionesGravado"] = d.TotalPercepcionesGravado;
-    j["TotalPercepcionesExento"] = d.TotalPercepcionesExento;
-    j["TotalDeduccionesGravado"] = d.TotalDeduccionesGravado;
-    j["TotalDeduccionesExento"] = d.TotalDeduccionesExento;
+    j["TotalPercepcionesGravado"] = importe(d.TotalPercepcionesGravado);
+    j["TotalPercepcionesExento"] = importe(d.TotalPercepcionesExento);
+    j["TotalDeduccionesGravado"] = importe(d.TotalDeduccionesGravado);
+    j["TotalDeduccionesExento"] = importe(d.TotalDeduccionesExento);
     return j;
 }
 

@@ -516,4 +516,22 @@ TEST(VexiloLeer, JsonPorArchivoYEstadoDeSalida)
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("leer")}), 2);
 }
 
+// Sums print as the amounts they are: 0.1 + 0.2 reads back as 0.3, not
+// 0.30000000000000004.
+TEST(VexiloLeer, SumasSinRuidoBinario)
+{
+    QTemporaryDir tmp;
+    const QString ruta = tmp.filePath(QStringLiteral("suma.xml"));
+    Partes p;
+    p.percepciones = QStringLiteral(
+        R"(<nomina12:Percepcion TipoPercepcion="001" Clave="A" Concepto="a" ImporteGravado="0.10" ImporteExento="0"/>)"
+        R"(<nomina12:Percepcion TipoPercepcion="001" Clave="B" Concepto="b" ImporteGravado="0.20" ImporteExento="0"/>)"
+        R"(<nomina12:Percepcion TipoPercepcion="001" Clave="C" Concepto="c" ImporteGravado="0" ImporteExento="0.000001"/>)");
+    pruebas::Escribe(ruta, recibo(p));
+    QByteArray salida;
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("leer"), ruta}, &salida), 0);
+    EXPECT_TRUE(salida.contains(R"("1":{"Gravado":0.3,"Exento":1e-06})")) << salida.constData();
+    EXPECT_TRUE(salida.contains(R"("TotalPercepcionesGravado":0.3,)")) << salida.constData();
+}
+
 }  // namespace
