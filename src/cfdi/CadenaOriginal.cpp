@@ -326,7 +326,8 @@ void nomina11(NodoXml n, QString &cadena)
     }
 }
 
-void cadena32(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena, const HojasCadena &hojas)
+void cadena32(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena, const HojasCadena &hojas,
+              bool *completa)
 {
     cadena = QStringLiteral("||");
     const NodoXml raiz = doc.documentElement();
@@ -379,7 +380,7 @@ void cadena32(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QStr
 
     QString parteNomina12;
     if (datos.VersionNomina == QLatin1String("1.2"))
-        parteNomina12 = TransformaXSLT(ruta, hojas.nomina12) + QLatin1Char('|');
+        parteNomina12 = TransformaXSLT(ruta, hojas.nomina12, completa) + QLatin1Char('|');
     cadena += parteNomina12 + QLatin1Char('|');
 }
 
@@ -411,6 +412,13 @@ bool CompilaHojaXslt(const QString &rutaHoja, QString *motivo)
 
 QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja)
 {
+    return TransformaXSLT(rutaXml, rutaHoja, nullptr);
+}
+
+QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja, bool *ok)
+{
+    if (ok)
+        *ok = false;
     const QString error = QStringLiteral("error");
     QFile archivo(rutaXml);
     if (!archivo.open(QIODevice::ReadOnly))
@@ -443,6 +451,8 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja)
     if (xsltSaveResultToString(&texto, &largo, resultado.get(), hoja) != 0)
         return error;
     const TextoPtr guarda(texto);
+    if (ok)
+        *ok = true;
     // The stylesheets write one leading character more than the caller keeps.
     return QString::fromUtf8(reinterpret_cast<const char *>(texto), texto ? largo : 0).mid(1);
 }
@@ -455,17 +465,19 @@ HojasCadena HojasCadena::instaladas()
 }
 
 void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena,
-                   const HojasCadena &hojas)
+                   const HojasCadena &hojas, bool *completa)
 {
+    if (completa)
+        *completa = true;
     if (datos.Version == QLatin1String("3.3")) {
-        cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi33);
+        cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi33, completa);
         return;
     }
     if (datos.Version == QLatin1String("4.0")) {
-        cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi40);
+        cadena = QLatin1Char('|') + TransformaXSLT(ruta, hojas.cfdi40, completa);
         return;
     }
-    cadena32(doc, ruta, datos, cadena, hojas);
+    cadena32(doc, ruta, datos, cadena, hojas, completa);
 }
 
 void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD)
@@ -499,8 +511,9 @@ CadenasOriginales ArmaCadenas(const XML1 &doc, const QString &ruta, const DatosC
 {
     CadenasOriginales r;
     try {
-        SacaCadenaXML(doc, ruta, datos, r.CadenaOriginal, hojas);
+        SacaCadenaXML(doc, ruta, datos, r.CadenaOriginal, hojas, &r.Completa);
     } catch (const ErrorCfdi &) {
+        r.Completa = false;
         r.CadenaOriginal += QStringLiteral(" ... error al formar la cadena.");
         return r;
     }

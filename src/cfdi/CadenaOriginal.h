@@ -28,6 +28,8 @@ void AgregaCampo(const QString &valor, QString &cadena);
 // transform may not write files, create folders, read files or use the
 // network.  Compiler and transform messages are swallowed, never printed.
 QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja);
+// The same, telling in `ok` whether the transform succeeded.
+QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja, bool *ok);
 
 // Compiles the stylesheet into the per-process cache unless it is already
 // there.  On failure returns false and, when asked, the reason in Spanish.
@@ -58,8 +60,11 @@ struct HojasCadena
 //   1.2 the stylesheet's part (or "error" in its place), and a final "|".
 //   A missing required attribute throws ErrorCfdi and leaves in `cadena`
 //   the string built up to that point.
+// `completa`, when given, is set to whether the stylesheet transforms
+// succeeded (the "error" above is data of the string, not a signal).
 void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena,
-                   const HojasCadena &hojas = HojasCadena::instaladas());
+                   const HojasCadena &hojas = HojasCadena::instaladas(),
+                   bool *completa = nullptr);
 
 // Sets `cadenaTFD` to the stamp's original string, "||" + the fields of
 // every tfd:TimbreFiscalDigital in the complements + "|".  `datos.Version`
@@ -78,6 +83,7 @@ struct CadenasOriginales
 {
     QString CadenaOriginal;     // with " ... error al formar la cadena." when it broke off
     QString CadenaOriginalTFD;  // empty without a UUID or when the voucher's string broke off
+    bool Completa = true;       // false when the voucher's string broke off or a transform failed
 };
 
 // Builds both strings for a document read by SacaDatosXML: the voucher's,

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString NotaDeError = QStringLiteral(" ... error al formar la cadena.");
-
 int cadena(const QStringList &argumentos)
 {
     if (argumentos.size() != 1)
@@ -27,7 +25,7 @@ int cadena(const QStringList &argumentos)
         doc.cargaArchivo(ruta);
     } catch (const ErrorXml &e) {
         Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
-        return 2;
+        return 1;
     }
     try {
         SacaDatosXML(doc, *datos);
@@ -39,8 +37,7 @@ int cadena(const QStringList &argumentos)
     const CadenasOriginales c = ArmaCadenas(doc, ruta, *datos);
     const QByteArray salida = c.CadenaOriginal.toUtf8() + '\n' + c.CadenaOriginalTFD.toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
-    const bool rota = c.CadenaOriginal.endsWith(NotaDeError) || c.CadenaOriginal == QLatin1String("|error");
-    return rota ? 1 : 0;
+    return c.Completa ? 0 : 1;
 }
 
 RegistroComando registro("cadena", "cadena ARCHIVO", &cadena);

@@ -43,19 +43,19 @@ int qr(const QStringList &argumentos)
         LeeCfdi(doc, ruta, *datos);
     } catch (const ErrorXml &e) {
         Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
-        return 2;
+        return 1;
     } catch (const ErrorCfdi &e) {
         Avisa(QStringLiteral("%1: XML cfdi mal formado: %2").arg(ruta, e.motivo()));
-        return 2;
+        return 1;
     }
     if (datos->UUID.size() != 36) {
         Avisa(QStringLiteral("%1: el documento no tiene un UUID de 36 caracteres").arg(ruta));
-        return 2;
+        return 1;
     }
     const std::optional<Moneda> total = TextoAMoneda(datos->Total);
     if (!total) {
         Avisa(QStringLiteral("%1: el total \"%2\" no es un número").arg(ruta, datos->Total));
-        return 2;
+        return 1;
     }
 
     QString liga;
@@ -64,7 +64,7 @@ int qr(const QStringList &argumentos)
                                              datos->Version == QLatin1String("3.3") ? datos->SelloCFD : QString());
     } catch (const ErrorCbb &e) {
         Avisa(e.mensaje());
-        return 2;
+        return 1;
     }
     const QByteArray salida = liga.toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);

@@ -74,12 +74,27 @@ void alInterrumpir(int)
     Interrumpido = true;
 }
 
-int uso()
+// The list of commands: asked for (--help), on standard output with status
+// 0; as the answer to a usage error, on standard error with status 2.
+int uso(bool pedido)
 {
-    std::fprintf(stderr, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
+    std::FILE *f = pedido ? stdout : stderr;
+    std::fprintf(f, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
     for (const auto &[nombre, c] : RegistroDeComandos())
-        std::fprintf(stderr, "  vexilo %s\n", c.uso.toUtf8().constData());
-    return 2;
+        std::fprintf(f, "  vexilo %s\n", c.uso.toUtf8().constData());
+    std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando.\n");
+    return pedido ? 0 : 2;
+}
+
+bool pideAyuda(const QStringList &args)
+{
+    for (const QString &a : args) {
+        if (a == QLatin1String("--"))
+            return false;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -91,14 +106,20 @@ int main(int argc, char *argv[])
     std::signal(SIGINT, alInterrumpir);
 
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
-        return uso();
+    if (args.isEmpty())
+        return uso(false);
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return uso(true);
     const QString nombre = args.takeFirst();
     const auto &r = RegistroDeComandos();
     auto it = r.find(nombre);
     if (it == r.end()) {
         Avisa(QStringLiteral("comando desconocido: %1").arg(nombre));
-        return uso();
+        return uso(false);
+    }
+    if (pideAyuda(args)) {
+        std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
+        return 0;
     }
     return it->second.funcion(args);
 }

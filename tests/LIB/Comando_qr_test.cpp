@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                "&re=H&E951128469&rr=KICR630120NX3&tt=0000007306.330000&fe=mg5M+A==\n"},
         CasoQr{"Cfdi32", "n11-cfdi32-satcfdi-sat-example.xml", 0,
                "?re=AAA010101AAA&rr=E&\xC3\x91" "831019M53&tt=0000040600.000000&id=e403f396-6a57-4625-adb4-bb436b00789f\n"},
-        CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 2, ""}),
+        CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 1, ""}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
@@ -59,16 +59,21 @@ TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
     QTemporaryDir dir;
     const QString roto = dir.filePath(QStringLiteral("roto.xml"));
     pruebas::Escribe(roto, "<cfdi:Comprobante");
-    const QStringList casos[] = {
-        {QStringLiteral("qr")},
-        {QStringLiteral("qr"), roto, QStringLiteral("--jpg")},
-        {QStringLiteral("qr"), roto, roto},
-        {QStringLiteral("qr"), roto},
-        {QStringLiteral("qr"), dir.filePath(QStringLiteral("no-existe.xml"))},
+    // Usage errors exit 2; a file that cannot be read or used exits 1.
+    const struct
+    {
+        QStringList argumentos;
+        int estado;
+    } casos[] = {
+        {{QStringLiteral("qr")}, 2},
+        {{QStringLiteral("qr"), roto, QStringLiteral("--jpg")}, 2},
+        {{QStringLiteral("qr"), roto, roto}, 2},
+        {{QStringLiteral("qr"), roto}, 1},
+        {{QStringLiteral("qr"), dir.filePath(QStringLiteral("no-existe.xml"))}, 1},
     };
-    for (const QStringList &c : casos) {
+    for (const auto &c : casos) {
         QByteArray salida;
-        EXPECT_EQ(pruebas::Vexilo(c, &salida), 2) << c.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(pruebas::Vexilo(c.argumentos, &salida), c.estado) << c.argumentos.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(salida.isEmpty());
     }
 }

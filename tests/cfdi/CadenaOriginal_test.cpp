@@ -195,6 +195,7 @@ TEST(CadenaCfdi40, NodosDeLaVersionComplementosYTimbre)
     datos->UUID = QStringLiteral("ABCDEF01-2345-6789-ABCD-EF0123456789");
 
     const CadenasOriginales r = ArmaCadenas(doc, ruta, *datos);
+    EXPECT_TRUE(r.Completa);
     EXPECT_EQ(r.CadenaOriginal.toStdString(), esperado.toStdString());
     EXPECT_EQ(r.CadenaOriginalTFD.toStdString(),
               "||1.1|ABCDEF01-2345-6789-ABCD-EF0123456789|2023-05-06T07:09:00|SPR190613I52|c2VsbG8=|"
@@ -215,8 +216,10 @@ TEST(CadenaCfdi40, NodosDeLaVersionComplementosYTimbre)
 
     HojasCadena sinHoja = HojasCadena::instaladas();
     sinHoja.cfdi40 = dir.filePath(QStringLiteral("cadenaoriginal40.xslt"));
-    SacaCadenaXML(doc, ruta, *datos, cadena, sinHoja);
+    bool completa = true;
+    SacaCadenaXML(doc, ruta, *datos, cadena, sinHoja, &completa);
     EXPECT_EQ(cadena, QStringLiteral("|error"));
+    EXPECT_FALSE(completa);
 }
 
 // ------------------------------------------------------------------ CFDI 3.2
@@ -469,7 +472,8 @@ TEST(CadenaCli, DosLineasComoLaPagina)
                           "Leyenda de prueba|c2VsbG8=|30001000000400002495||\n");
     EXPECT_EQ(errores, QByteArray());
 
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena"), ruta + QStringLiteral(".no-existe")}), 2);
+    // A file that cannot be read is a failed file (1), not a usage error.
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena"), ruta + QStringLiteral(".no-existe")}), 1);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena")}), 2);
 }
 

@@ -1,0 +1,42 @@
+// The help of the command-line tool: asked for, it goes to standard output
+// with status 0; as the answer to a usage error, to standard error with 2.
+
+#include "Utilidades.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VexiloAyuda, PedidaVaALaSalidaEstandar)
+{
+    const struct
+    {
+        QStringList argumentos;
+        int estado;
+        const char *enSalida;   // expected on standard output, or nullptr for none
+        const char *enErrores;  // expected on standard error, or nullptr for none
+    } casos[] = {
+        {{QStringLiteral("--help")}, 0, "vexilo leer", nullptr},
+        {{QStringLiteral("-h")}, 0, "vexilo cadena ARCHIVO", nullptr},
+        {{QStringLiteral("leer"), QStringLiteral("--help")}, 0, "uso: vexilo leer [--desglosar] ARCHIVO...", nullptr},
+        {{QStringLiteral("qr"), QStringLiteral("x.xml"), QStringLiteral("-h")}, 0, "uso: vexilo qr", nullptr},
+        {{}, 2, nullptr, "uso: vexilo COMANDO"},
+        {{QStringLiteral("nada")}, 2, nullptr, "comando desconocido: nada"},
+        {{QStringLiteral("cadena")}, 2, nullptr, "uso: vexilo cadena"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.argumentos.join(QLatin1Char(' ')).toStdString());
+        QByteArray salida, errores;
+        EXPECT_EQ(pruebas::Vexilo(c.argumentos, &salida, &errores), c.estado);
+        if (c.enSalida)
+            EXPECT_TRUE(salida.contains(c.enSalida)) << salida.constData();
+        else
+            EXPECT_TRUE(salida.isEmpty()) << salida.constData();
+        if (c.enErrores)
+            EXPECT_TRUE(errores.contains(c.enErrores)) << errores.constData();
+        else
+            EXPECT_TRUE(errores.isEmpty()) << errores.constData();
+    }
+}
+
+}  // namespace
