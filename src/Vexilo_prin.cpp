@@ -302,6 +302,9 @@ void TForm11::ConectaControles()
 
     connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm11::ProgramaRefresco);
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TForm11::ProgramaRefresco);
+    // A click on the entry that is already current changes neither, and
+    // still reads the file again.
+    connect(ListBox1, &QAbstractItemView::clicked, this, &TForm11::ProgramaRefresco);
     connect(AdvPageControl2, &QTabWidget::currentChanged, this, [this] { CambioPagina(); });
     connect(AdvPageControl5, &QTabWidget::currentChanged, this, [this] { CambioPagina(); });
     connect(AdvPageControl4, &QTabWidget::currentChanged, this, [this] { RefrescaSeleccion(); });

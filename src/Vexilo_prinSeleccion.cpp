@@ -112,8 +112,9 @@ void TForm11::RefrescaSeleccion()
             MuestraAvisos(avisos);
         }
 
+        // A stamp read before a later part failed still gets its QR.
         const QString &uuid = DatosCfdi_->UUID;
-        if (ok && !uuid.isEmpty()) {
+        if (!uuid.isEmpty()) {
             FijaPistaTextoXml(uuid);
             if (uuid.size() == 36)
                 GeneraQr();

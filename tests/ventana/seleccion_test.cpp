@@ -194,6 +194,23 @@ private slots:
         QVERIFY(Control<QListView>(&w, "ListBox1")->isEnabled());
     }
 
+    // A click on the entry that is already current reads the file again: a
+    // receipt fixed on disk shows its new content.
+    void clicEnElActualReleeElArchivo()
+    {
+        Buzon buzon;
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("r.xml"));
+        QVERIFY(Escribe(ruta, Caso("n12_cfdi33", {"--nombre", "ANTES DEL ARREGLO"})));
+        TForm11 w;
+        Abre(w, dir.path());
+        Clic(w, QStringLiteral("r.xml"));
+        QTRY_VERIFY(w.LineasHtml().join(QString()).contains(QStringLiteral("ANTES DEL ARREGLO")));
+        QVERIFY(Escribe(ruta, Caso("n12_cfdi33", {"--nombre", "DESPUES DEL ARREGLO"})));
+        Clic(w, QStringLiteral("r.xml"));
+        QTRY_VERIFY(w.LineasHtml().join(QString()).contains(QStringLiteral("DESPUES DEL ARREGLO")));
+    }
+
     // The document pages wait for the first scan to end; "Seleccionar todos"
     // leaves the list enabled whatever state it found it in.
     void paginasTrasLaPrimeraBusqueda()
@@ -211,6 +228,29 @@ private slots:
         Control<QListView>(&w, "ListBox1")->setEnabled(false);
         Control<QPushButton>(&w, "bSeleccTodos")->click();
         QVERIFY(Control<QListView>(&w, "ListBox1")->isEnabled());
+    }
+
+    // The QR is drawn whenever the stamp's UUID was read, even when the
+    // payroll part then fails the read.
+    void qrAunqueFalleLaNomina()
+    {
+        QByteArray xml = Caso("n12_falta_curp");
+        const qsizetype ini = xml.indexOf("<tfd:TimbreFiscalDigital");
+        const qsizetype fin = xml.indexOf("/>", ini) + 2;
+        QVERIFY(ini > 0 && fin > ini);
+        const QByteArray timbre = xml.mid(ini, fin - ini);
+        xml.remove(ini, fin - ini);
+        xml.insert(xml.indexOf("<nomina12:Nomina "), timbre);
+        QTemporaryDir dir;
+        QVERIFY(Escribe(dir.filePath(QStringLiteral("r.xml")), xml));
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, dir.path());
+        Clic(w, QStringLiteral("r.xml"));
+        QTRY_COMPARE(Control<QLabel>(&w, "Label4")->text(),
+                     QStringLiteral("    UUID: 6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F"));
+        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{QStringLiteral("XML cfdi mal formado.")});
+        QVERIFY(w.LineasHtml().isEmpty());
     }
 
     void archivoDanado_data()
