@@ -56,7 +56,10 @@ void TForm11::MuestraAvisos(const AvisosLectura &avisos)
 {
     for (const QString &a : avisos.avisos)
         dialogos::Aviso(this, a);
-    Panel24->setText(avisos.estado);
+    // The versions panel speaks of the last payroll node met: an invoice
+    // leaves it as it was.
+    if (!avisos.estado.isEmpty())
+        Panel24->setText(avisos.estado);
 }
 
 void TForm11::RefrescaSeleccion()

@@ -230,6 +230,20 @@ private slots:
         QVERIFY(Control<QListView>(&w, "ListBox1")->isEnabled());
     }
 
+    // The versions panel changes only when a payroll node is read.
+    void panel24SoloConNomina()
+    {
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, varios_);
+        Clic(w, QStringLiteral("r1.xml"));
+        QTRY_COMPARE(Control<QLabel>(&w, "Panel24")->text(), QStringLiteral("CFDI 3.3  /  Nomina 1.2"));
+        Clic(w, QStringLiteral("f.xml"));
+        QTRY_VERIFY(w.Actual().endsWith(QStringLiteral("f.xml")));
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());
+        QCOMPARE(Control<QLabel>(&w, "Panel24")->text(), QStringLiteral("CFDI 3.3  /  Nomina 1.2"));
+    }
+
     // The QR is drawn whenever the stamp's UUID was read, even when the
     // payroll part then fails the read.
     void qrAunqueFalleLaNomina()
