@@ -161,7 +161,10 @@ void TForm11::TerminaBusqueda()
         QStringList primeros = r.avisos.mid(0, 30);
         if (r.avisos.size() > 30)
             primeros << QStringLiteral("… y %1 más").arg(r.avisos.size() - 30);
-        Label3->setToolTip(QStringLiteral("No se pudieron leer:\n") + primeros.join(QLatin1Char('\n')));
+        const QString titulo = r.notas == 0                ? QStringLiteral("No se pudieron leer:\n")
+                               : r.notas == r.avisos.size() ? QStringLiteral("Avisos al leer:\n")
+                                                            : QStringLiteral("No se pudieron leer o dieron avisos:\n");
+        Label3->setToolTip(titulo + primeros.join(QLatin1Char('\n')));
     }
     bCopiar->hide();
     AbrePanel8(modelo_->rowCount() >= 2);

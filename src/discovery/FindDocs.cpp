@@ -131,12 +131,13 @@ enum class Veredicto : unsigned char { Rechazado, Aceptado, Omitido, Carpeta };
 struct Examen
 {
     Veredicto veredicto = Veredicto::Rechazado;
-    QString motivo;  // when Omitido
+    QString motivo;     // when Omitido
+    QStringList notas;  // the reader's notices ("error" for an amount it could not add up)
 };
 
 Examen omitido(QString motivo)
 {
-    return Examen{Veredicto::Omitido, std::move(motivo)};
+    return Examen{Veredicto::Omitido, std::move(motivo), {}};
 }
 
 // What one thread needs to judge files: its own buffer, document and
@@ -172,15 +173,16 @@ public:
         if (!pasaTexto(texto(n)))
             return {};
         if (!r_.analiza)
-            return {Veredicto::Aceptado, {}};
+            return {Veredicto::Aceptado, {}, {}};
 
         try {
             xml_.cargaMemoria(QByteArray::fromRawData(buffer_.data(), static_cast<qsizetype>(n)));
         } catch (const ErrorXml &e) {
             return omitido(e.motivo());
         }
+        AvisosLectura avisos;
         try {
-            SacaDatosXML(xml_, *datos_);
+            SacaDatosXML(xml_, *datos_, &avisos);
         } catch (const ErrorCfdi &) {
             // A voucher the reader cannot finish is judged on what was read
             // before the failure; the fields it did not reach stay empty.
@@ -189,7 +191,7 @@ public:
             return omitido(QString::fromLocal8Bit(e.what()));
         }
         xml_.libera();
-        return {pasaCampos(*datos_) ? Veredicto::Aceptado : Veredicto::Rechazado, {}};
+        return {pasaCampos(*datos_) ? Veredicto::Aceptado : Veredicto::Rechazado, {}, std::move(avisos.avisos)};
     }
 
 private:
@@ -509,7 +511,7 @@ private:
             const int e = errno;
             if (fd >= 0)
                 ::close(fd);
-            deja(dir, {Veredicto::Carpeta, QStringLiteral("no se pudo abrir la carpeta (%1)").arg(textoError(e))});
+            deja(dir, {Veredicto::Carpeta, QStringLiteral("no se pudo abrir la carpeta (%1)").arg(textoError(e)), {}});
             return;
         }
         std::vector<Entrada> entradas;
@@ -571,7 +573,7 @@ private:
             if (st.st_size > TamanoMaximo)
                 continue;
             if (!reglas_.compuerta)
-                deja(dir + e.nombre, {Veredicto::Aceptado, {}});
+                deja(dir + e.nombre, {Veredicto::Aceptado, {}, {}});
             else if (tuberia_)
                 encola(dir + e.nombre);
             else
@@ -624,9 +626,15 @@ private:
 
     void publica(const std::string &ruta, const Examen &e)
     {
-        if (e.veredicto == Veredicto::Rechazado)
+        if (e.veredicto == Veredicto::Rechazado && e.notas.isEmpty())
             return;
         const QString p = decodifica(ruta);
+        for (const QString &n : e.notas) {
+            resultado_.avisos << p + QStringLiteral(": aviso al leer: ") + n;
+            ++resultado_.notas;
+        }
+        if (e.veredicto == Veredicto::Rechazado)
+            return;
         if (e.veredicto == Veredicto::Aceptado) {
             resultado_.archivos << p;
             avance_.nuevos << p;

@@ -65,9 +65,11 @@ struct ResultadoBusqueda
     QStringList archivos;  // folder path with its trailing separator + file name, in walk order
     // "ruta: motivo" for each file that could not be read, or that is not
     // well-formed XML when a parse was needed, and for each folder that could
-    // not be listed.  The walk went on past all of them.
+    // not be listed.  The walk went on past all of them.  Also "ruta: aviso
+    // al leer: error" for each notice the reader gave on a file it parsed.
     QStringList avisos;
     qint64 omitidos = 0;   // files among `avisos`
+    qint64 notas = 0;      // reader notices among `avisos`
     qint64 revisados = 0;  // XML files looked at
     bool cancelado = false;
 

@@ -427,6 +427,31 @@ TEST(FindDocs, ArchivosIlegiblesSeOmitenYSigue)
     }
 }
 
+// A notice the reader gives on a file the scan parses is kept with the
+// skipped files, in walk order, on one thread or several; the file itself is
+// judged as usual.
+TEST(FindDocs, AvisosDelLectorSeCuentan)
+{
+    QTemporaryDir d;
+    QByteArray malo = pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")});
+    const qsizetype i = malo.indexOf("ImporteGravado=\"");
+    ASSERT_GT(i, 0);
+    malo.insert(i + 16, "x");  // "x1234.56" does not convert
+    pruebas::Escribe(d.filePath(QStringLiteral("a.xml")), malo);
+    pruebas::Escribe(d.filePath(QStringLiteral("b.xml")), pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")}));
+    FiltrosDocs f;
+    f.SoloCFDI = true;
+    f.SoloEmisor = true;  // the reader runs only when a field filter needs it
+    for (int hilos : {1, 3}) {
+        const auto r = busca(d.path(), f, hilos);
+        EXPECT_EQ(nombres(r.archivos, d.path()), (QStringList{"a.xml", "b.xml"})) << hilos;
+        EXPECT_EQ(r.avisos, QStringList{d.filePath(QStringLiteral("a.xml")) + QStringLiteral(": aviso al leer: error")})
+            << hilos;
+        EXPECT_EQ(r.notas, 1);
+        EXPECT_EQ(r.omitidos, 0);
+    }
+}
+
 TEST(FindDocs, RaizInexistente)
 {
     const auto r = busca(QStringLiteral("/no/existe/vexilo"), {});
