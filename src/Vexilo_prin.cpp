@@ -2,6 +2,7 @@
 
 #include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "shell/ArchivoClaves.h"
 #include "shell/Rutas.h"
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
@@ -137,8 +138,34 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
     CargaImagenes();
     CargaHojasCadena();
 
-    resize(1048, 572);
-    setMinimumSize(760, 520);
+    AjustaTamano();
+}
+
+// Every tab shows whole (no scroll arrows), so the window's minimum holds
+// every caption at the desktop's font; it opens where the clerk left it, or
+// at a size with room for the receipt's columns.
+void TForm11::AjustaTamano()
+{
+    for (QTabWidget *t : findChildren<QTabWidget *>())
+        t->setUsesScrollButtons(false);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->ensurePolished();
+    Panel1->setFixedWidth(std::max(220, Panel1->sizeHint().width()));
+    const QSize minimo = minimumSizeHint().expandedTo(QSize(760, 520));
+    setMinimumSize(minimo);
+    resize(QSize(1280, 720).expandedTo(minimo));
+    ArchivoClaves cfg;
+    if (cfg.carga(DirConfiguracion() + QStringLiteral("ventana_cfg.txt")))
+        restoreGeometry(QByteArray::fromBase64(cfg.valor(QStringLiteral("geometria")).toLatin1()));
+}
+
+void TForm11::GuardaGeometria()
+{
+    ArchivoClaves cfg;
+    cfg.agrega(QStringLiteral("geometria"), QString::fromLatin1(saveGeometry().toBase64()));
+    QString error;
+    if (!cfg.guarda(DirConfiguracion() + QStringLiteral("ventana_cfg.txt"), &error))
+        qWarning("%s", qPrintable(error));
 }
 
 void TForm11::CargaCatalogos()
@@ -405,6 +432,8 @@ void TForm11::closeEvent(QCloseEvent *e)
         trabajo_.waitForFinished();
     }
     GuardaConfiguracion();
+    if (isVisible())
+        GuardaGeometria();
     e->accept();
 }
 

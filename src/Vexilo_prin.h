@@ -110,6 +110,8 @@ private:
 
     // Vexilo_prin.cpp
     void Arranque(const OpcionesInicio &opciones);
+    void AjustaTamano();
+    void GuardaGeometria();
     void CargaImagenes();
     void CargaHojasCadena();
     void CargaCatalogos();

@@ -48,6 +48,13 @@ QString RutaDatos(const QString &relativa)
 
 QString DirConfiguracion()
 {
+    // A folder of its own for each test run (and for packagers who want one).
+    const QByteArray propia = qgetenv("VEXILO_DIR_CONFIGURACION");
+    if (!propia.isEmpty()) {
+        const QString dir = QFile::decodeName(propia);
+        QDir().mkpath(dir);
+        return ConSeparador(dir);
+    }
     const QString programa = DirPrograma();
     // access() asks the kernel, which also knows about read-only mounts and
     // ACLs that permission bits do not show.

@@ -12,7 +12,9 @@ QString DirPrograma();
 // path beside the executable when neither exists.
 QString RutaDatos(const QString &relativa);
 
-// Folder of the settings files: beside the executable when that folder is
-// writable, else the user's configuration folder (created on demand).
+// Folder of the settings files: the folder named by the environment variable
+// VEXILO_DIR_CONFIGURACION when set (the tests give each run its own), else
+// beside the executable when that folder is writable, else the user's
+// configuration folder (created on demand).
 // Both settings files are looked up and written there.
 QString DirConfiguracion();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -334,6 +335,47 @@ private slots:
     {
         QFETCH(QStringList, argumentos);
         QVERIFY(!LeeLineaDeOrdenes(argumentos).error.isEmpty());
+    }
+
+    // Every caption and tab is whole at the desktop's font, and the window
+    // comes back at the size it was closed with.
+    void tamanoYCaptionesCompletos()
+    {
+        const QString cfg = DirConfiguracion() + QStringLiteral("ventana_cfg.txt");
+        QFile::remove(cfg);
+        Buzon buzon;
+        {
+            TForm11 w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTemporaryDir vacia;
+            QVERIFY(w.EligeRaiz(vacia.path()));
+            QTRY_VERIFY(!w.BuscandoArchivos());
+            QTest::qWait(50);
+            for (const char *nombre : {"CheckBox1", "CheckBox7", "CheckBox2", "CheckBox16", "CheckBox9", "CheckBox15",
+                                       "CheckBox3", "CheckBox4"}) {
+                auto *c = Control<QCheckBox>(&w, nombre);
+                QVERIFY2(c->width() >= c->sizeHint().width(), nombre);
+            }
+            for (QTabWidget *t : w.findChildren<QTabWidget *>()) {
+                if (!t->isVisible())
+                    continue;
+                const QTabBar *barra = t->tabBar();
+                int ancho = 0;
+                for (int i = 0; i < barra->count(); ++i)
+                    ancho += barra->isTabVisible(i) ? barra->tabRect(i).width() : 0;
+                QVERIFY2(ancho <= t->width(), qPrintable(t->objectName()));
+            }
+            w.resize(w.width() + 37, w.height() + 23);
+            const QSize tamano = w.size();
+            w.close();
+            QVERIFY(QFileInfo::exists(cfg));
+            TForm11 otra;
+            otra.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&otra));
+            QCOMPARE(otra.size(), tamano);
+        }
+        QFile::remove(cfg);
     }
 
     // The PDF options are written at close only after their page was shown;
