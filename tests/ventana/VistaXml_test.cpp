@@ -272,15 +272,16 @@ private slots:
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         const QStringList pestanas{QStringLiteral(" cfdi 3.3 "), QStringLiteral(" nomina 1.2"),
-                                   QStringLiteral(" cfdi 3.2 "), QStringLiteral(" nomina 1.1")};
-        QCOMPARE(v.AdvPageControl7->count(), 4);
-        for (int i = 0; i < 4; ++i)
+                                   QStringLiteral(" cfdi 3.2 "), QStringLiteral(" nomina 1.1"),
+                                   QStringLiteral(" cfdi 4.0 ")};
+        QCOMPARE(v.AdvPageControl7->count(), 5);
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(v.AdvPageControl7->tabText(i), pestanas.at(i));
         QCOMPARE(v.AdvPageControl7->tabText(v.AdvPageControl7->currentIndex()), QStringLiteral(" cfdi 3.2 "));
 
         // The pictures shipped with the program, each at its own size.
         v.CargaDiagramas(pruebas::Fuente(QStringLiteral("imagenes")));
-        for (QLabel *img : {v.Image4, v.Image5, v.Image6, v.Image7}) {
+        for (QLabel *img : {v.Image4, v.Image5, v.Image6, v.Image7, v.Image11}) {
             QVERIFY2(!img->pixmap().isNull(), qPrintable(img->objectName()));
             QCOMPARE(img->size(), img->pixmap().size());
             QVERIFY(img->pixmap().width() >= 600);
