@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -259,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Caso40{"con FormaPago", [] { return recibo40(QStringLiteral(R"(FormaPago="99")")); }, "",
                [](const DatosCfdi &d) { EXPECT_EQ(d.FormaPago, "99"); }},
-        Caso40{"sin Descuento", [] { return sin(R"(Descuento="100.00" Moneda)"); }, "", {}},
+        Caso40{"sin Descuento", [] { return recibo40().replace(R"(Descuento="100.00" Moneda)", "Moneda"); }, "",
+               [](const DatosCfdi &d) { EXPECT_TRUE(d.Descuento.isEmpty()); }},
         // What 3.3 requires, 4.0 requires too, with the capitalised spelling.
         Caso40{"sin Total", [] { return sin(R"(Total="900.00")"); }, "Total", {}},
         Caso40{"sin NoCertificado", [] { return sin(R"(NoCertificado="0001")"); }, "NoCertificado", {}},
@@ -334,11 +337,54 @@ TEST(Cfdi40, CorpusRealLeeOFallaPorLoQueDeVerdadFalta)
             ADD_FAILURE() << e.what();
         }
     }
+    // The twelve 4.0 files of the corpus (seven receipts, five invoices, a
+    // payment voucher among them) all carry what the 3.3 rules require once
+    // FormaPago is optional.
     EXPECT_GE(vistos, 12);
-    // Every payroll receipt of the corpus reads; only an invoice may lack
-    // what the 3.3 rules require (a payment voucher has no FormaPago).
     EXPECT_GE(recibos, 7);
-    EXPECT_GE(leidos, vistos - 1);
+    EXPECT_GE(leidos, 12);
+}
+
+// The generator's 4.0 cases and samples are what the other tests and the
+// demo rely on: each reads, and carries what its name promises.
+TEST(Cfdi40, CasosYMuestrasDelGenerador)
+{
+    const auto lee = [](const QByteArray &xml) {
+        auto l = std::make_unique<Leido>(xml);
+        EXPECT_TRUE(l->ok) << l->nodo.toStdString() << " / " << l->atributo.toStdString();
+        EXPECT_EQ(l->datos.Version, "4.0");
+        return l;
+    };
+    const auto n12 = lee(pruebas::Generador({"caso", "n12_cfdi40"}));
+    EXPECT_EQ(n12->datos.OtrosPagos.size(), 2u);
+    EXPECT_EQ(n12->datos.HorasExtras.size(), 2u);
+    EXPECT_EQ(n12->datos.Incapacidades.size(), 1u);
+    EXPECT_EQ(n12->datos.RegimenFiscalReceptor, "605");
+    EXPECT_TRUE(n12->datos.FormaPago.isEmpty());
+    const auto global = lee(pruebas::Generador({"caso", "factura40_global"}));
+    EXPECT_TRUE(global->datos.InfoGlobal.Presente);
+    EXPECT_EQ(global->datos.InfoGlobal.Anio, "2023");
+    EXPECT_FALSE(global->datos.Impuestos_Transladados.isEmpty());
+    const auto rel = lee(pruebas::Generador({"caso", "factura40_relacionados"}));
+    ASSERT_EQ(rel->datos.CfdiRelacionados.size(), 3u);
+    EXPECT_EQ(rel->datos.CfdiRelacionados[0].TipoRelacion, "07");
+    EXPECT_EQ(rel->datos.CfdiRelacionados[2].TipoRelacion, "04");
+
+    int muestras = 0, relacionados = 0, globales = 0;
+    QDirIterator it(pruebas::Fuente(QStringLiteral("muestras/CFDI40")), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto l = lee(f.readAll());
+        ++muestras;
+        relacionados += !l->datos.CfdiRelacionados.empty();
+        globales += l->datos.InfoGlobal.Presente;
+        EXPECT_EQ(l->datos.UUID.size(), 36);
+    }
+    EXPECT_GE(muestras, 10);
+    EXPECT_EQ(relacionados, 2);
+    EXPECT_EQ(globales, 1);
 }
 
 TEST(Cfdi40, VexiloLeerAgregaLoDe40SoloA40)
