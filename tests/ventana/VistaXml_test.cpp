@@ -314,6 +314,7 @@ private slots:
         QTest::addColumn<QString>("sello");
         QTest::newRow("3.3") << QStringLiteral("3.3") << QStringLiteral("mg5M+A==");
         QTest::newRow("3.2") << QStringLiteral("3.2") << QString();
+        QTest::newRow("4.0") << QStringLiteral("4.0") << QStringLiteral("mg5M+A==");
     }
 
     void cbb()
@@ -350,14 +351,16 @@ private slots:
         QCOMPARE(p.Label7->text(), QStringLiteral("   Total: 1500.00"));
         QCOMPARE(p.labelLink->text(), liga);
         QCOMPARE(p.Image3->Imagen().size(), QSize(LadoImagenCbb, LadoImagenCbb));
-        QCOMPARE(p.btnVerificar->isVisible(), version == QLatin1String("3.3"));
+        // 3.3 and 4.0 carry the verification link.
+        const bool conLiga = version != QLatin1String("3.2");
+        QCOMPARE(p.btnVerificar->isVisible(), conLiga);
         if (version == QLatin1String("3.3"))
             captura(&p, QStringLiteral("cbb.png"));
 
         // "Verificar" (the button, or a double-click on the picture).
         p.Verificar();
         QTest::mouseDClick(p.Image3, Qt::LeftButton);
-        if (version == QLatin1String("3.3")) {
+        if (conLiga) {
             QCOMPARE(abiertas.size(), 2);
             QCOMPARE(abiertas.first().host(), QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx"));
             QCOMPARE(abiertas.first().toString(QUrl::FullyEncoded),

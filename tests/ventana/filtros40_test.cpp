@@ -1,11 +1,20 @@
 // The box "Incluir solo XML CFDI 4.0": where it sits, how it and
-// "Incluir solo XML CFDI 3.3" exclude each other, what the list shows.
+// "Incluir solo XML CFDI 3.3" exclude each other, what the list shows; and a
+// 4.0 receipt chosen in the list: its page, its QR and "Verificar".
 
 #include "Ayuda.h"
 
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "ventana/CbbPagina.h"
+
 #include <QCheckBox>
+#include <QLabel>
 #include <QLayout>
+#include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 
 using namespace prueba_ventana;
 
@@ -94,6 +103,40 @@ private slots:
                 hay << QString::fromLatin1(c);
         QCOMPARE(hay, marcadas);
         QCOMPARE(NombresEnLista(&w), lista);
+        QVERIFY(buzon.mensajes.isEmpty());
+    }
+
+    void recibo40EnLaVentana()
+    {
+        Buzon buzon;
+        TForm11 w;
+        QList<QUrl> abiertas;
+        Control<CbbPagina>(&w, "AdvTabSheet6")->FijaAbridor([&](const QUrl &u) {
+            abiertas << u;
+            return true;
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.EligeRaiz(dir_.path()));
+        QTRY_VERIFY(!w.BuscandoArchivos());
+        auto *lista = Control<QListView>(&w, "ListBox1");
+        QModelIndex fila;
+        for (int i = 0; i < lista->model()->rowCount(); ++i)
+            if (lista->model()->index(i, 0).data().toString().endsWith(QLatin1String("/n40.xml")))
+                fila = lista->model()->index(i, 0);
+        QVERIFY(fila.isValid());
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(fila).center());
+
+        QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QLatin1String("605")));
+        QVERIFY(w.LineasHtml().contains(QStringLiteral("<td colspan=1  align=\"right\">R&eacute;gimen fiscal:</td>")));
+        QVERIFY(w.LineasHtml().contains(QStringLiteral("<td colspan=2 align=right>Total deducciones.&nbsp;</td>")));
+        QTRY_COMPARE(Control<QLabel>(&w, "Label4")->text(),
+                     QStringLiteral("    UUID: 6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F"));
+        QVERIFY(!Control<QPushButton>(&w, "btnVerificar")->isHidden());
+        QTest::mouseDClick(Control<QWidget>(&w, "Image2"), Qt::LeftButton);
+        QCOMPARE(abiertas.size(), 1);
+        QCOMPARE(abiertas.first().host(), QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx"));
+        QVERIFY(abiertas.first().query().startsWith(QStringLiteral("id=6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F&")));
         QVERIFY(buzon.mensajes.isEmpty());
     }
 };
