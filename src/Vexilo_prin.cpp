@@ -304,7 +304,8 @@ void TForm11::ConectaControles()
     // state really changes: that is what toggled() gives.
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { Refresca(); });
     connect(CheckBox7, &QCheckBox::toggled, this, [this] { Refresca(); });
-    connect(CheckBox16, &QCheckBox::toggled, this, [this] { Refresca(); });
+    connect(CheckBox16, &QCheckBox::toggled, this, [this](bool m) { CheckBoxVersionCambia(CheckBox17, m); });
+    connect(CheckBox17, &QCheckBox::toggled, this, [this](bool m) { CheckBoxVersionCambia(CheckBox16, m); });
     connect(CheckBox2, &QCheckBox::toggled, this, &TForm11::CheckBox2Cambia);
     connect(CheckBox3, &QCheckBox::toggled, this, &TForm11::CheckBox3Cambia);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm11::CheckBox4Cambia);

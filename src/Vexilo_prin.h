@@ -9,6 +9,7 @@
 //   Vexilo_prinPaginas.cpp   the pages' hooks: XML views, QR, original strings, the two
 //                            tables and their exports, and those filled by later work
 //                            (PDF preview, mail)
+//   Vexilo_prinCfdi40.cpp    the filter box of CFDI 4.0
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/DatosCfdi.h"
@@ -182,6 +183,11 @@ private:
     void RefrescaVistaPdf();
     void NombresArchivos();
     void VerificarClick();
+
+    // CFDI 4.0 (Vexilo_prinCfdi40.cpp): the version boxes "CFDI 3.3" and
+    // "CFDI 4.0" exclude each other.
+    QCheckBox *CheckBox17 = nullptr;  // "Incluir solo XML CFDI 4.0"
+    void CheckBoxVersionCambia(QCheckBox *otra, bool marcado);
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

@@ -272,11 +272,13 @@ QWidget *TForm11::CreaColumnaIzquierda()
     CheckBox7 = Casilla(HojaFiltros, "CheckBox7", QStringLiteral("Excluir archivos XML en \\Programm"), true);
     CheckBox2 = Casilla(HojaFiltros, "CheckBox2", QStringLiteral("Incluir solo XML CFDI"), true);
     CheckBox16 = Casilla(HojaFiltros, "CheckBox16", QStringLiteral("Incluir solo XML CFDI 3.3"));
+    CheckBox17 = Casilla(HojaFiltros, "CheckBox17", QStringLiteral("Incluir solo XML CFDI 4.0"));
     CheckBox9 = Casilla(HojaFiltros, "CheckBox9", QStringLiteral("Incluir solo XML Nómina 1.1"));
     CheckBox15 = Casilla(HojaFiltros, "CheckBox15", QStringLiteral("Incluir solo XML Nómina 1.2"), true);
     CheckBox3 = Casilla(HojaFiltros, "CheckBox3", QStringLiteral("Incluir solo XML Sellados"));
     CheckBox4 = Casilla(HojaFiltros, "CheckBox4", QStringLiteral("Incluir solo XML Timbrados"));
-    for (QCheckBox *c : {CheckBox1, CheckBox7, CheckBox2, CheckBox16, CheckBox9, CheckBox15, CheckBox3, CheckBox4})
+    for (QCheckBox *c :
+         {CheckBox1, CheckBox7, CheckBox2, CheckBox16, CheckBox17, CheckBox9, CheckBox15, CheckBox3, CheckBox4})
         lf->addWidget(c);
     lf->addStretch();
 

@@ -40,6 +40,7 @@ FiltrosDocs TForm11::LeeFiltros() const
     FiltrosDocs f;
     f.SoloCFDI = CheckBox2->isChecked();
     f.SoloCFDI33 = CheckBox16->isChecked();
+    f.SoloCFDI40 = CheckBox17->isChecked();
     f.SoloSellados = CheckBox3->isChecked();
     f.SoloTimbrados = CheckBox4->isChecked();
     f.SoloEmisor = CheckBox5->isChecked();
@@ -224,8 +225,10 @@ void TForm11::Button1Click()
 
 void TForm11::CheckBox2Cambia(bool marcado)
 {
-    if (!marcado)
+    if (!marcado) {
         CheckBox16->setChecked(false);
+        CheckBox17->setChecked(false);
+    }
     Refresca();
 }
 

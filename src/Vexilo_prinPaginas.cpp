@@ -252,7 +252,7 @@ void TForm11::GeneraQr()
     try {
         LigaVerificacion = TGeneradorCBB().GenerarImagen(
             d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
-            d.Version == QLatin1String("3.3") ? d.SelloCFD : QString(), &qr);
+            SelloCbb(d.Version, d.SelloCFD), &qr);
     } catch (const ErrorCbb &e) {
         // A text too long for any QR symbol: the document's values are odd,
         // the rest of the page still shows them.

@@ -9,10 +9,10 @@ DATOS="${VEXILO_BENCH_DIR:-/tmp/vexilo-bench}"
 mkdir -p "$DATOS"
 GEN="/usr/bin/python3 $RAIZ/tools/generador_cfdi.py"
 
-genera() {  # genera SUBCOMANDO DESTINO N
+genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
   if [ ! -f "$2/.completo-$3" ]; then
     rm -rf "$2"; mkdir -p "$2"
-    $GEN "$1" "$2" --archivos "$3" --semilla 7
+    $GEN "$1" "$2" --archivos "$3" --semilla 7 "${@:4}"
     touch "$2/.completo-$3"
   fi
 }
@@ -24,7 +24,13 @@ for c in "${casos[@]}"; do
   case "$c" in
     lectura)
       genera recibos "$DATOS/recibos10k" 10000
-      "$RAIZ/build/bench_lectura" "$DATOS/recibos10k" 10000 ;;
+      "$RAIZ/build/bench_lectura" "$DATOS/recibos10k" 10000
+      # Receipts of the same mix as CFDI 3.3 and as CFDI 4.0: reading 4.0 must cost what 3.3 does.
+      for v in 33 40; do
+        genera recibos "$DATOS/recibos$v-10k" 10000 --cfdi "${v:0:1}.${v:1:1}"
+        echo "-- CFDI ${v:0:1}.${v:1:1}"
+        "$RAIZ/build/bench_lectura" "$DATOS/recibos$v-10k" 10000
+      done ;;
     busqueda)
       genera arbol "$DATOS/arbol100k" 100000
       if [ -x "$RAIZ/tools/bench_busqueda.sh" ]; then

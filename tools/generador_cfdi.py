@@ -2,9 +2,9 @@
 """Synthetic CFDI files for the samples, the tests and the benchmarks.
 
 Every name, RFC, CURP, amount, seal and certificate is invented; the files
-follow the SAT schemas closely enough to read like real ones (CFDI 3.3 with
-capitalised attributes, CFDI 3.2 with lower-case ones, Nómina 1.2 and 1.1, the
-digital stamp 1.1 and 1.0) but no seal verifies.
+follow the SAT schemas closely enough to read like real ones (CFDI 4.0 and 3.3
+with capitalised attributes, CFDI 3.2 with lower-case ones, Nómina 1.2 and 1.1,
+the digital stamp 1.1 and 1.0) but no seal verifies.
 
 Output is deterministic: the same arguments and seed give the same bytes.
 There is no clock and no hash randomisation in it: every choice comes from
@@ -13,7 +13,10 @@ random.Random(seed) and the dates are fixed or drawn from it.
 Sub-commands:
   muestras DESTINO                       bundled sample set
   arbol DESTINO --archivos N [--semilla S]    nested benchmark tree
-  recibos DESTINO --archivos N [--semilla S]  flat folder of receipts
+  recibos DESTINO --archivos N [--semilla S] [--cfdi 3.3|4.0]
+                                         flat folder of receipts (by default
+                                         80 % CFDI 3.3, 20 % CFDI 3.2; with
+                                         --cfdi all of that version)
   casos                                  case names, one per line
   caso NOMBRE [--rfc-emisor X] [--rfc-receptor X] [--fecha-pago AAAA-MM-DD]
        [--fecha-inicial AAAA-MM-DD] [--fecha-final AAAA-MM-DD] [--uuid U]
@@ -23,7 +26,9 @@ Defaults of the named cases (the options replace them): issuer MLC090415KR2
 "MANUFACTURAS LERMA DEL CENTRO SA DE CV", receiver GOMA850312JD4 "GOMEZ
 MARQUEZ ANA LUCIA", payment 2018-03-15 for the period 2018-03-01 to
 2018-03-15, UUID 6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F (3.3) or its lower-case
-form (3.2).  --nombre replaces the receiver's name.
+form (3.2).  --nombre replaces the receiver's name.  The CFDI 4.0 cases
+(n12_cfdi40, factura40, ...) are dated 2023 instead: payment 2023-03-15 for
+2023-03-01 to 2023-03-15.
 """
 
 import argparse
@@ -40,12 +45,14 @@ from dataclasses import dataclass, field, replace
 from typing import List, Optional, Tuple
 
 NS_CFDI = "http://www.sat.gob.mx/cfd/3"
+NS_CFDI40 = "http://www.sat.gob.mx/cfd/4"
 NS_XSI = "http://www.w3.org/2001/XMLSchema-instance"
 NS_NOMINA12 = "http://www.sat.gob.mx/nomina12"
 NS_NOMINA11 = "http://www.sat.gob.mx/nomina"
 NS_TFD = "http://www.sat.gob.mx/TimbreFiscalDigital"
 XSD_CFDI33 = "http://www.sat.gob.mx/sitio_internet/cfd/3/cfdv33.xsd"
 XSD_CFDI32 = "http://www.sat.gob.mx/sitio_internet/cfd/3/cfdv32.xsd"
+XSD_CFDI40 = "http://www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd"
 XSD_NOMINA12 = "http://www.sat.gob.mx/sitio_internet/cfd/nomina/nomina12.xsd"
 XSD_NOMINA11 = "http://www.sat.gob.mx/sitio_internet/cfd/nomina/nomina11.xsd"
 XSD_TFD11 = "http://www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd"
@@ -363,6 +370,7 @@ class Concepto:
     valor_unitario: int
     descuento: int = 0
     con_iva: bool = True
+    objeto_imp: Optional[str] = None  # CFDI 4.0: "01" no taxes, "02" taxed
 
     def importe(self):
         return self.cantidad * self.valor_unitario
@@ -377,6 +385,8 @@ class Receptor:
     nombre: str
     uso: str = "P01"
     domicilio: Optional[Domicilio] = None
+    codigo_postal: Optional[str] = None   # CFDI 4.0 DomicilioFiscalReceptor
+    regimen: Optional[str] = None         # CFDI 4.0 RegimenFiscalReceptor
 
 
 @dataclass
@@ -390,8 +400,8 @@ class Timbre:
 
 @dataclass
 class Comprobante:
-    version: str                      # "3.3" or "3.2"
-    tipo: str                         # "N"/"I" on 3.3, "egreso"/"ingreso" on 3.2
+    version: str                      # "4.0", "3.3" or "3.2"
+    tipo: str                         # "N"/"I" on 4.0 and 3.3, "egreso"/"ingreso" on 3.2
     serie: Optional[str]
     folio: Optional[str]
     fecha: str
@@ -404,6 +414,10 @@ class Comprobante:
     sello: str
     timbre: Optional[Timbre]
     relacionados: List[str] = field(default_factory=list)
+    # CFDI 4.0: any number of blocks, each (TipoRelacion, [UUID, ...]).
+    bloques_relacionados: List[Tuple[str, List[str]]] = field(default_factory=list)
+    informacion_global: Optional[Tuple[str, str, str]] = None   # Periodicidad, Meses, Año
+    exportacion: str = "01"
     con_descuento: bool = True
     retener_isr: bool = False         # Nómina 1.1: the ISR goes to the voucher's withholdings
     estilo: str = "sangria"
@@ -471,21 +485,33 @@ def _ubicaciones(*pares):
 def escribe_comprobante(c):
     """The voucher as UTF-8 text, with its payroll complements and stamp."""
     e = Escritor(c.estilo)
-    v33 = c.version == "3.3"
+    v40 = c.version == "4.0"
+    # 4.0 keeps the capitalised names of 3.3; what differs is asked for with v40.
+    v33 = c.version == "3.3" or v40
     nomina11 = any(n.version == "1.1" for n in c.nominas)
     nomina12 = any(n.version == "1.2" for n in c.nominas)
-    esquemas = [(NS_CFDI, XSD_CFDI33 if v33 else XSD_CFDI32)]
+    ns_cfdi = NS_CFDI40 if v40 else NS_CFDI
+    esquemas = [(ns_cfdi, XSD_CFDI40 if v40 else XSD_CFDI33 if v33 else XSD_CFDI32)]
     if nomina12:
         esquemas.append((NS_NOMINA12, XSD_NOMINA12))
     if nomina11:
         esquemas.append((NS_NOMINA11, XSD_NOMINA11))
-    espacios = [("xmlns:cfdi", NS_CFDI), ("xmlns:xsi", NS_XSI)]
+    espacios = [("xmlns:cfdi", ns_cfdi), ("xmlns:xsi", NS_XSI)]
     if nomina12:
         espacios.append(("xmlns:nomina12", NS_NOMINA12))
     if nomina11:
         espacios.append(("xmlns:nomina", NS_NOMINA11))
     descuento = imp(c.descuento()) if c.con_descuento else None
-    if v33:
+    if v40:
+        raiz = espacios + [
+            ("xsi:schemaLocation", _ubicaciones(*esquemas)),
+            ("Version", "4.0"), ("Serie", c.serie), ("Folio", c.folio), ("Fecha", c.fecha),
+            ("Sello", c.sello), ("FormaPago", c.forma_pago), ("NoCertificado", c.emisor.no_certificado),
+            ("Certificado", c.emisor.certificado), ("SubTotal", imp(c.subtotal())), ("Descuento", descuento),
+            ("Moneda", "MXN"), ("Total", imp(c.total())), ("TipoDeComprobante", c.tipo),
+            ("Exportacion", c.exportacion), ("MetodoPago", c.metodo_pago),
+            ("LugarExpedicion", c.emisor.domicilio.codigo_postal)]
+    elif v33:
         raiz = espacios + [
             ("xsi:schemaLocation", _ubicaciones(*esquemas)),
             ("Version", "3.3"), ("Serie", c.serie), ("Folio", c.folio), ("Fecha", c.fecha),
@@ -505,14 +531,26 @@ def escribe_comprobante(c):
             ("LugarExpedicion", "%s, %s" % (c.emisor.domicilio.municipio, c.emisor.domicilio.estado))]
     e.abre(0, "cfdi:Comprobante", raiz)
 
-    if v33 and c.relacionados:
+    if v40 and c.informacion_global:
+        periodicidad, meses, anio = c.informacion_global
+        e.vacio(1, "cfdi:InformacionGlobal", [("Periodicidad", periodicidad), ("Meses", meses), ("Año", anio)])
+    for tipo_relacion, uuids in (c.bloques_relacionados if v40 else []):
+        e.abre(1, "cfdi:CfdiRelacionados", [("TipoRelacion", tipo_relacion)])
+        for u in uuids:
+            e.vacio(2, "cfdi:CfdiRelacionado", [("UUID", u)])
+        e.cierra(1, "cfdi:CfdiRelacionados")
+    if v33 and not v40 and c.relacionados:
         e.abre(1, "cfdi:CfdiRelacionados", [("TipoRelacion", "04")])
         for u in c.relacionados:
             e.vacio(2, "cfdi:CfdiRelacionado", [("UUID", u)])
         e.cierra(1, "cfdi:CfdiRelacionados")
 
     _escribe_emisor(e, c, v33)
-    if v33:
+    if v40:
+        e.vacio(1, "cfdi:Receptor", [("Rfc", c.receptor.rfc), ("Nombre", c.receptor.nombre),
+                                     ("DomicilioFiscalReceptor", c.receptor.codigo_postal),
+                                     ("RegimenFiscalReceptor", c.receptor.regimen), ("UsoCFDI", c.receptor.uso)])
+    elif v33:
         e.vacio(1, "cfdi:Receptor", [("Rfc", c.receptor.rfc), ("Nombre", c.receptor.nombre),
                                      ("UsoCFDI", c.receptor.uso)])
     elif c.receptor.domicilio:
@@ -524,9 +562,9 @@ def escribe_comprobante(c):
 
     e.abre(1, "cfdi:Conceptos", [])
     for k in c.conceptos:
-        _escribe_concepto(e, k, v33)
+        _escribe_concepto(e, k, v33, v40)
     e.cierra(1, "cfdi:Conceptos")
-    _escribe_impuestos(e, c, v33)
+    _escribe_impuestos(e, c, v33, v40)
 
     if c.nominas or c.timbre:
         e.abre(1, "cfdi:Complemento", [])
@@ -561,7 +599,7 @@ def _escribe_emisor(e, c, v33):
     e.cierra(1, "cfdi:Emisor")
 
 
-def _escribe_concepto(e, k, v33):
+def _escribe_concepto(e, k, v33, v40=False):
     if not v33:
         e.vacio(2, "cfdi:Concepto", [("cantidad", str(k.cantidad)), ("unidad", k.unidad or "ACT"),
                                      ("noIdentificacion", k.no_identificacion), ("descripcion", k.descripcion),
@@ -571,6 +609,8 @@ def _escribe_concepto(e, k, v33):
              ("Cantidad", str(k.cantidad)), ("ClaveUnidad", k.clave_unidad), ("Unidad", k.unidad),
              ("Descripcion", k.descripcion), ("ValorUnitario", imp(k.valor_unitario)),
              ("Importe", imp(k.importe())), ("Descuento", imp(k.descuento) if k.descuento else None)]
+    if v40:
+        pares.append(("ObjetoImp", k.objeto_imp or ("02" if k.con_iva else "01")))
     if not k.con_iva:
         e.vacio(2, "cfdi:Concepto", pares)
         return
@@ -584,14 +624,17 @@ def _escribe_concepto(e, k, v33):
     e.cierra(2, "cfdi:Concepto")
 
 
-def _escribe_impuestos(e, c, v33):
+def _escribe_impuestos(e, c, v33, v40=False):
     trasladados, retenidos = c.trasladados(), c.retenidos()
     if v33:
         if trasladados:
+            # 4.0 gives the base of each summed transfer as well.
+            base = sum(k.importe() - k.descuento for k in c.conceptos if k.con_iva) if v40 else None
             e.abre(1, "cfdi:Impuestos", [("TotalImpuestosTrasladados", imp(trasladados))])
             e.abre(2, "cfdi:Traslados", [])
-            e.vacio(3, "cfdi:Traslado", [("Impuesto", "002"), ("TipoFactor", "Tasa"),
-                                         ("TasaOCuota", "0.160000"), ("Importe", imp(trasladados))])
+            e.vacio(3, "cfdi:Traslado", [("Base", imp(base) if v40 else None), ("Impuesto", "002"),
+                                         ("TipoFactor", "Tasa"), ("TasaOCuota", "0.160000"),
+                                         ("Importe", imp(trasladados))])
             e.cierra(2, "cfdi:Traslados")
             e.cierra(1, "cfdi:Impuestos")
         return
@@ -613,7 +656,7 @@ def _escribe_impuestos(e, c, v33):
 
 def _escribe_timbre(e, c):
     t = c.timbre
-    if c.version == "3.3":
+    if c.version in ("3.3", "4.0"):
         e.vacio(2, "tfd:TimbreFiscalDigital", [
             ("xmlns:tfd", NS_TFD), ("xsi:schemaLocation", _ubicaciones((NS_TFD, XSD_TFD11))),
             ("Version", "1.1"), ("UUID", t.uuid), ("FechaTimbrado", t.fecha), ("RfcProvCertif", t.rfc_prov),
@@ -774,7 +817,7 @@ def _mas_segundos(fecha, segundos):
 
 
 def timbre_para(rng, version_cfdi, fecha, uuid_texto=None):
-    v33 = version_cfdi == "3.3"
+    v33 = version_cfdi in ("3.3", "4.0")
     return Timbre(uuid=uuid_texto or uuid_de(rng, mayusculas=v33),
                   fecha=_mas_segundos(fecha, rng.randrange(2, 600)),
                   rfc_prov=rng.choice(PACS), no_certificado_sat="0000100000040" + "".join(
@@ -782,19 +825,41 @@ def timbre_para(rng, version_cfdi, fecha, uuid_texto=None):
                   sello_sat=sello(rng, 256 if v33 else 128))
 
 
+def codigo_postal_de(rfc):
+    """A postal code for a person of the large sets, fixed by the RFC so that it
+    costs the random stream nothing."""
+    return "%05d" % (10000 + zlib.crc32(rfc.encode("utf-8")) % 89990)
+
+
 def recibo(rng, emisor, nominas, version_cfdi, folio, fecha_emision, relacionados=()):
-    """A payroll voucher around one or more payroll complements."""
-    v33 = version_cfdi == "3.3"
+    """A payroll voucher around one or more payroll complements.  On 4.0 the
+    relations go in one block of type 04 (replacement)."""
+    v40 = version_cfdi == "4.0"
+    v33 = version_cfdi == "3.3" or v40
     version_nomina = nominas[0].version
     empleado = nominas[0].empleado
     fecha = _fecha_hora(fecha_emision, rng)
+    if v40:
+        # The 4.0 payroll filling guide: no FormaPago, use CN01, regime 605
+        # (salaried), the employee's postal code, a concept without taxes.
+        receptor = Receptor(empleado.rfc, empleado.nombre, "CN01", codigo_postal=codigo_postal_de(empleado.rfc),
+                            regimen="605")
+        forma_pago = None
+    else:
+        receptor = Receptor(empleado.rfc, empleado.nombre, "P01")
+        forma_pago = "99" if v33 else "En una sola exhibición"
+    concepto = concepto_nomina(nominas, version_nomina)
+    if v40:
+        concepto.objeto_imp = "01"
     c = Comprobante(
         version=version_cfdi, tipo="N" if v33 else "egreso", serie=emisor.serie, folio=str(folio), fecha=fecha,
-        emisor=emisor, receptor=Receptor(empleado.rfc, empleado.nombre, "P01"),
-        conceptos=[concepto_nomina(nominas, version_nomina)], nominas=nominas,
-        forma_pago="99" if v33 else "En una sola exhibición", metodo_pago="PUE" if v33 else "NA",
+        emisor=emisor, receptor=receptor,
+        conceptos=[concepto], nominas=nominas,
+        forma_pago=forma_pago, metodo_pago="PUE" if v33 else "NA",
         sello=sello(rng, 256 if v33 or version_nomina == "1.2" else 128), timbre=None,
-        relacionados=list(relacionados), retener_isr=(version_nomina == "1.1"), estilo=emisor.estilo)
+        relacionados=[] if v40 else list(relacionados),
+        bloques_relacionados=[("04", list(relacionados))] if v40 and relacionados else [],
+        retener_isr=(version_nomina == "1.1"), estilo=emisor.estilo)
     c.timbre = timbre_para(rng, version_cfdi, fecha)
     return c
 
@@ -889,7 +954,8 @@ CONCEPTOS_FACTURA = [
 
 def factura(rng, emisor, cliente_rfc, cliente_nombre, version, fecha_emision, n_conceptos, folio,
             con_descuento=True, descuentos=True):
-    v33 = version == "3.3"
+    v40 = version == "4.0"
+    v33 = version == "3.3" or v40
     conceptos = []
     for i in range(n_conceptos):
         clave, clave_u, unidad, desc, precio = CONCEPTOS_FACTURA[(i + rng.randrange(len(CONCEPTOS_FACTURA)))
@@ -905,7 +971,9 @@ def factura(rng, emisor, cliente_rfc, cliente_nombre, version, fecha_emision, n_
                     "JALISCO", "MEXICO", "44630")
     c = Comprobante(
         version=version, tipo="I" if v33 else "ingreso", serie="F", folio=str(folio), fecha=fecha, emisor=emisor,
-        receptor=Receptor(cliente_rfc, cliente_nombre, "G03", None if v33 else dom), conceptos=conceptos,
+        receptor=Receptor(cliente_rfc, cliente_nombre, "G03", None if v33 else dom,
+                          codigo_postal="44630" if v40 else None, regimen="601" if v40 else None),
+        conceptos=conceptos,
         nominas=[], forma_pago="03" if v33 else "Pago en una sola exhibición",
         metodo_pago="PUE" if v33 else "Transferencia electrónica de fondos",
         sello=sello(rng, 256 if v33 else 128), timbre=None, con_descuento=con_descuento, estilo=emisor.estilo)
@@ -1051,7 +1119,65 @@ def _caso_base(version_cfdi="3.3", version_nomina="1.2", **nomina):
     c = recibo(rng, empresa, [n], version_cfdi, 457, datetime.date(2018, 3, 14))
     c.fecha = "2018-03-14T18:22:05"
     c.timbre.fecha = "2018-03-14T18:24:41"
-    c.timbre.uuid = UUID_CASO if version_cfdi == "3.3" else UUID_CASO.lower()
+    c.timbre.uuid = UUID_CASO if version_cfdi != "3.2" else UUID_CASO.lower()
+    return c
+
+
+def _en_2023(c):
+    """A named case moved to the CFDI 4.0 years: same day and month, 2023."""
+    c.fecha = c.fecha.replace("2018-", "2023-", 1)
+    c.timbre.fecha = c.timbre.fecha.replace("2018-", "2023-", 1)
+    for n in c.nominas:
+        n.fecha_pago = n.fecha_pago.replace("2018-", "2023-", 1)
+        n.fecha_inicial = n.fecha_inicial.replace("2018-", "2023-", 1)
+        n.fecha_final = n.fecha_final.replace("2018-", "2023-", 1)
+    return c
+
+
+def caso_n12_cfdi40():
+    """A 4.0 receipt with everything a clerk meets: the employment subsidy
+    with its SubsidioAlEmpleo node, another payment, overtime, a disability."""
+    c = _caso_base("4.0", "1.2", otros=[
+        OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al trabajador)", pesos("71.45"),
+                 pesos("71.45")),
+        OtroPago("999", "299", "Reembolso de viaticos", pesos("150.00"))])
+    n = c.nominas[0]
+    n.percepciones.append(
+        Percepcion("019", "019", "Horas extra", pesos("280.00"), pesos("280.00"),
+                   horas_extra=[(2, "01", 4, pesos("280.00")), (1, "02", 2, pesos("280.00"))]))
+    n.incapacidades = [Incapacidad(3, "02", pesos("420.00"))]
+    n.deducciones.append(Deduccion("006", "106", "Descuento por incapacidad", pesos("420.00")))
+    return _en_2023(_recalcula(c))
+
+
+def caso_n12_cfdi40_relacionado():
+    """The basic 4.0 receipt replacing an earlier one."""
+    c = _caso_base("4.0", "1.2")
+    c.bloques_relacionados = [("04", ["0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"])]
+    return _en_2023(c)
+
+
+def _factura40(con_descuento=True):
+    c = _factura_caso("4.0", con_descuento)
+    c.receptor.codigo_postal = "44630"
+    return _en_2023(c)
+
+
+def caso_factura40_global():
+    """A global invoice to the general public: cfdi:InformacionGlobal, taxes."""
+    c = _factura40()
+    c.receptor = Receptor("XAXX010101000", "PUBLICO EN GENERAL", "S01",
+                          codigo_postal=c.emisor.domicilio.codigo_postal, regimen="616")
+    c.informacion_global = ("04", "03", "2023")
+    return c
+
+
+def caso_factura40_relacionados():
+    """Two relation blocks: an advance applied (07) and two invoices replaced (04)."""
+    c = _factura40()
+    c.bloques_relacionados = [("07", ["2A3B4C5D-6E7F-4A8B-9C0D-1E2F3A4B5C6D"]),
+                              ("04", ["0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D",
+                                      "5D6E7F80-9A1B-4C2D-8E3F-4A5B6C7D8E9F"])]
     return c
 
 
@@ -1060,11 +1186,11 @@ def _factura_caso(version, con_descuento=True):
     empresa = _empresa_caso(rng)
     c = factura(rng, empresa, RFC_RECEPTOR, NOMBRE_RECEPTOR, version, datetime.date(2018, 3, 14), 3, 1208,
                 con_descuento=con_descuento, descuentos=False)
-    if con_descuento and version == "3.3":
+    if con_descuento and version != "3.2":
         c.conceptos[1].descuento = pesos("50.00")
     c.fecha = "2018-03-14T11:05:37"
     c.timbre.fecha = "2018-03-14T11:06:02"
-    c.timbre.uuid = UUID_CASO if version == "3.3" else UUID_CASO.lower()
+    c.timbre.uuid = UUID_CASO if version != "3.2" else UUID_CASO.lower()
     return c
 
 
@@ -1258,6 +1384,11 @@ CASOS = {
     "con_bom_utf16": (lambda: _caso_base(), None),
     "bomba_entidades": (lambda: _caso_base(), None),
     "entidad_externa": (lambda: _caso_base(), None),
+    "n12_cfdi40": (caso_n12_cfdi40, None),
+    "n12_cfdi40_relacionado": (caso_n12_cfdi40_relacionado, None),
+    "factura40": (lambda: _factura40(), None),
+    "factura40_global": (caso_factura40_global, None),
+    "factura40_relacionados": (caso_factura40_relacionados, None),
 }
 
 
@@ -1435,6 +1566,51 @@ def muestras(destino):
     documentos.append((os.path.join("Lerma", "2018", "03"), "N0999_descarga_incompleta.xml",
                        incompleto[:len(incompleto) * 3 // 5]))
 
+    # CFDI 4.0, the vouchers of 2022 on, drawn from a stream of their own so
+    # that the older samples keep their bytes.  Lerma's staff in January 2023
+    # (the employment subsidy with SubsidioAlEmpleo, overtime, a disability),
+    # a receipt replacing another, and Arco's invoices: one with taxes and two
+    # relation blocks, one global invoice to the general public.
+    rng40 = random.Random(20230131)
+    folio = 5000
+    carpeta40 = os.path.join("CFDI40", "2023", "01")
+    recibos40 = []
+    for dia in (15, 31):
+        fin = datetime.date(2023, 1, dia)
+        inicio = fin.replace(day=1 if dia == 15 else 16)
+        for k, m in enumerate(plantilla):
+            n, pago = nomina_aleatoria(rng40, lerma, m, "1.2", None, periodo=(inicio, fin, fin))
+            if (dia, k) == (15, 0):
+                n.otros_pagos = [OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al "
+                                          "trabajador)", pesos("94.33"), pesos("94.33"))]
+            if (dia, k) == (31, 1):
+                n.percepciones.append(Percepcion("019", "019", "Horas extra", pesos("338.00"), pesos("338.00"),
+                                                 horas_extra=[(2, "01", 4, pesos("450.67")),
+                                                              (1, "02", 2, pesos("225.33"))]))
+            if (dia, k) == (31, 2):
+                n.incapacidades = [Incapacidad(2, "01", None), Incapacidad(3, "02", pesos("708.90"))]
+                n.deducciones.append(Deduccion("006", "106", "Descuento por incapacidad", pesos("708.90")))
+            folio += 1
+            c = recibo(rng40, lerma, [n], "4.0", folio, pago)
+            recibos40.append(c)
+            documentos.append((carpeta40, "uuid", c))
+    # The first fortnight of the second employee, stamped again with a correction.
+    nominas = copy.deepcopy(recibos40[1].nominas)
+    nominas[0].deducciones = [d for d in nominas[0].deducciones if d.tipo in ("001", "002")]
+    corregido = recibo(rng40, lerma, nominas, "4.0", folio + 1, datetime.date(2023, 1, 18),
+                       relacionados=[recibos40[1].timbre.uuid])
+    documentos.append((carpeta40, "uuid", corregido))
+    facturas40 = os.path.join("CFDI40", "Facturas")
+    f = factura(rng40, arco, clientes[0][0], clientes[0][1], "4.0", datetime.date(2023, 2, 9), 3, 3100)
+    f.receptor.codigo_postal = "44630"
+    f.bloques_relacionados = [("07", [uuid_de(rng40)]), ("04", [uuid_de(rng40), uuid_de(rng40)])]
+    documentos.append((facturas40, "uuid", f))
+    g = factura(rng40, arco, "XAXX010101000", "PUBLICO EN GENERAL", "4.0", datetime.date(2023, 2, 28), 2, 3101)
+    g.receptor = Receptor("XAXX010101000", "PUBLICO EN GENERAL", "S01", codigo_postal=arco.domicilio.codigo_postal,
+                          regimen="616")
+    g.informacion_global = ("04", "02", "2023")
+    documentos.append((facturas40, "uuid", g))
+
     for carpeta_rel, forma, doc in documentos:
         ruta = os.path.join(destino, carpeta_rel)
         os.makedirs(ruta, exist_ok=True)
@@ -1490,6 +1666,10 @@ def recibo_aleatorio(rng, poblacion, version_cfdi, version_nomina):
         n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2017, 2017))
         if pago.month > 6:
             n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2017, 2017))
+    elif version_cfdi == "4.0":
+        # Same mix of lines as the 3.3 receipts, so that the two read alike.
+        n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2022, 2024), extras=(1, 12),
+                                   deducciones=(1, 10))
     else:
         n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2017, 2019), extras=(1, 12),
                                    deducciones=(1, 10))
@@ -1593,12 +1773,14 @@ def arbol(destino, n, semilla):
         ultimo_en[carpeta] = base
 
 
-def recibos(destino, n, semilla):
+def recibos(destino, n, semilla, cfdi=None):
     rng = random.Random(semilla)
     poblacion = Poblacion(rng, n)
     os.makedirs(destino, exist_ok=True)
     for k in range(n):
-        if rng.random() < 0.8:
+        if cfdi:
+            c = recibo_aleatorio(rng, poblacion, cfdi, "1.2")
+        elif rng.random() < 0.8:
             c = recibo_aleatorio(rng, poblacion, "3.3", "1.2")
         else:
             c = recibo_aleatorio(rng, poblacion, "3.2", "1.1")
@@ -1618,6 +1800,8 @@ def main(argv=None):
         a.add_argument("destino")
         a.add_argument("--archivos", type=int, required=True)
         a.add_argument("--semilla", type=int, default=1)
+        if nombre == "recibos":
+            a.add_argument("--cfdi", choices=["3.3", "4.0"])
     sub.add_parser("casos")
     c = sub.add_parser("caso")
     c.add_argument("caso", metavar="NOMBRE")
@@ -1631,7 +1815,7 @@ def main(argv=None):
     elif a.orden == "arbol":
         arbol(a.destino, a.archivos, a.semilla)
     elif a.orden == "recibos":
-        recibos(a.destino, a.archivos, a.semilla)
+        recibos(a.destino, a.archivos, a.semilla, a.cfdi)
     elif a.orden == "casos":
         sys.stdout.write("".join(nombre + "\n" for nombre in CASOS))
     else:

@@ -29,6 +29,9 @@ void DatosCfdi::limpia()
     RFC_Receptor.clear(); Nombre.clear();
     Impuestos_Transladados.clear(); Impuestos_Retenidos.clear();
     CFDI_Relacionado.clear();
+    Exportacion.clear(); DomicilioFiscalReceptor.clear(); RegimenFiscalReceptor.clear();
+    InfoGlobal = InformacionGlobal{};
+    CfdiRelacionados.clear();
     NumConceptos = 0;
     UUID.clear(); Fecha_Timbrado.clear(); SelloSAT.clear(); NoCertificadoSAT.clear(); SelloCFD.clear();
 

@@ -16,6 +16,21 @@
 struct Concepto
 {
     QString Cantidad, Unidad, NoIdentificacion, Descripcion, ValorUnitario, Importe;
+    QString ObjetoImp = {};  // CFDI 4.0 only (the initializer keeps 6-value brace lists valid)
+};
+
+// One related CFDI of a CFDI 4.0 voucher, with the relation type of the
+// "cfdi:CfdiRelacionados" block that lists it.
+struct CfdiRelacionado
+{
+    QString TipoRelacion, UUID;
+};
+
+// "cfdi:InformacionGlobal" of a CFDI 4.0 global invoice.
+struct InformacionGlobal
+{
+    bool Presente = false;  // the node is there, whatever attributes it carries
+    QString Periodicidad, Meses, Anio;  // Anio: attribute "Año"
 };
 
 struct SubContratacionEntrada
@@ -62,13 +77,19 @@ using TablaPorClave = std::array<ImportePorClave, MaxClaves + 1>;
 
 struct DatosCfdi
 {
-    // Voucher (3.3 / 3.2 spellings chosen by Version).
+    // Voucher (3.3 / 3.2 spellings chosen by Version; 4.0 reads as 3.3).
     QString Version, Fecha_XML, Total, Subtotal, Descuento, NumCertificado;
     QString FormaPago, MetodoPago, LugarExpedicion, Serie, Folio;
     QString RFC_Emisor, Nombre_Emisor, Domicilio_Emisor, RegimenFiscal;
     QString RFC_Receptor, Nombre;
     QString Impuestos_Transladados, Impuestos_Retenidos;
     QString CFDI_Relacionado;
+    // CFDI 4.0 only (empty for 3.3 and 3.2).  CfdiRelacionados lists every
+    // related UUID of every "cfdi:CfdiRelacionados" block, in document order;
+    // CFDI_Relacionado is the first of them.
+    QString Exportacion, DomicilioFiscalReceptor, RegimenFiscalReceptor;
+    InformacionGlobal InfoGlobal;
+    std::vector<CfdiRelacionado> CfdiRelacionados;
     int NumConceptos = 0;
     QString UUID, Fecha_Timbrado, SelloSAT, NoCertificadoSAT, SelloCFD;
 

@@ -3,6 +3,7 @@
 #include <QLatin1StringView>
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -82,7 +83,12 @@ struct Lectura
 {
     DatosCfdi &d;
     AvisosLectura *salida;
+    // Capitalised spellings: CFDI 3.3, and 4.0, which reads by the 3.3 rules.
     bool v33 = false;
+    // CFDI 4.0: the 3.3 reading plus the nodes and attributes 4.0 added, all
+    // of them optional here so that a file lacking one still shows.
+    bool v40 = false;
+    bool primerRelacionado = true;
     double sumaOtrosPagos = 0;
 
     const char *a(const char *nombre33, const char *nombre32) const { return v33 ? nombre33 : nombre32; }
@@ -94,6 +100,7 @@ struct Lectura
     }
 
     void raiz(NodoXml r);
+    void relacionados(NodoXml n);
     void emisor(NodoXml n);
     void receptor(NodoXml n);
     void conceptos(NodoXml n);
@@ -128,7 +135,8 @@ void Lectura::raiz(NodoXml r)
         d.Version = *v;
     else
         d.Version = Atributos(r).requerido("version");
-    v33 = d.Version == QLatin1StringView("3.3");
+    v40 = d.Version == QLatin1StringView("4.0");
+    v33 = v40 || d.Version == QLatin1StringView("3.3");
 
     d.Total = at.requerido(a("Total", "total"));
     d.Subtotal = at.requerido(a("SubTotal", "subTotal"));
@@ -136,7 +144,12 @@ void Lectura::raiz(NodoXml r)
     at.opcional(d.Descuento, a("Descuento", "descuento"));
     d.Fecha_XML = at.requerido(a("Fecha", "fecha"));
     d.NumCertificado = at.requerido(a("NoCertificado", "noCertificado"));
-    d.FormaPago = at.requerido(a("FormaPago", "formaDePago"));
+    // 4.0 payroll receipts carry no FormaPago (the payroll filling guide
+    // leaves it out), so requiring it would shut out nearly all of them.
+    if (v40)
+        at.opcional(d.FormaPago, "FormaPago");
+    else
+        d.FormaPago = at.requerido(a("FormaPago", "formaDePago"));
     if (v33)
         at.opcional(d.MetodoPago, "MetodoPago");
     else
@@ -144,16 +157,20 @@ void Lectura::raiz(NodoXml r)
     d.LugarExpedicion = at.requerido("LugarExpedicion");
     at.opcional(d.Serie, a("Serie", "serie"));
     at.opcional(d.Folio, a("Folio", "folio"));
+    if (v40)
+        at.opcional(d.Exportacion, "Exportacion");
 
     d.ReiniciaAcumulados();
 
     for (NodoXml h = r.primerHijo(); h; h = h.siguiente()) {
         if (v33 && h.es("cfdi:CfdiRelacionados")) {
-            NodoXml primero = h.primerHijo();
-            if (!primero)
-                throw ErrorCfdi(h.nombre(), QStringLiteral("UUID"),
-                                QStringLiteral("El nodo \"cfdi:CfdiRelacionados\" no tiene nodos hijos"));
-            d.CFDI_Relacionado = Atributos(primero).requerido("UUID");
+            relacionados(h);
+        } else if (v40 && h.es("cfdi:InformacionGlobal")) {
+            const Atributos ag(h);
+            d.InfoGlobal.Presente = true;
+            ag.opcional(d.InfoGlobal.Periodicidad, "Periodicidad");
+            ag.opcional(d.InfoGlobal.Meses, "Meses");
+            ag.opcional(d.InfoGlobal.Anio, "A\xC3\xB1o");
         } else if (h.es("cfdi:Emisor")) {
             emisor(h);
         } else if (h.es("cfdi:Receptor")) {
@@ -167,6 +184,30 @@ void Lectura::raiz(NodoXml r)
         } else if (h.es("cfdi:Complemento")) {
             complemento(h);
         }
+    }
+}
+
+// 3.3 has one block and keeps the first UUID of it.  4.0 may have several
+// blocks, each with its own relation type: every UUID of every block is kept
+// in document order, and CFDI_Relacionado stays the very first one.
+void Lectura::relacionados(NodoXml n)
+{
+    NodoXml primero = n.primerHijo();
+    if (!primero)
+        throw ErrorCfdi(n.nombre(), QStringLiteral("UUID"),
+                        QStringLiteral("El nodo \"cfdi:CfdiRelacionados\" no tiene nodos hijos"));
+    const QString uuid = Atributos(primero).requerido("UUID");
+    if (!v40) {
+        d.CFDI_Relacionado = uuid;
+        return;
+    }
+    if (std::exchange(primerRelacionado, false))
+        d.CFDI_Relacionado = uuid;
+    QString tipo;
+    Atributos(n).opcional(tipo, "TipoRelacion");
+    for (NodoXml h = primero; h; h = h.siguiente()) {
+        if (h.es("cfdi:CfdiRelacionado"))
+            d.CfdiRelacionados.push_back({tipo, Atributos(h).requerido("UUID")});
     }
 }
 
@@ -206,6 +247,10 @@ void Lectura::receptor(NodoXml n)
     if (v33) {
         d.RFC_Receptor = at.requerido("Rfc");
         at.opcional(d.Nombre, "Nombre");
+        if (v40) {
+            at.opcional(d.DomicilioFiscalReceptor, "DomicilioFiscalReceptor");
+            at.opcional(d.RegimenFiscalReceptor, "RegimenFiscalReceptor");
+        }
     } else {
         d.RFC_Receptor = at.requerido("rfc");
         d.Nombre = at.requerido("nombre");
@@ -230,6 +275,8 @@ void Lectura::conceptos(NodoXml n)
         c.Descripcion = at.requerido(a("Descripcion", "descripcion"));
         c.ValorUnitario = at.requerido(a("ValorUnitario", "valorUnitario"));
         c.Importe = at.requerido(a("Importe", "importe"));
+        if (v40)
+            at.opcional(c.ObjetoImp, "ObjetoImp");
     }
 }
 

@@ -33,6 +33,7 @@ int buscar(const QStringList &argumentos)
     } banderas[] = {
         {"--solo-cfdi", &FiltrosDocs::SoloCFDI},
         {"--solo-cfdi33", &FiltrosDocs::SoloCFDI33},
+        {"--solo-cfdi40", &FiltrosDocs::SoloCFDI40},
         {"--solo-sellados", &FiltrosDocs::SoloSellados},
         {"--solo-timbrados", &FiltrosDocs::SoloTimbrados},
         {"--solo-nomina11", &FiltrosDocs::SoloNomina11},
@@ -91,6 +92,9 @@ int buscar(const QStringList &argumentos)
     }
     if (!hayRaiz)
         return ErrorDeUso(comando, QStringLiteral("falta la carpeta"));
+    // As the two boxes of the window: a file is of one version or the other.
+    if (filtros.SoloCFDI33 && filtros.SoloCFDI40)
+        return ErrorDeUso(comando, QStringLiteral("--solo-cfdi33 y --solo-cfdi40 se excluyen"));
 
     const QFileInfo info(raiz);
     if (!info.exists()) {
@@ -128,7 +132,7 @@ int buscar(const QStringList &argumentos)
 
 const RegistroComando registro(
     "buscar",
-    "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-sellados] [--solo-timbrados] [--solo-nomina11] "
+    "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] [--solo-nomina11] "
     "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
     "[--fecha-fin AAAA-MM-DD] [--incluir-sistema]",
     &buscar);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,22 @@ Json comoJson(const DatosCfdi &d)
     j["Impuestos_Transladados"] = t(d.Impuestos_Transladados);
     j["Impuestos_Retenidos"] = t(d.Impuestos_Retenidos);
     j["CFDI_Relacionado"] = t(d.CFDI_Relacionado);
+    // What CFDI 4.0 added; 3.3 and 3.2 lines stay as they always were.
+    const bool v40 = d.Version == QLatin1String("4.0");
+    if (v40) {
+        j["Exportacion"] = t(d.Exportacion);
+        j["DomicilioFiscalReceptor"] = t(d.DomicilioFiscalReceptor);
+        j["RegimenFiscalReceptor"] = t(d.RegimenFiscalReceptor);
+        const InformacionGlobal &g = d.InfoGlobal;
+        if (!g.Presente)
+            j["InformacionGlobal"] = nullptr;
+        else
+            j["InformacionGlobal"] = Json{{"Periodicidad", t(g.Periodicidad)}, {"Meses", t(g.Meses)}, {"Año", t(g.Anio)}};
+        Json rel = Json::array();
+        for (const auto &r : d.CfdiRelacionados)
+            rel.push_back({{"TipoRelacion", t(r.TipoRelacion)}, {"UUID", t(r.UUID)}});
+        j["CfdiRelacionados"] = rel;
+    }
     j["NumConceptos"] = d.NumConceptos;
     j["UUID"] = t(d.UUID);
     j["Fecha_Timbrado"] = t(d.Fecha_Timbrado);
@@ -109,10 +126,14 @@ Json comoJson(const DatosCfdi &d)
     j["RegistroPatronal"] = t(d.RegistroPatronal);
 
     Json conceptos = Json::array();
-    for (const auto &c : d.Conceptos)
-        conceptos.push_back({{"Cantidad", t(c.Cantidad)}, {"Unidad", t(c.Unidad)},
-                             {"NoIdentificacion", t(c.NoIdentificacion)}, {"Descripcion", t(c.Descripcion)},
-                             {"ValorUnitario", t(c.ValorUnitario)}, {"Importe", t(c.Importe)}});
+    for (const auto &c : d.Conceptos) {
+        Json linea{{"Cantidad", t(c.Cantidad)}, {"Unidad", t(c.Unidad)},
+                   {"NoIdentificacion", t(c.NoIdentificacion)}, {"Descripcion", t(c.Descripcion)},
+                   {"ValorUnitario", t(c.ValorUnitario)}, {"Importe", t(c.Importe)}};
+        if (v40)
+            linea["ObjetoImp"] = t(c.ObjetoImp);
+        conceptos.push_back(std::move(linea));
+    }
     j["Conceptos"] = conceptos;
     Json sub = Json::array();
     for (int i = 0; i < d.numSubContratacion(); ++i)

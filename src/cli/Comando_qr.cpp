@@ -61,7 +61,7 @@ int qr(const QStringList &argumentos)
     QString liga;
     try {
         liga = TGeneradorCBB().GenerarImagen(datos->RFC_Emisor, datos->RFC_Receptor, *total, datos->UUID, jpg,
-                                             datos->Version == QLatin1String("3.3") ? datos->SelloCFD : QString());
+                                             SelloCbb(datos->Version, datos->SelloCFD));
     } catch (const ErrorCbb &e) {
         Avisa(e.mensaje());
         return 1;

@@ -80,7 +80,7 @@ QString textoError(int e)
 // The filters in the form the tests need them, worked out once per scan.
 struct Reglas
 {
-    bool cfdi33, cfdi, sellados, nomina11, nomina12, timbrados;
+    bool cfdi33, cfdi40, cfdi, sellados, nomina11, nomina12, timbrados;
     bool emisor, receptor;
     QString textoEmisor, textoReceptor;
     QString pago, ini, fin;
@@ -95,13 +95,13 @@ struct Reglas
     bool hayFecha;
 
     explicit Reglas(const FiltrosDocs &f)
-        : cfdi33(f.SoloCFDI33), cfdi(f.SoloCFDI), sellados(f.SoloSellados), nomina11(f.SoloNomina11),
-          nomina12(f.SoloNomina12), timbrados(f.SoloTimbrados), emisor(f.SoloEmisor), receptor(f.SoloReceptor),
-          textoEmisor(f.Emisor.trimmed()), textoReceptor(f.Receptor.trimmed()), pago(f.FiltroFechaPago),
-          ini(f.FiltroFechaIni), fin(f.FiltroFechaFin), excluirWindows(f.ExcluirWindows),
+        : cfdi33(f.SoloCFDI33), cfdi40(f.SoloCFDI40), cfdi(f.SoloCFDI), sellados(f.SoloSellados),
+          nomina11(f.SoloNomina11), nomina12(f.SoloNomina12), timbrados(f.SoloTimbrados), emisor(f.SoloEmisor),
+          receptor(f.SoloReceptor), textoEmisor(f.Emisor.trimmed()), textoReceptor(f.Receptor.trimmed()),
+          pago(f.FiltroFechaPago), ini(f.FiltroFechaIni), fin(f.FiltroFechaFin), excluirWindows(f.ExcluirWindows),
           excluirProgramas(f.ExcluirProgramas)
     {
-        compuerta = cfdi33 || cfdi || sellados || timbrados || emisor || receptor;
+        compuerta = cfdi33 || cfdi40 || cfdi || sellados || timbrados || emisor || receptor;
         hayFecha = !pago.isEmpty() || !ini.isEmpty() || !fin.isEmpty();
         analiza = hayFecha || emisor || receptor;
     }
@@ -221,6 +221,8 @@ private:
         bool ok = true;
         if (r_.cfdi33)
             ok = contiene(t, "Version=\"3.3\"");
+        if (ok && r_.cfdi40)
+            ok = contiene(t, "Version=\"4.0\"");
         if (ok && r_.cfdi)
             ok = contiene(t, "<cfdi:Comprobante");
         if (ok && r_.sellados)

@@ -19,6 +19,7 @@
 struct FiltrosDocs
 {
     bool SoloCFDI33 = false;     // CheckBox16: contains Version="3.3"
+    bool SoloCFDI40 = false;     // CheckBox17: contains Version="4.0"
     bool SoloCFDI = false;       // CheckBox2: contains <cfdi:Comprobante
     bool SoloSellados = false;   // CheckBox3: contains Sello=" or sello="
     bool SoloNomina11 = false;   // CheckBox9: contains <nomina:Nomina

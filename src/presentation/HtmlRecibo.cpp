@@ -155,7 +155,8 @@ void AnadeTablasOpcionales(const DatosCfdi &datos, QStringList &l)
 EncabezadoRecibo EncabezadoRecibo::DelRegistro(const DatosCfdi &d)
 {
     return EncabezadoRecibo{d.UUID,           d.RFC_Emisor, d.Nombre_Emisor, d.RFC_Receptor, d.Nombre,
-                            d.Fecha_Timbrado, d.Fecha_Pago, d.Fecha_Inicio,  d.Fecha_Fin};
+                            d.Fecha_Timbrado, d.Fecha_Pago, d.Fecha_Inicio,  d.Fecha_Fin,
+                            d.Version,        d.RegimenFiscalReceptor,       d.DomicilioFiscalReceptor};
 }
 
 ListasConceptos ListasDeConceptos(const DatosCfdi &d)
@@ -199,8 +200,16 @@ void html_recibo::Cabecera(const EncabezadoRecibo &e, QStringList &l)
       << QStringLiteral("<td colspan=1  align=\"right\">Receptor:</td>")
       << QStringLiteral("<td colspan=1  align=\"left\">") + Texto(e.RFC_Receptor) + QStringLiteral("</td>")
       << QStringLiteral("<td colspan=4  align=\"left\">") + Texto(e.Nombre) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>")
-      << QStringLiteral("<tr><td>&nbsp;</td></tr>");
+      << QStringLiteral("</tr>");
+    if (e.Version == QLatin1String("4.0")) {
+        l << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
+          << QStringLiteral("<td colspan=1  align=\"right\">R&eacute;gimen fiscal:</td>")
+          << QStringLiteral("<td colspan=1  align=\"left\">") + Texto(e.RegimenFiscalReceptor) + QStringLiteral("</td>")
+          << QStringLiteral("<td colspan=4  align=\"left\">C&oacute;digo postal: ") + Texto(e.DomicilioFiscalReceptor)
+                 + QStringLiteral("</td>")
+          << QStringLiteral("</tr>");
+    }
+    l << QStringLiteral("<tr><td>&nbsp;</td></tr>");
 }
 
 void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &catalogos, QStringList &lineas,
@@ -232,7 +241,8 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
         }
     }
 
-    const bool v33 = datos.Version == QLatin1String("3.3");
+    // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
+    const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");
     const double totalPercepciones = datos.TotalPercepcionesGravado + datos.TotalPercepcionesExento;
     const double totalDeducciones = datos.TotalDeduccionesGravado + datos.TotalDeduccionesExento;
     const double neto = totalPercepciones - totalDeducciones + otrosPagos;

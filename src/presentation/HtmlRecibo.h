@@ -20,6 +20,9 @@ struct EncabezadoRecibo
 {
     QString UUID, RFC_Emisor, Nombre_Emisor, RFC_Receptor, Nombre;
     QString Fecha_Timbrado, Fecha_Pago, Fecha_Inicio, Fecha_Fin;
+    // A CFDI 4.0 voucher ("4.0") adds a line with the receiver's fiscal
+    // regime and postal code under the receiver; any other text, none.
+    QString Version = {}, RegimenFiscalReceptor = {}, DomicilioFiscalReceptor = {};
 
     static EncabezadoRecibo DelRegistro(const DatosCfdi &datos);
 };
@@ -40,8 +43,9 @@ ListasConceptos ListasDeConceptos(const DatosCfdi &datos);
 
 // Appends the receipt page to `lineas` (the caller empties it first).  Runs
 // datos.CalculaTotales() first, so the totals shown always belong to the
-// tables; fills `listas` when given.  Layout follows datos.Version ("3.3" or
-// other) and datos.Desglosar; type descriptions come from `catalogos`.
+// tables; fills `listas` when given.  Layout follows datos.Version ("3.3" and
+// "4.0" one way, any other the other) and datos.Desglosar; type descriptions
+// come from `catalogos`.
 // Throws ErrorImporte, before appending anything, when Otros_Pagos (or
 // SumaOtrosPagos, when that is used) is not a number.
 void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &encabezado, const Catalogos &catalogos,

@@ -99,12 +99,12 @@ void CbbPagina::Muestra(const QImage &qr, const QString &uuid, const QString &em
     Label7->setText(QStringLiteral("   Total: ") + total);
     labelLink->setText(liga);
     version_ = version;
-    btnVerificar->setVisible(version == QLatin1String("3.3"));
+    btnVerificar->setVisible(TieneLigaVerificacion(version));
 }
 
 void CbbPagina::Verificar()
 {
-    if (version_ != QLatin1String("3.3")) {
+    if (!TieneLigaVerificacion(version_)) {
         dialogos::Aviso(this, QStringLiteral("El cfdi no es version 3.3"));
         return;
     }

@@ -45,11 +45,12 @@ public:
     // Empties the labels and the picture and hides "Verificar".
     void Limpia();
     // Shows a document's QR picture and data; `liga` is its LigaVerificacion
-    // and "Verificar" shows only for a CFDI 3.3 (`version` "3.3").
+    // and "Verificar" shows only for a CFDI 3.3 or 4.0 (`version` "3.3",
+    // "4.0"), whose QR holds the verification link.
     void Muestra(const QImage &qr, const QString &uuid, const QString &emisor, const QString &receptor,
                  const QString &total, const QString &liga, const QString &version);
 
-    // "Verificar" (also the side panel's double-click): for a CFDI 3.3 opens
+    // "Verificar" (also the side panel's double-click): for a CFDI 3.3 or 4.0 opens
     // the verification address built by UrlVerificacion from labelLink; for
     // anything else says "El cfdi no es version 3.3".  A link that is not of
     // the configured https service is not opened and is reported.

@@ -15,14 +15,17 @@ struct Diagrama
     const char *pestana;
     const char *archivo;
     const char *imagen;
+    const char *caja;
 };
 
-// In the order of the tabs.
-constexpr Diagrama Diagramas[4] = {
-    {" cfdi 3.3 ", "cfdv33.png", "Image5"},
-    {" nomina 1.2", "nomina12.png", "Image7"},
-    {" cfdi 3.2 ", "cfdv32.png", "Image4"},
-    {" nomina 1.1", "nomina11.png", "Image6"},
+// In the order of the tabs.  CFDI 4.0 came last and keeps the older tabs
+// where users know them.  (AdvScrollBox6 belongs to the product page.)
+constexpr Diagrama Diagramas[VistaXmlDiagramas::NumDiagramas] = {
+    {" cfdi 3.3 ", "cfdv33.png", "Image5", "AdvScrollBox2"},
+    {" nomina 1.2", "nomina12.png", "Image7", "AdvScrollBox3"},
+    {" cfdi 3.2 ", "cfdv32.png", "Image4", "AdvScrollBox4"},
+    {" nomina 1.1", "nomina11.png", "Image6", "AdvScrollBox5"},
+    {" cfdi 4.0 ", "cfdv40.png", "Image11", "AdvScrollBox7"},
 };
 
 }  // namespace
@@ -49,15 +52,15 @@ VistaXmlDiagramas::VistaXmlDiagramas(QWidget *parent)
 {
     AdvPageControl7 = new QTabWidget(this);
     AdvPageControl7->setObjectName(QStringLiteral("AdvPageControl7"));
-    QLabel **imagenes[4] = {&Image5, &Image7, &Image4, &Image6};
-    for (int i = 0; i < 4; ++i) {
+    QLabel **imagenes[NumDiagramas] = {&Image5, &Image7, &Image4, &Image6, &Image11};
+    for (int i = 0; i < NumDiagramas; ++i) {
         auto *img = new QLabel;
         img->setObjectName(QString::fromLatin1(Diagramas[i].imagen));
         img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         img->setBackgroundRole(QPalette::Base);
         *imagenes[i] = img;
         auto *caja = new CajaDiagrama;
-        caja->setObjectName(QStringLiteral("AdvScrollBox%1").arg(i + 2));
+        caja->setObjectName(QString::fromLatin1(Diagramas[i].caja));
         caja->setBackgroundRole(QPalette::Base);
         caja->setWidget(img);
         caja->setWidgetResizable(false);
@@ -76,8 +79,8 @@ VistaXmlDiagramas::VistaXmlDiagramas(QWidget *parent)
 void VistaXmlDiagramas::CargaDiagramas(const QString &carpetaImagenes)
 {
     const QDir dir(carpetaImagenes);
-    QLabel *imagenes[4] = {Image5, Image7, Image4, Image6};
-    for (int i = 0; i < 4; ++i) {
+    QLabel *imagenes[NumDiagramas] = {Image5, Image7, Image4, Image6, Image11};
+    for (int i = 0; i < NumDiagramas; ++i) {
         const QPixmap p(dir.filePath(QString::fromLatin1(Diagramas[i].archivo)));
         imagenes[i]->setPixmap(p);
         imagenes[i]->resize(p.isNull() ? QSize(0, 0) : p.size());

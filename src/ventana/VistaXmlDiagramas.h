@@ -1,5 +1,5 @@
 #pragma once
-// Sub-page " Diagramas XSD " of "<XML> ": the four schema diagrams, each in a
+// Sub-page " Diagramas XSD " of "<XML> ": the five schema diagrams, each in a
 // scroll box that the mouse wheel scrolls one step per notch.
 
 #include <QScrollArea>
@@ -29,9 +29,9 @@ class VistaXmlDiagramas : public QWidget
 public:
     explicit VistaXmlDiagramas(QWidget *parent = nullptr);
 
-    // Loads cfdv33.png, nomina12.png, cfdv32.png and nomina11.png from the
-    // folder (with or without a trailing separator), each at its own size and
-    // scrolled to the origin.  A missing file leaves its image empty.
+    // Loads cfdv33.png, nomina12.png, cfdv32.png, nomina11.png and cfdv40.png
+    // from the folder (with or without a trailing separator), each at its own
+    // size and scrolled to the origin.  A missing file leaves its image empty.
     void CargaDiagramas(const QString &carpetaImagenes);
     // The scroll box of the visible diagram takes the focus, so the wheel
     // scrolls it.
@@ -40,10 +40,13 @@ public:
     // Pixels per wheel notch.
     static constexpr int Paso = 40;
 
+    static constexpr int NumDiagramas = 5;
+
     QTabWidget *AdvPageControl7 = nullptr;
-    CajaDiagrama *Cajas[4] = {};
+    CajaDiagrama *Cajas[NumDiagramas] = {};  // in the order of the tabs
     QLabel *Image5 = nullptr;  // " cfdi 3.3 "
     QLabel *Image7 = nullptr;  // " nomina 1.2"
     QLabel *Image4 = nullptr;  // " cfdi 3.2 "
     QLabel *Image6 = nullptr;  // " nomina 1.1"
+    QLabel *Image11 = nullptr;  // " cfdi 4.0 "
 };

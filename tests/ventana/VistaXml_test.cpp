@@ -317,15 +317,16 @@ private slots:
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         const QStringList pestanas{QStringLiteral(" cfdi 3.3 "), QStringLiteral(" nomina 1.2"),
-                                   QStringLiteral(" cfdi 3.2 "), QStringLiteral(" nomina 1.1")};
-        QCOMPARE(v.AdvPageControl7->count(), 4);
-        for (int i = 0; i < 4; ++i)
+                                   QStringLiteral(" cfdi 3.2 "), QStringLiteral(" nomina 1.1"),
+                                   QStringLiteral(" cfdi 4.0 ")};
+        QCOMPARE(v.AdvPageControl7->count(), 5);
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(v.AdvPageControl7->tabText(i), pestanas.at(i));
         QCOMPARE(v.AdvPageControl7->tabText(v.AdvPageControl7->currentIndex()), QStringLiteral(" cfdi 3.2 "));
 
         // The pictures shipped with the program, each at its own size.
         v.CargaDiagramas(pruebas::Fuente(QStringLiteral("imagenes")));
-        for (QLabel *img : {v.Image4, v.Image5, v.Image6, v.Image7}) {
+        for (QLabel *img : {v.Image4, v.Image5, v.Image6, v.Image7, v.Image11}) {
             QVERIFY2(!img->pixmap().isNull(), qPrintable(img->objectName()));
             QCOMPARE(img->size(), img->pixmap().size());
             QVERIFY(img->pixmap().width() >= 600);
@@ -358,6 +359,7 @@ private slots:
         QTest::addColumn<QString>("sello");
         QTest::newRow("3.3") << QStringLiteral("3.3") << QStringLiteral("mg5M+A==");
         QTest::newRow("3.2") << QStringLiteral("3.2") << QString();
+        QTest::newRow("4.0") << QStringLiteral("4.0") << QStringLiteral("mg5M+A==");
     }
 
     void cbb()
@@ -394,14 +396,16 @@ private slots:
         QCOMPARE(p.Label7->text(), QStringLiteral("   Total: 1500.00"));
         QCOMPARE(p.labelLink->text(), liga);
         QCOMPARE(p.Image3->Imagen().size(), QSize(LadoImagenCbb, LadoImagenCbb));
-        QCOMPARE(p.btnVerificar->isVisible(), version == QLatin1String("3.3"));
+        // 3.3 and 4.0 carry the verification link.
+        const bool conLiga = version != QLatin1String("3.2");
+        QCOMPARE(p.btnVerificar->isVisible(), conLiga);
         if (version == QLatin1String("3.3"))
             captura(&p, QStringLiteral("cbb.png"));
 
         // "Verificar" (the button, or a double-click on the picture).
         p.Verificar();
         QTest::mouseDClick(p.Image3, Qt::LeftButton);
-        if (version == QLatin1String("3.3")) {
+        if (conLiga) {
             QCOMPARE(abiertas.size(), 2);
             QCOMPARE(abiertas.first().host(), QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx"));
             QCOMPARE(abiertas.first().toString(QUrl::FullyEncoded),

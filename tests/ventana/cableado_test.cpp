@@ -126,7 +126,7 @@ private slots:
     {
         Buzon buzon;
         TForm11 w;
-        for (const char *imagen : {"Image4", "Image5", "Image6", "Image7"})
+        for (const char *imagen : {"Image4", "Image5", "Image6", "Image7", "Image11"})
             QVERIFY2(!Control<QLabel>(&w, imagen)->pixmap().isNull(), imagen);
         QVERIFY(buzon.mensajes.isEmpty());
         for (const char *nombre : {"Image2", "Image3", "Label4", "btnVerificar", "Panel6", "CheckBox11", "TreeView1",

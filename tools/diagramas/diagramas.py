@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Schema diagrams of " Diagramas XSD ": CFDI 3.2 and 3.3, Nómina 1.1 and 1.2.
+"""Schema diagrams of " Diagramas XSD ": CFDI 3.2, 3.3 and 4.0, Nómina 1.1 and 1.2.
 
 Writes one Graphviz file per schema beside this script and, when `dot` is
 installed, renders it into imagenes/ at the repository root:
 
     /usr/bin/python3 tools/diagramas/diagramas.py          # .dot and .png
     /usr/bin/python3 tools/diagramas/diagramas.py --solo-dot
+    /usr/bin/python3 tools/diagramas/diagramas.py cfdv40   # only the schemas named
 
 Each element is a box headed by its qualified name and listing its
 attributes, the required ones in bold; an edge carries the child's
@@ -115,6 +116,56 @@ CFDI33 = {
     },
 }
 
+CFDI40 = {
+    "titulo": "CFDI 4.0  (cfdv40.xsd)",
+    "raiz": "cfdi:Comprobante",
+    "elementos": {
+        "cfdi:Comprobante": (
+            "*Version=4.0 Serie Folio *Fecha *Sello FormaPago *NoCertificado *Certificado CondicionesDePago "
+            "*SubTotal Descuento *Moneda TipoCambio *Total *TipoDeComprobante *Exportacion MetodoPago "
+            "*LugarExpedicion Confirmacion",
+            [("0..1", "cfdi:InformacionGlobal"), ("0..*", "cfdi:CfdiRelacionados"), ("1", "cfdi:Emisor"),
+             ("1", "cfdi:Receptor"), ("1", "cfdi:Conceptos"), ("0..1", "cfdi:Impuestos"),
+             ("0..1", "cfdi:Complemento"), ("0..1", "cfdi:Addenda")]),
+        "cfdi:InformacionGlobal": ("*Periodicidad *Meses *Año", []),
+        "cfdi:CfdiRelacionados": ("*TipoRelacion", [("1..*", "cfdi:CfdiRelacionado")]),
+        "cfdi:CfdiRelacionado": ("*UUID", []),
+        "cfdi:Emisor": ("*Rfc *Nombre *RegimenFiscal FacAtrAdquirente", []),
+        "cfdi:Receptor": ("*Rfc *Nombre *DomicilioFiscalReceptor ResidenciaFiscal NumRegIdTrib "
+                          "*RegimenFiscalReceptor *UsoCFDI", []),
+        "cfdi:Conceptos": ("", [("1..*", "cfdi:Concepto")]),
+        "cfdi:Concepto": (
+            "*ClaveProdServ NoIdentificacion *Cantidad *ClaveUnidad Unidad *Descripcion *ValorUnitario "
+            "*Importe Descuento *ObjetoImp",
+            [("0..1", "cfdi:Impuestos "), ("0..1", "cfdi:ACuentaTerceros"), ("0..*", "cfdi:InformacionAduanera"),
+             ("0..*", "cfdi:CuentaPredial"), ("0..1", "cfdi:ComplementoConcepto"), ("0..*", "cfdi:Parte")]),
+        "cfdi:Impuestos ": ("", [("0..1", "cfdi:Traslados "), ("0..1", "cfdi:Retenciones ")]),
+        "cfdi:Traslados ": ("", [("1..*", "cfdi:Traslado ")]),
+        "cfdi:Traslado ": ("*Base *Impuesto *TipoFactor TasaOCuota Importe", []),
+        "cfdi:Retenciones ": ("", [("1..*", "cfdi:Retencion ")]),
+        "cfdi:Retencion ": ("*Base *Impuesto *TipoFactor *TasaOCuota *Importe", []),
+        "cfdi:ACuentaTerceros": ("*RfcACuentaTerceros *NombreACuentaTerceros *RegimenFiscalACuentaTerceros "
+                                 "*DomicilioFiscalACuentaTerceros", []),
+        "cfdi:InformacionAduanera": ("*NumeroPedimento", []),
+        "cfdi:CuentaPredial": ("*Numero", []),
+        "cfdi:ComplementoConcepto": ("(cualquier elemento)", []),
+        "cfdi:Parte": ("*ClaveProdServ NoIdentificacion *Cantidad Unidad *Descripcion ValorUnitario Importe",
+                       [("0..*", "cfdi:InformacionAduanera ")]),
+        "cfdi:InformacionAduanera ": ("*NumeroPedimento", []),
+        "cfdi:Impuestos": ("TotalImpuestosRetenidos TotalImpuestosTrasladados",
+                           [("0..1", "cfdi:Retenciones"), ("0..1", "cfdi:Traslados")]),
+        "cfdi:Retenciones": ("", [("1..*", "cfdi:Retencion")]),
+        "cfdi:Retencion": ("*Impuesto *Importe", []),
+        "cfdi:Traslados": ("", [("1..*", "cfdi:Traslado")]),
+        "cfdi:Traslado": ("*Base *Impuesto *TipoFactor TasaOCuota Importe", []),
+        "cfdi:Complemento": ("(complementos)", [("0..1", "tfd:TimbreFiscalDigital"), ("0..*", "nomina12:Nomina")]),
+        "tfd:TimbreFiscalDigital": (
+            "*Version=1.1 *UUID *FechaTimbrado *RfcProvCertif Leyenda *SelloCFD *NoCertificadoSAT *SelloSAT", []),
+        "nomina12:Nomina": ("(ver nómina 1.2)", []),
+        "cfdi:Addenda": ("(cualquier elemento)", []),
+    },
+}
+
 NOMINA11 = {
     "titulo": "Nómina 1.1  (nomina11.xsd)",
     "raiz": "nomina:Nomina",
@@ -178,7 +229,7 @@ NOMINA12 = {
     },
 }
 
-ESQUEMAS = {"cfdv32": CFDI32, "cfdv33": CFDI33, "nomina11": NOMINA11, "nomina12": NOMINA12}
+ESQUEMAS = {"cfdv32": CFDI32, "cfdv33": CFDI33, "cfdv40": CFDI40, "nomina11": NOMINA11, "nomina12": NOMINA12}
 
 
 def etiqueta(nombre, atributos):
@@ -215,7 +266,13 @@ def dot(esquema):
 
 def main():
     solo_dot = "--solo-dot" in sys.argv[1:]
+    nombrados = [a for a in sys.argv[1:] if not a.startswith("--")]
+    for nombre in nombrados:
+        if nombre not in ESQUEMAS:
+            sys.exit("diagramas.py: esquema desconocido: %s" % nombre)
     for archivo, esquema in ESQUEMAS.items():
+        if nombrados and archivo not in nombrados:
+            continue
         fuente = AQUI / f"{archivo}.dot"
         fuente.write_text(dot(esquema), encoding="utf-8")
         if solo_dot:

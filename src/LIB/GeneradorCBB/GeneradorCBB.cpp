@@ -136,6 +136,16 @@ QString TextoCbb(const QString &emisor, const QString &receptor, Moneda total, c
         + QStringLiteral("&rr=") + receptor + QStringLiteral("&tt=") + tt + QStringLiteral("&fe=") + sello.right(8);
 }
 
+bool TieneLigaVerificacion(const QString &version)
+{
+    return version == QLatin1String("3.3") || version == QLatin1String("4.0");
+}
+
+QString SelloCbb(const QString &version, const QString &selloCfd)
+{
+    return TieneLigaVerificacion(version) ? selloCfd : QString();
+}
+
 std::optional<QUrl> UrlVerificacion(const QString &liga, const QString &base)
 {
     const QString b = normalizaBase(base);

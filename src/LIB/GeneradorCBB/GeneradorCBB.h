@@ -62,6 +62,15 @@ QString CargaBaseVerificacion(const QString &rutaArchivo);
 QString TextoCbb(const QString &emisor, const QString &receptor, Moneda total, const QString &uuid,
                  const QString &sello, const QString &base = BaseVerificacion());
 
+// The `sello` a voucher of `version` passes to TextoCbb and GenerarImagen:
+// `selloCfd` (its stamp's SelloCFD) for CFDI 3.3 and 4.0, whose QR holds the
+// verification link; the empty text for 3.2 and any other version.
+QString SelloCbb(const QString &version, const QString &selloCfd);
+
+// Whether "Verificar" serves a voucher of `version`: one whose QR holds the
+// verification link (3.3 and 4.0).
+bool TieneLigaVerificacion(const QString &version);
+
 // The address "Verificar" may open for a link made by TextoCbb with the same
 // `base`: the five values are taken back out of the link and percent-encoded
 // one by one, so nothing inside a document can change the scheme, the host,
