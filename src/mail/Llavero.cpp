@@ -46,13 +46,19 @@ QString ClaveLlavero(const QString &usuario, const QString &host)
     return QStringLiteral("smtp:") + usuario + QLatin1Char('@') + host;
 }
 
-QString LeePasswordLlavero(const QString &clave)
+QString ServicioLlavero()
+{
+    return Servicio;
+}
+
+QString LeePasswordLlavero(const QString &clave, bool *hayLlavero)
 {
     QKeychain::ReadPasswordJob job(Servicio);
     job.setKey(clave);
-    if (!Corre(job, nullptr))
-        return {};
-    return job.textData();
+    const bool ok = Corre(job, nullptr);
+    if (hayLlavero)
+        *hayLlavero = ok || job.error() == QKeychain::EntryNotFound;
+    return ok ? job.textData() : QString();
 }
 
 bool GuardaPasswordLlavero(const QString &clave, const QString &password, QString *motivo)
