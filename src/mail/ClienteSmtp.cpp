@@ -28,11 +28,111 @@ QString DeUtf8(const std::string &s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
 }
 
+// The library asks for the host's canonical name at every EHLO and every
+// Message-ID, each time a resolver look-up; it is asked once here.
+class Plataforma : public vmime::platforms::posix::posixHandler
+{
+public:
+    const vmime::string getHostName() const override
+    {
+        static const vmime::string nombre = posixHandler::getHostName();
+        return nombre;
+    }
+};
+
 void IniciaVmime()
 {
     static std::once_flag una;
-    std::call_once(una, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+    std::call_once(una, [] { vmime::platform::setHandler<Plataforma>(); });
 }
+
+// Gathers what the library writes until it next reads.  The library writes
+// a command, or the end of a message's data, in several small pieces; with
+// Nagle's algorithm the last piece waits for the server's delayed
+// acknowledgement (40 ms on Linux) before it leaves, at every message.
+class SocketAgrupado : public vmime::net::socket
+{
+public:
+    explicit SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s) : s_(std::move(s)) {}
+
+    void connect(const vmime::string &direccion, const vmime::port_t puerto) override { s_->connect(direccion, puerto); }
+    void disconnect() override
+    {
+        try {
+            vacia();
+        } catch (const vmime::exception &) {
+            // Closing anyway: the peer has gone.
+        }
+        s_->disconnect();
+    }
+    bool isConnected() const override { return s_->isConnected(); }
+    bool waitForRead(const int ms) override
+    {
+        vacia();
+        return s_->waitForRead(ms);
+    }
+    bool waitForWrite(const int ms) override { return s_->waitForWrite(ms); }
+    void receive(vmime::string &datos) override
+    {
+        vacia();
+        s_->receive(datos);
+    }
+    size_t receiveRaw(vmime::byte_t *datos, const size_t n) override
+    {
+        vacia();
+        return s_->receiveRaw(datos, n);
+    }
+    void send(const vmime::string &datos) override { pendiente_ += datos; }
+    void send(const char *texto) override { pendiente_ += texto; }
+    void sendRaw(const vmime::byte_t *datos, const size_t n) override
+    {
+        pendiente_.append(reinterpret_cast<const char *>(datos), n);
+    }
+    size_t sendRawNonBlocking(const vmime::byte_t *datos, const size_t n) override
+    {
+        sendRaw(datos, n);
+        return n;
+    }
+    size_t getBlockSize() const override { return s_->getBlockSize(); }
+    unsigned int getStatus() const override { return s_->getStatus(); }
+    const vmime::string getPeerName() const override { return s_->getPeerName(); }
+    const vmime::string getPeerAddress() const override { return s_->getPeerAddress(); }
+    vmime::shared_ptr<vmime::net::timeoutHandler> getTimeoutHandler() override { return s_->getTimeoutHandler(); }
+    void setTracer(vmime::shared_ptr<vmime::net::tracer> t) override { s_->setTracer(t); }
+    vmime::shared_ptr<vmime::net::tracer> getTracer() override { return s_->getTracer(); }
+
+private:
+    void vacia()
+    {
+        if (pendiente_.empty())
+            return;
+        const vmime::string datos = std::move(pendiente_);
+        pendiente_.clear();
+        s_->sendRaw(reinterpret_cast<const vmime::byte_t *>(datos.data()), datos.size());
+    }
+
+    vmime::shared_ptr<vmime::net::socket> s_;
+    vmime::string pendiente_;
+};
+
+class FabricaSocket : public vmime::net::socketFactory
+{
+public:
+    vmime::shared_ptr<vmime::net::socket> create() override
+    {
+        return vmime::make_shared<SocketAgrupado>(base()->create());
+    }
+    vmime::shared_ptr<vmime::net::socket> create(vmime::shared_ptr<vmime::net::timeoutHandler> th) override
+    {
+        return vmime::make_shared<SocketAgrupado>(base()->create(th));
+    }
+
+private:
+    static vmime::shared_ptr<vmime::net::socketFactory> base()
+    {
+        return vmime::platform::getHandler()->getSocketFactory();
+    }
+};
 
 // Stops a wait on a silent server after `espera`, or at once when the run is
 // cancelled.
@@ -387,6 +487,7 @@ void ClienteSmtp::conecta()
         d->verificador = vmime::make_shared<Verificador>(c.host, c.ca);
         t.setCertificateVerifier(d->verificador);
         t.setTimeoutHandlerFactory(vmime::make_shared<FabricaVigia>(c.esperaMs, d->cancelado));
+        t.setSocketFactory(vmime::make_shared<FabricaSocket>());
         t.connect();
     } catch (const vmime::exception &e) {
         const QString motivo = d->Motivo(e);

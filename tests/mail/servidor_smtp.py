@@ -7,7 +7,7 @@
       pair from an authority nobody trusts (ajeno.pem, ajeno.key).
   servidor_smtp.py servidor --salida DIR [--tls no|starttls|implicito]
       [--cert PEM --llave KEY] [--usuario U --password P] [--rechaza ADDR]...
-      [--mudo]
+      [--mudo] [--descarta]
       prints "LISTO port" once listening; each message received becomes
       DIR/NNNN.json (envelope, decoded headers, every part with its bytes in
       base64).  --mudo accepts connections and never says a word.  Ends when
@@ -111,8 +111,9 @@ def describe(contenido, envelope):
 
 
 class Buzon:
-    def __init__(self, salida, rechaza):
+    def __init__(self, salida, rechaza, descarta=False):
         self.salida = salida
+        self.descarta = descarta
         self.rechaza = set(rechaza)
         self.n = 0
 
@@ -124,6 +125,8 @@ class Buzon:
 
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
+        if self.descarta:
+            return "250 Message accepted for delivery"
         d = describe(envelope.original_content or envelope.content, envelope)
         ruta = os.path.join(self.salida, "%04d.json" % self.n)
         with open(ruta + ".tmp", "w", encoding="utf-8") as f:
@@ -155,7 +158,7 @@ async def sirve(args):
     if args.mudo:
         servidor = await loop.create_server(Mudo, sock=s)
     else:
-        buzon = Buzon(args.salida, args.rechaza)
+        buzon = Buzon(args.salida, args.rechaza, args.descarta)
         opciones = {"hostname": "prueba.local", "decode_data": False, "auth_require_tls": False}
         if args.usuario:
             def autentica(server, session, envelope, mecanismo, datos):
@@ -165,8 +168,16 @@ async def sirve(args):
             opciones.update(authenticator=autentica, auth_required=True)
         if args.tls == "starttls":
             opciones["tls_context"] = contexto(args)
+        class SinEspera(SMTP):
+            # Each reply line leaves at once, as a real server's reply does.
+            def connection_made(self, transport):
+                sock = transport.get_extra_info("socket")
+                if sock is not None:
+                    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                super().connection_made(transport)
+
         servidor = await loop.create_server(
-            lambda: SMTP(buzon, **opciones), sock=s,
+            lambda: SinEspera(buzon, **opciones), sock=s,
             ssl=contexto(args) if args.tls == "implicito" else None)
 
     print("LISTO %d" % s.getsockname()[1], flush=True)
@@ -192,6 +203,7 @@ def main():
     s.add_argument("--password", default="")
     s.add_argument("--rechaza", action="append", default=[])
     s.add_argument("--mudo", action="store_true")
+    s.add_argument("--descarta", action="store_true", help="accept and forget (benchmarks)")
     args = ap.parse_args()
     if args.orden == "ca":
         genera_ca(args.carpeta)
