@@ -226,7 +226,8 @@ private:
     QPlainTextEdit *Memo3 = nullptr;
     CodificacionDirectorio CodificacionMemo4_ = CodificacionDirectorio::Ansi;
     bool llaveroDisponible_ = true;
-    std::atomic_bool CancelaCorreo_{false};
+    std::atomic_bool CancelaCorreo_{false};  // "Cancelar": stop before the next receipt
+    std::atomic_bool CierraCorreo_{false};   // closing: abandon the message on its way too
     QFutureWatcher<QString> conexion_;    // "Conectar +" and the log mail: the reason of a failure
     QFutureWatcher<ResultadoEnvio> envio_;
     std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;

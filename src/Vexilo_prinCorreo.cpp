@@ -393,6 +393,7 @@ OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
     o.directorio = Memo4->toPlainText().split(u'\n');
     o.catalogos = &Catalogos_;
     o.generaPdf = GeneraPdfCorreo_;
+    o.interrumpido = [this] { return CierraCorreo_.load(); };
     CuentaSmtp c;
     c.host = edHost->text().trimmed();
     c.usuario = edUsuario->text();
@@ -457,6 +458,7 @@ void TForm11::TerminaEnvio()
 void TForm11::TerminaCorreo()
 {
     CancelaCorreo_ = true;
+    CierraCorreo_ = true;
     envio_.waitForFinished();
     conexion_.waitForFinished();
 }

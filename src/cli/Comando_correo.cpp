@@ -134,6 +134,7 @@ int correo(const QStringList &argumentos)
     Catalogos catalogos;
     catalogos.carga(DirPrograma());
     o.catalogos = &catalogos;
+    o.interrumpido = [] { return Interrumpido.load(); };
 
     const ResultadoEnvio r = EnviaRecibos(archivos, o, [](const AvanceEnvio &a) {
         for (const QString &l : a.lineas)

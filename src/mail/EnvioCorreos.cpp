@@ -169,7 +169,7 @@ private:
 
         bool enviado = false;
         {
-            ClienteSmtp cliente(o_.cuenta, [this] { return cancelado(); });
+            ClienteSmtp cliente(o_.cuenta, o_.interrumpido);
             try {
                 cliente.conecta();
                 cliente.envia(m);
@@ -260,7 +260,7 @@ MensajeCorreo MensajeBitacora(const OpcionesEnvio &o, const QStringList &bitacor
 QString EnviaBitacora(const OpcionesEnvio &opciones, const QStringList &bitacora)
 {
     try {
-        ClienteSmtp cliente(opciones.cuenta);
+        ClienteSmtp cliente(opciones.cuenta, opciones.interrumpido);
         cliente.conecta();
         cliente.envia(MensajeBitacora(opciones, bitacora));
         cliente.desconecta();

@@ -27,11 +27,16 @@ struct OpcionesEnvio
     // Called when a receipt has no PDF beside it yet: may write it at
     // `rutaPdf` and return true.  Unset: the message goes without PDF.
     std::function<bool(const QString &rutaXml, const QString &rutaPdf)> generaPdf;
+    // Asked while a message is on its way: true abandons it at once (the
+    // window closing, an interrupted command).  A plain cancel lets the
+    // message in progress finish.
+    std::function<bool()> interrumpido;
 };
 
 // What the run has to say: the log lines written since the last call, and
 // how far it is.  Return false to cancel: the run stops before its next file
-// (a wait on the server or a pause ends at once).
+// (a pause ends at once; a message on its way finishes unless
+// `interrumpido` says otherwise).
 struct AvanceEnvio
 {
     QStringList lineas;
