@@ -77,6 +77,7 @@ TForm11::~TForm11()
     // before the window's members go.
     CancelaProceso = true;
     trabajo_.waitForFinished();
+    TerminaCorreo();
 }
 
 void TForm11::Arranque(const OpcionesInicio &opciones)
@@ -204,6 +205,7 @@ void TForm11::CargaConfiguracion()
         edCCO->setText(ConfigCorreo_.cco);
         CheckBox10->setChecked(ConfigCorreo_.mostrar);
         edPassword->setEchoMode(ConfigCorreo_.mostrar ? QLineEdit::Normal : QLineEdit::Password);
+        AplicaConfigCorreo();
     }
     if (CargaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_)) {
         Edit3->setText(ConfigPdf_.logo);
@@ -238,6 +240,7 @@ void TForm11::GuardaConfiguracion()
         ConfigCorreo_.cc = edCC->text();
         ConfigCorreo_.cco = edCCO->text();
         ConfigCorreo_.mostrar = CheckBox10->isChecked();
+        GuardaConfigCorreo();
         if (!GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_, &error))
             dialogos::Error(this, error);
     }
@@ -347,6 +350,7 @@ void TForm11::ConectaControles()
             [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
 
     connect(&trabajo_, &QFutureWatcher<ResultadoBusqueda>::finished, this, &TForm11::TerminaBusqueda);
+    ConectaCorreo();
 }
 
 bool TForm11::EligeRaiz(const QString &carpeta)
@@ -432,6 +436,7 @@ void TForm11::closeEvent(QCloseEvent *e)
         pendiente_.reset();
         trabajo_.waitForFinished();
     }
+    TerminaCorreo();
     GuardaConfiguracion();
     if (isVisible())
         GuardaGeometria();

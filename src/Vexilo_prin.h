@@ -16,6 +16,9 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "discovery/FindDocs.h"
+#include "mail/ClienteSmtp.h"
+#include "mail/Directorio.h"
+#include "mail/EnvioCorreos.h"
 #include "presentation/HtmlRecibo.h"
 #include "shell/Catalogos.h"
 #include "shell/Configuracion.h"
@@ -27,6 +30,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -188,6 +192,53 @@ private:
     // "CFDI 4.0" exclude each other.
     QCheckBox *CheckBox17 = nullptr;  // "Incluir solo XML CFDI 4.0"
     void CheckBoxVersionCambia(QCheckBox *otra, bool marcado);
+
+    // ---- E-mail (Vexilo_prinCorreo.cpp): directory, connection, mailing run --
+public:
+    // True while a connection test, a mailing run or the log mail is going on.
+    bool OcupadoCorreo() const;
+    // The run's missing-PDF hook: when set, a receipt without its PDF gets one
+    // (called on the run's thread) before its message is built.
+    void FijaGeneradorPdfCorreo(std::function<bool(const QString &rutaXml, const QString &rutaPdf)> f)
+    {
+        GeneraPdfCorreo_ = std::move(f);
+    }
+
+private:
+    void ConectaCorreo();
+    void Button10Click();
+    void Button12Click();
+    void bConectarClick();
+    void bDesconectarClick();
+    void bEnviarClick();
+    void EnvioClick(bool prueba);
+    void Button13Click();
+    void EstadoConexion(bool conectado);
+    void AnotaBitacora(const QStringList &lineas);
+    void TerminaEnvio();
+    void TerminaCorreo();
+    bool LeeCuenta(CuentaSmtp &cuenta);
+    OpcionesEnvio LeeOpcionesEnvio(bool prueba);
+    void AplicaConfigCorreo();
+    void GuardaConfigCorreo();
+
+    QPushButton *Button10 = nullptr, *Button12 = nullptr, *bConectar = nullptr, *bDesconectar = nullptr;
+    QPushButton *bEnviar = nullptr, *bProbar = nullptr, *Button13 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    QButtonGroup *grupoTls_ = nullptr;
+    QLineEdit *edDelay = nullptr;
+    QLabel *st2 = nullptr, *lbLlavero = nullptr;
+    QCheckBox *chkIncluirHtml = nullptr;
+    QProgressBar *AdvWii2 = nullptr;
+    QPlainTextEdit *Memo3 = nullptr;
+    CodificacionDirectorio CodificacionMemo4_ = CodificacionDirectorio::Ansi;
+    bool llaveroDisponible_ = true;
+    std::atomic_bool CancelaCorreo_{false};  // "Cancelar": stop before the next receipt
+    std::atomic_bool CierraCorreo_{false};   // closing: abandon the message on its way too
+    QFutureWatcher<QString> conexion_;    // "Conectar +" and the log mail: the reason of a failure
+    QFutureWatcher<ResultadoEnvio> envio_;
+    std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

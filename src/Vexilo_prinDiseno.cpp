@@ -585,60 +585,7 @@ QWidget *TForm11::CreaPaginaTablaExpandida()
     return pagina;
 }
 
-QWidget *TForm11::CreaPaginaCorreo()
-{
-    auto *pagina = Hoja("AdvTabSheet14");
-    auto *l = new QVBoxLayout(pagina);
-    l->setContentsMargins(2, 2, 2, 2);
-    PaginasCorreo = Nombrado(new QTabWidget(pagina), "AdvPageControl6");
-    l->addWidget(PaginasCorreo);
-
-    auto *empleados = Hoja("AdvTabSheet15");
-    auto *le = new QVBoxLayout(empleados);
-    Memo4 = Nombrado(new QPlainTextEdit(empleados), "Memo4");
-    Memo4->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo4->setFont(QFont(QStringLiteral("Courier New"), 10));
-    Memo4->setPlainText(QStringLiteral("RFC,E-mail,Nombre(s)"));
-    le->addWidget(Memo4);
-
-    auto *config = Hoja("AdvTabSheet16");
-    auto *lc = new QFormLayout(config);
-    auto edicion = [config](const char *nombre) { return Nombrado(new QLineEdit(config), nombre); };
-    edHost = edicion("edHost");
-    edPuerto = edicion("edPuerto");
-    edUsuario = edicion("edUsuario");
-    edPassword = edicion("edPassword");
-    edPassword->setEchoMode(QLineEdit::Password);
-    edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 64"));  // "@"
-    CheckBox10 = Casilla(config, "CheckBox10", QStringLiteral("Mostrar Password"));
-    edQuienManda = edicion("edQuienManda");
-    edNombre = edicion("edNombre");
-    edAsunto = edicion("edAsunto");
-    edCC = edicion("edCC");
-    edCCO = edicion("edCCO");
-    lc->addRow(QStringLiteral("SMTP Host"), edHost);
-    lc->addRow(QStringLiteral("Puerto"), edPuerto);
-    lc->addRow(QStringLiteral("Usuario"), edUsuario);
-    lc->addRow(QStringLiteral("Password"), edPassword);
-    lc->addRow(QString(), CheckBox10);
-    lc->addRow(QStringLiteral("Email de quien envia"), edQuienManda);
-    lc->addRow(QStringLiteral("Nombre de quien envia"), edNombre);
-    lc->addRow(QStringLiteral("Asunto"), edAsunto);
-    lc->addRow(QStringLiteral("Cc"), edCC);
-    lc->addRow(QStringLiteral("Cco"), edCCO);
-
-    auto *envio = Hoja("AdvTabSheet22");
-    auto *lv = new QVBoxLayout(envio);
-    bEnviar2 = Boton(envio, "bEnviar2", QStringLiteral("Inicia proceso de Envio >>"));
-    bEnviar2->setEnabled(false);
-    lv->addWidget(bEnviar2, 0, Qt::AlignLeft);
-    lv->addStretch();
-
-    PaginasCorreo->addTab(empleados, QStringLiteral(" Datos Empleados "));
-    PaginasCorreo->addTab(config, QStringLiteral(" Configuración Correo "));
-    PaginasCorreo->addTab(envio, QStringLiteral(" Correo > "));
-    return pagina;
-}
+// CreaPaginaCorreo lives with the rest of the page in Vexilo_prinCorreo.cpp.
 
 QWidget *TForm11::CreaPaginaVexilo()
 {

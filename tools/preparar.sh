@@ -10,7 +10,7 @@ PAQUETES=(
   libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libvmime-dev libxml2-dev
   libxslt1-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev
   fonts-dejavu-core poppler-utils zbar-tools unzip xvfb xauth
-  python3-openpyxl python3-aiosmtpd locales zlib1g-dev
+  python3-openpyxl python3-aiosmtpd python3-cryptography locales zlib1g-dev
 )
 
 faltan=()

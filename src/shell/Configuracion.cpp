@@ -47,6 +47,9 @@ bool CargaCorreo(const QString &ruta, ConfigCorreo &c)
     c.cc = a.valor(QStringLiteral("cc"));
     c.cco = a.valor(QStringLiteral("cco"));
     c.mostrar = a.valor(QStringLiteral("mostrar")).toLower() == QStringLiteral("si");
+    c.tls = a.valor(QStringLiteral("tls"));
+    c.autenticacion = a.valor(QStringLiteral("autenticacion"));
+    c.ca = a.valor(QStringLiteral("ca"));
     return true;
 }
 
@@ -65,6 +68,12 @@ bool GuardaCorreo(const QString &ruta, const ConfigCorreo &c, QString *error)
     a.agrega(QStringLiteral("cc"), c.cc);
     a.agrega(QStringLiteral("cco"), c.cco);
     a.agrega(QStringLiteral("mostrar"), c.mostrar ? QStringLiteral("si") : QStringLiteral("no"));
+    if (!c.tls.isEmpty())
+        a.agrega(QStringLiteral("tls"), c.tls);
+    if (!c.autenticacion.isEmpty())
+        a.agrega(QStringLiteral("autenticacion"), c.autenticacion);
+    if (!c.ca.isEmpty())
+        a.agrega(QStringLiteral("ca"), c.ca);
     return a.guarda(ruta, error);
 }
 

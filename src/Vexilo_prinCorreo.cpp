@@ -1,0 +1,464 @@
+// The page " E-mail ": the employee directory, the mail account with its
+// connection test, and the mailing run with its log.  The run and the
+// connection work happen on a worker thread; this file only feeds them and
+// shows what they report.
+
+#include "Vexilo_prin.h"
+#include "mail/Llavero.h"
+#include "shell/Rutas.h"
+#include "ventana/Dialogos.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+template <typename T>
+T *Nombrado(T *w, const char *nombre)
+{
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+
+const QString TextoLlavero = QStringLiteral(
+    "La contraseña se guarda en el almacén de contraseñas del sistema, nunca en mail_cfg.txt.");
+const QString TextoSinLlavero = QStringLiteral(
+    "Este sistema no tiene almacén de contraseñas: la contraseña no se guarda; "
+    "escríbala cada vez que abra el programa.");
+
+}  // namespace
+
+QWidget *TForm11::CreaPaginaCorreo()
+{
+    auto *pagina = Nombrado(new QWidget, "AdvTabSheet14");
+    auto *l = new QVBoxLayout(pagina);
+    l->setContentsMargins(2, 2, 2, 2);
+    PaginasCorreo = Nombrado(new QTabWidget(pagina), "AdvPageControl6");
+    l->addWidget(PaginasCorreo);
+
+    // " Datos Empleados "
+    auto *empleados = Nombrado(new QWidget, "AdvTabSheet15");
+    auto *le = new QVBoxLayout(empleados);
+    Memo4 = Nombrado(new QPlainTextEdit(empleados), "Memo4");
+    Memo4->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo4->setFont(QFont(QStringLiteral("Courier New"), 10));
+    Memo4->setPlainText(QStringLiteral("RFC,E-mail,Nombre(s)"));
+    le->addWidget(Memo4, 1);
+    auto *barraDir = new QHBoxLayout;
+    Button10 = Nombrado(new QPushButton(QStringLiteral("Leer Archivo"), empleados), "Button10");
+    Button12 = Nombrado(new QPushButton(QStringLiteral("Guardar Archivo"), empleados), "Button12");
+    barraDir->addWidget(Button10);
+    barraDir->addWidget(Button12);
+    barraDir->addStretch();
+    le->addLayout(barraDir);
+
+    // " Configuración Correo "
+    auto *config = Nombrado(new QWidget, "AdvTabSheet16");
+    auto *lc = new QFormLayout(config);
+    auto edicion = [config](const char *nombre) { return Nombrado(new QLineEdit(config), nombre); };
+    edHost = edicion("edHost");
+    edPuerto = edicion("edPuerto");
+    edUsuario = edicion("edUsuario");
+    edPassword = edicion("edPassword");
+    edPassword->setEchoMode(QLineEdit::Password);
+    edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 64"));  // "@"
+    CheckBox10 = Nombrado(new QCheckBox(QStringLiteral("Mostrar Password"), config), "CheckBox10");
+    lbLlavero = Nombrado(new QLabel(TextoLlavero, config), "lbLlavero");
+    lbLlavero->setWordWrap(true);
+    ComboBox1 = Nombrado(new QComboBox(config), "ComboBox1");
+    ComboBox1->addItems({QStringLiteral("Default"), QStringLiteral("Ninguna"), QStringLiteral("SSL")});
+    RadioGroup1 = Nombrado(new QGroupBox(QStringLiteral("Usar TLS"), config), "RadioGroup1");
+    grupoTls_ = new QButtonGroup(RadioGroup1);
+    auto *lt = new QVBoxLayout(RadioGroup1);
+    const QString notas[] = {
+        QString(),
+        QStringLiteral("  (cifra con STARTTLS si el servidor lo ofrece; si no lo ofrece, envía sin cifrar)"),
+        QStringLiteral("  (cifra desde el primer byte; puerto 465 si no indica otro)"),
+        QStringLiteral("  (cifra con STARTTLS; si el servidor no lo ofrece, no se conecta)"),
+    };
+    for (int i = 0; i < 4; ++i) {
+        const TlsSmtp t = static_cast<TlsSmtp>(i);
+        auto *b = new QRadioButton(TextoDeTls(t), RadioGroup1);
+        b->setObjectName(QStringLiteral("rbTls") + TextoDeTls(t));
+        grupoTls_->addButton(b, i);
+        auto *fila = new QHBoxLayout;
+        fila->addWidget(b);
+        if (!notas[i].isEmpty())
+            fila->addWidget(new QLabel(notas[i], RadioGroup1));
+        fila->addStretch();
+        lt->addLayout(fila);
+    }
+    grupoTls_->button(0)->setChecked(true);
+    edQuienManda = edicion("edQuienManda");
+    edNombre = edicion("edNombre");
+    edAsunto = edicion("edAsunto");
+    edCC = edicion("edCC");
+    edCCO = edicion("edCCO");
+    edDelay = edicion("edDelay");
+    edDelay->setText(QStringLiteral("0"));
+    edDelay->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edDelay));
+    bConectar = Nombrado(new QPushButton(QStringLiteral("Conectar +"), config), "bConectar");
+    bDesconectar = Nombrado(new QPushButton(QStringLiteral("Desconectar - "), config), "bDesconectar");
+    bDesconectar->setEnabled(false);
+    st2 = Nombrado(new QLabel(config), "st2");
+    st2->setAlignment(Qt::AlignCenter);
+    st2->setMinimumWidth(140);
+    bEnviar = Nombrado(new QPushButton(QStringLiteral("Envia Correo Electronico"), config), "bEnviar");
+    bEnviar->setEnabled(false);
+    bEnviar->hide();
+    lc->addRow(QStringLiteral("SMTP Host"), edHost);
+    lc->addRow(QStringLiteral("Puerto"), edPuerto);
+    lc->addRow(QStringLiteral("Usuario"), edUsuario);
+    lc->addRow(QStringLiteral("Password"), edPassword);
+    lc->addRow(QString(), CheckBox10);
+    lc->addRow(QString(), lbLlavero);
+    lc->addRow(QStringLiteral("Autenticación"), ComboBox1);
+    lc->addRow(RadioGroup1);
+    lc->addRow(QStringLiteral("Email de quien envia"), edQuienManda);
+    lc->addRow(QStringLiteral("Nombre de quien envia"), edNombre);
+    lc->addRow(QStringLiteral("Asunto"), edAsunto);
+    lc->addRow(QStringLiteral("Cc"), edCC);
+    lc->addRow(QStringLiteral("Cco"), edCCO);
+    lc->addRow(QStringLiteral("Retraso (milisegundos)"), edDelay);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(bConectar);
+    botones->addWidget(bDesconectar);
+    botones->addWidget(st2);
+    botones->addWidget(bEnviar);
+    botones->addStretch();
+    lc->addRow(botones);
+
+    // " Correo > "
+    auto *envio = Nombrado(new QWidget, "AdvTabSheet22");
+    auto *lv = new QVBoxLayout(envio);
+    auto *barra = new QHBoxLayout;
+    bEnviar2 = Nombrado(new QPushButton(QStringLiteral("Inicia proceso de Envio >>"), envio), "bEnviar2");
+    bEnviar2->setEnabled(false);
+    bProbar = Nombrado(new QPushButton(QStringLiteral("Probar SIN Enviar >>"), envio), "bProbar");
+    chkIncluirHtml = Nombrado(new QCheckBox(QStringLiteral("Incluir HTML en el correo"), envio), "chkIncluirHtml");
+    chkIncluirHtml->setChecked(true);
+    Button13 = Nombrado(new QPushButton(QStringLiteral("Cancelar"), envio), "Button13");
+    Button13->hide();
+    AdvWii2 = Nombrado(new QProgressBar(envio), "AdvWii2");
+    AdvWii2->setRange(0, 0);  // busy
+    AdvWii2->setMaximumWidth(120);
+    AdvWii2->hide();
+    barra->addWidget(bEnviar2);
+    barra->addWidget(bProbar);
+    barra->addWidget(chkIncluirHtml);
+    barra->addStretch();
+    barra->addWidget(AdvWii2);
+    barra->addWidget(Button13);
+    lv->addLayout(barra);
+    Memo3 = Nombrado(new QPlainTextEdit(envio), "Memo3");
+    Memo3->setReadOnly(true);
+    Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo3->setFont(QFont(QStringLiteral("Courier New"), 8));
+    lv->addWidget(Memo3, 1);
+
+    PaginasCorreo->addTab(empleados, QStringLiteral(" Datos Empleados "));
+    PaginasCorreo->addTab(config, QStringLiteral(" Configuración Correo "));
+    PaginasCorreo->addTab(envio, QStringLiteral(" Correo > "));
+    EstadoConexion(false);
+    return pagina;
+}
+
+void TForm11::ConectaCorreo()
+{
+    connect(Button10, &QPushButton::clicked, this, &TForm11::Button10Click);
+    connect(Button12, &QPushButton::clicked, this, &TForm11::Button12Click);
+    connect(bConectar, &QPushButton::clicked, this, &TForm11::bConectarClick);
+    connect(bDesconectar, &QPushButton::clicked, this, &TForm11::bDesconectarClick);
+    connect(bEnviar, &QPushButton::clicked, this, &TForm11::bEnviarClick);
+    connect(bEnviar2, &QPushButton::clicked, this, [this] { EnvioClick(false); });
+    connect(bProbar, &QPushButton::clicked, this, [this] { EnvioClick(true); });
+    connect(Button13, &QPushButton::clicked, this, &TForm11::Button13Click);
+    connect(&envio_, &QFutureWatcher<ResultadoEnvio>::finished, this, &TForm11::TerminaEnvio);
+
+    // The password of the saved account, from the key store.
+    if (edPassword->text().isEmpty() && !edHost->text().trimmed().isEmpty() && !edUsuario->text().isEmpty()) {
+        auto *job = new QKeychain::ReadPasswordJob(ServicioLlavero(), this);
+        job->setInsecureFallback(false);
+        job->setKey(ClaveLlavero(edUsuario->text(), edHost->text().trimmed()));
+        connect(job, &QKeychain::Job::finished, this, [this, job] {
+            if (job->error() == QKeychain::NoError) {
+                if (edPassword->text().isEmpty())
+                    edPassword->setText(job->textData());
+            } else if (job->error() != QKeychain::EntryNotFound) {
+                llaveroDisponible_ = false;
+                lbLlavero->setText(TextoSinLlavero);
+            }
+        });
+        job->start();
+    }
+}
+
+bool TForm11::OcupadoCorreo() const
+{
+    return conexion_.isRunning() || envio_.isRunning();
+}
+
+// Settings of the page that mail_cfg.txt keeps beyond the ten of old.
+void TForm11::AplicaConfigCorreo()
+{
+    ComboBox1->setCurrentIndex(static_cast<int>(AutenticacionDeTexto(ConfigCorreo_.autenticacion)));
+    if (QAbstractButton *b = grupoTls_->button(static_cast<int>(TlsDeTexto(ConfigCorreo_.tls))))
+        b->setChecked(true);
+}
+
+void TForm11::GuardaConfigCorreo()
+{
+    ConfigCorreo_.autenticacion = ComboBox1->currentText();
+    ConfigCorreo_.tls = TextoDeTls(static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId())));
+}
+
+void TForm11::Button10Click()
+{
+    const QString ruta =
+        dialogos::AbrirArchivo(this, QStringLiteral("Leer Archivo"), QStringLiteral("Archivo de texto (*.txt)"));
+    if (ruta.isEmpty())
+        return;
+    QStringList lineas;
+    QString error;
+    if (!LeeDirectorio(ruta, lineas, CodificacionMemo4_, &error)) {
+        dialogos::Error(this, error);
+        return;
+    }
+    Memo4->setPlainText(lineas.join(u'\n'));
+}
+
+void TForm11::Button12Click()
+{
+    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Guardar Archivo"),
+                                                  QStringLiteral("Archivo de texto (*.txt)"));
+    if (ruta.isEmpty())
+        return;
+    QString error;
+    if (!GuardaDirectorio(ruta, Memo4->toPlainText().split(u'\n'), CodificacionMemo4_, &error))
+        dialogos::Error(this, error);
+}
+
+// The account as the page gives it; false (after its message) when the port
+// is not a number.
+bool TForm11::LeeCuenta(CuentaSmtp &c)
+{
+    c.host = edHost->text().trimmed();
+    c.usuario = edUsuario->text();
+    c.password = edPassword->text();
+    c.autenticacion = static_cast<AutenticacionSmtp>(std::max(0, ComboBox1->currentIndex()));
+    c.tls = static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId()));
+    c.ca = ConfigCorreo_.ca;
+    const QString puerto = edPuerto->text().trimmed();
+    if (puerto.isEmpty()) {
+        c.puerto = c.tls == TlsSmtp::Implicito ? 465 : 25;
+        return true;
+    }
+    bool ok = false;
+    c.puerto = puerto.toInt(&ok);
+    if (!ok || c.puerto <= 0 || c.puerto > 65535) {
+        dialogos::Error(this, QStringLiteral("'%1' no es un número de puerto válido.").arg(puerto));
+        return false;
+    }
+    return true;
+}
+
+void TForm11::EstadoConexion(bool conectado)
+{
+    st2->setText(conectado ? QStringLiteral("Conectado") : QStringLiteral("Desconectado"));
+    st2->setStyleSheet(QStringLiteral("QLabel { color: white; font-family: Verdana; font-weight: bold; "
+                                      "background: %1; padding: 2px 8px; }")
+                           .arg(conectado ? QStringLiteral("green") : QStringLiteral("red")));
+    bConectar->setEnabled(!conectado);
+    bEnviar->setEnabled(conectado);
+    bEnviar->setVisible(conectado);
+    bEnviar2->setEnabled(conectado);
+    bDesconectar->setEnabled(conectado);
+}
+
+void TForm11::bConectarClick()
+{
+    if (OcupadoCorreo())
+        return;
+    CuentaSmtp cuenta;
+    if (!LeeCuenta(cuenta))
+        return;
+    Memo3->clear();
+    if (cuenta.host.isEmpty() || cuenta.usuario.isEmpty() || cuenta.password.isEmpty()) {
+        dialogos::Aviso(this, QStringLiteral("Necesita dar los datos de su servidor de correo."));
+        return;
+    }
+    bConectar->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Greeting, TLS and login really happen, so that a wrong password shows
+    // here and not at the first receipt; every message opens its own
+    // connection afterwards.
+    conexion_.disconnect(this);
+    connect(&conexion_, &QFutureWatcher<QString>::finished, this, [this, cuenta] {
+        QApplication::restoreOverrideCursor();
+        const QString motivo = conexion_.result();
+        if (!motivo.isEmpty()) {
+            EstadoConexion(false);
+            dialogos::Aviso(this, QStringLiteral("No hay comunicación con el Host: ") + cuenta.host
+                                      + QStringLiteral("\r\rProbablemente su computadora no tiene acceso a Internet.\r\r")
+                                      + motivo);
+            return;
+        }
+        GuardarCfgCorreo = true;
+        EstadoConexion(true);
+        if (cuenta.autenticacion == AutenticacionSmtp::Ninguna || !llaveroDisponible_)
+            return;
+        auto *job = new QKeychain::WritePasswordJob(ServicioLlavero(), this);
+        job->setInsecureFallback(false);
+        job->setKey(ClaveLlavero(cuenta.usuario, cuenta.host));
+        job->setTextData(cuenta.password);
+        connect(job, &QKeychain::Job::finished, this, [this, job] {
+            const bool hay = job->error() == QKeychain::NoError;
+            llaveroDisponible_ = hay;
+            lbLlavero->setText(hay ? TextoLlavero : TextoSinLlavero);
+        });
+        job->start();
+    });
+    conexion_.setFuture(QtConcurrent::run([cuenta]() -> QString {
+        try {
+            ClienteSmtp cliente(cuenta);
+            cliente.conecta();
+            cliente.desconecta();
+            return {};
+        } catch (const ErrorSmtp &e) {
+            return e.motivo();
+        }
+    }));
+}
+
+void TForm11::bDesconectarClick()
+{
+    if (OcupadoCorreo())
+        return;
+    bDesconectar->setEnabled(false);
+    bEnviar2->setEnabled(false);
+    const QString bitacora = Memo3->toPlainText();
+    if (bitacora.isEmpty()) {
+        EstadoConexion(false);
+        return;
+    }
+    // The log goes to the sender; a failure here is not worth a box.
+    const OpcionesEnvio o = LeeOpcionesEnvio(false);
+    conexion_.disconnect(this);
+    connect(&conexion_, &QFutureWatcher<QString>::finished, this, [this] { EstadoConexion(false); });
+    conexion_.setFuture(QtConcurrent::run([o, lineas = bitacora.split(u'\n')] { return EnviaBitacora(o, lineas); }));
+}
+
+void TForm11::bEnviarClick()
+{
+    if (Memo4->document()->blockCount() > 1) {
+        PaginasCorreo->setCurrentIndex(2);
+        return;
+    }
+    dialogos::Aviso(this, QStringLiteral("La lista de correos esta vacia."));
+    PaginasCorreo->setCurrentIndex(0);
+}
+
+OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
+{
+    OpcionesEnvio o;
+    o.prueba = prueba;
+    o.incluirHtml = chkIncluirHtml->isChecked();
+    o.desglosar = Desglosar;
+    o.asunto = edAsunto->text();
+    o.correoRemitente = edQuienManda->text().trimmed();
+    o.nombreRemitente = edNombre->text();
+    o.cc = edCC->text();
+    o.cco = edCCO->text();
+    bool ok = false;
+    const int retraso = edDelay->text().toInt(&ok);
+    o.retrasoMs = ok && retraso > 0 ? retraso : 0;
+    o.directorio = Memo4->toPlainText().split(u'\n');
+    o.catalogos = &Catalogos_;
+    o.generaPdf = GeneraPdfCorreo_;
+    o.interrumpido = [this] { return CierraCorreo_.load(); };
+    CuentaSmtp c;
+    c.host = edHost->text().trimmed();
+    c.usuario = edUsuario->text();
+    c.password = edPassword->text();
+    c.autenticacion = static_cast<AutenticacionSmtp>(std::max(0, ComboBox1->currentIndex()));
+    c.tls = static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId()));
+    c.ca = ConfigCorreo_.ca;
+    bool puertoOk = false;
+    c.puerto = edPuerto->text().trimmed().toInt(&puertoOk);
+    if (!puertoOk)
+        c.puerto = c.tls == TlsSmtp::Implicito ? 465 : 25;
+    o.cuenta = c;
+    return o;
+}
+
+void TForm11::EnvioClick(bool prueba)
+{
+    if (OcupadoCorreo())
+        return;
+    if (edQuienManda->text().trimmed().isEmpty()) {
+        dialogos::Aviso(this, QStringLiteral("Es necesario poner el correo de quien envia."));
+        return;
+    }
+    const QStringList archivos = RutasSeleccionadas();
+    const OpcionesEnvio o = LeeOpcionesEnvio(prueba);
+    CancelaCorreo_ = false;
+    Button13->show();
+    AdvWii2->show();
+    for (QPushButton *b : {bEnviar2, bProbar, bConectar, bDesconectar})
+        b->setEnabled(false);
+    envio_.setFuture(QtConcurrent::run([this, archivos, o] {
+        return EnviaRecibos(archivos, o, [this](const AvanceEnvio &a) {
+            if (!a.lineas.isEmpty())
+                QMetaObject::invokeMethod(this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);
+            return !CancelaCorreo_.load();
+        });
+    }));
+}
+
+void TForm11::AnotaBitacora(const QStringList &lineas)
+{
+    for (const QString &l : lineas)
+        Memo3->appendPlainText(l);
+    Memo3->verticalScrollBar()->setValue(Memo3->verticalScrollBar()->maximum());
+}
+
+void TForm11::Button13Click()
+{
+    CancelaCorreo_ = true;
+}
+
+void TForm11::TerminaEnvio()
+{
+    AdvWii2->hide();
+    Button13->hide();
+    bProbar->setEnabled(true);
+    EstadoConexion(st2->text() == QLatin1String("Conectado"));
+}
+
+// Closing the window: a run stops before its next file, a connection test
+// at its next wait; both are over before the window's members go.
+void TForm11::TerminaCorreo()
+{
+    CancelaCorreo_ = true;
+    CierraCorreo_ = true;
+    envio_.waitForFinished();
+    conexion_.waitForFinished();
+}

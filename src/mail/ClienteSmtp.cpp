@@ -1,0 +1,548 @@
+#include "mail/ClienteSmtp.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/security/cert/certificateException.hpp>
+#include <vmime/contentDispositionField.hpp>
+#include <vmime/contentTypeField.hpp>
+#include <vmime/vmime.hpp>
+
+#include <gnutls/gnutls.h>
+#include <gnutls/x509.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+std::string Utf8(const QString &s)
+{
+    return s.toUtf8().toStdString();
+}
+
+QString DeUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
+}
+
+// The library asks for the host's canonical name at every EHLO and every
+// Message-ID, each time a resolver look-up; it is asked once here.
+class Plataforma : public vmime::platforms::posix::posixHandler
+{
+public:
+    const vmime::string getHostName() const override
+    {
+        static const vmime::string nombre = posixHandler::getHostName();
+        return nombre;
+    }
+};
+
+void IniciaVmime()
+{
+    static std::once_flag una;
+    std::call_once(una, [] { vmime::platform::setHandler<Plataforma>(); });
+}
+
+// Gathers what the library writes until it next reads.  The library writes
+// a command, or the end of a message's data, in several small pieces; with
+// Nagle's algorithm the last piece waits for the server's delayed
+// acknowledgement (40 ms on Linux) before it leaves, at every message.
+class SocketAgrupado : public vmime::net::socket
+{
+public:
+    explicit SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s) : s_(std::move(s)) {}
+
+    void connect(const vmime::string &direccion, const vmime::port_t puerto) override { s_->connect(direccion, puerto); }
+    void disconnect() override
+    {
+        try {
+            vacia();
+        } catch (const vmime::exception &) {
+            // Closing anyway: the peer has gone.
+        }
+        s_->disconnect();
+    }
+    bool isConnected() const override { return s_->isConnected(); }
+    bool waitForRead(const int ms) override
+    {
+        vacia();
+        return s_->waitForRead(ms);
+    }
+    bool waitForWrite(const int ms) override { return s_->waitForWrite(ms); }
+    void receive(vmime::string &datos) override
+    {
+        vacia();
+        s_->receive(datos);
+    }
+    size_t receiveRaw(vmime::byte_t *datos, const size_t n) override
+    {
+        vacia();
+        return s_->receiveRaw(datos, n);
+    }
+    void send(const vmime::string &datos) override { pendiente_ += datos; }
+    void send(const char *texto) override { pendiente_ += texto; }
+    void sendRaw(const vmime::byte_t *datos, const size_t n) override
+    {
+        pendiente_.append(reinterpret_cast<const char *>(datos), n);
+    }
+    size_t sendRawNonBlocking(const vmime::byte_t *datos, const size_t n) override
+    {
+        sendRaw(datos, n);
+        return n;
+    }
+    size_t getBlockSize() const override { return s_->getBlockSize(); }
+    unsigned int getStatus() const override { return s_->getStatus(); }
+    const vmime::string getPeerName() const override { return s_->getPeerName(); }
+    const vmime::string getPeerAddress() const override { return s_->getPeerAddress(); }
+    vmime::shared_ptr<vmime::net::timeoutHandler> getTimeoutHandler() override { return s_->getTimeoutHandler(); }
+    void setTracer(vmime::shared_ptr<vmime::net::tracer> t) override { s_->setTracer(t); }
+    vmime::shared_ptr<vmime::net::tracer> getTracer() override { return s_->getTracer(); }
+
+private:
+    void vacia()
+    {
+        if (pendiente_.empty())
+            return;
+        const vmime::string datos = std::move(pendiente_);
+        pendiente_.clear();
+        s_->sendRaw(reinterpret_cast<const vmime::byte_t *>(datos.data()), datos.size());
+    }
+
+    vmime::shared_ptr<vmime::net::socket> s_;
+    vmime::string pendiente_;
+};
+
+class FabricaSocket : public vmime::net::socketFactory
+{
+public:
+    vmime::shared_ptr<vmime::net::socket> create() override
+    {
+        return vmime::make_shared<SocketAgrupado>(base()->create());
+    }
+    vmime::shared_ptr<vmime::net::socket> create(vmime::shared_ptr<vmime::net::timeoutHandler> th) override
+    {
+        return vmime::make_shared<SocketAgrupado>(base()->create(th));
+    }
+
+private:
+    static vmime::shared_ptr<vmime::net::socketFactory> base()
+    {
+        return vmime::platform::getHandler()->getSocketFactory();
+    }
+};
+
+// Stops a wait on a silent server after `espera`, or at once when the run is
+// cancelled.
+class Vigia : public vmime::net::timeoutHandler
+{
+public:
+    Vigia(int esperaMs, std::function<bool()> cancelado) : espera_(esperaMs), cancelado_(std::move(cancelado))
+    {
+        resetTimeOut();
+    }
+    bool isTimeOut() override
+    {
+        if (cancelado_ && cancelado_())
+            return true;
+        return std::chrono::steady_clock::now() - inicio_ >= espera_;
+    }
+    void resetTimeOut() override { inicio_ = std::chrono::steady_clock::now(); }
+    bool handleTimeOut() override { return false; }
+
+private:
+    std::chrono::milliseconds espera_;
+    std::function<bool()> cancelado_;
+    std::chrono::steady_clock::time_point inicio_;
+};
+
+class FabricaVigia : public vmime::net::timeoutHandlerFactory
+{
+public:
+    FabricaVigia(int esperaMs, std::function<bool()> cancelado) : espera_(esperaMs), cancelado_(std::move(cancelado)) {}
+    vmime::shared_ptr<vmime::net::timeoutHandler> create() override
+    {
+        return vmime::make_shared<Vigia>(espera_, cancelado_);
+    }
+
+private:
+    int espera_;
+    std::function<bool()> cancelado_;
+};
+
+// The whole chain checked by GnuTLS against the system's authorities (and
+// the account's own one): signatures, dates, purpose and the host name the
+// clerk typed.  VMime's default verifier compares issuer names only inside
+// the chain, which is not enough.
+class Verificador : public vmime::security::cert::certificateVerifier
+{
+public:
+    Verificador(QString host, QString ca) : host_(std::move(host)), ca_(std::move(ca)) {}
+
+    void verify(vmime::shared_ptr<vmime::security::cert::certificateChain> cadena, const vmime::string &) override
+    {
+        motivo_ = revisa(cadena);
+        if (!motivo_.isEmpty())
+            throw vmime::security::cert::certificateException(Utf8(motivo_));
+    }
+
+    // The reason of the last refusal, empty when the certificate was good.
+    const QString &motivo() const { return motivo_; }
+
+private:
+    QString revisa(const vmime::shared_ptr<vmime::security::cert::certificateChain> &cadena) const
+    {
+        if (!cadena || cadena->getCount() == 0)
+            return QStringLiteral("El servidor no presentó certificado.");
+        gnutls_x509_trust_list_t lista = nullptr;
+        if (gnutls_x509_trust_list_init(&lista, 0) < 0)
+            return QStringLiteral("No se pudo preparar la verificación del certificado.");
+        std::vector<gnutls_x509_crt_t> certs;
+        const auto libera = [&] {
+            for (gnutls_x509_crt_t c : certs)
+                gnutls_x509_crt_deinit(c);
+            gnutls_x509_trust_list_deinit(lista, 1);
+        };
+        gnutls_x509_trust_list_add_system_trust(lista, 0, 0);
+        if (!ca_.isEmpty()) {
+            const QByteArray ruta = QFile::encodeName(ca_);
+            if (gnutls_x509_trust_list_add_trust_file(lista, ruta.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0) <= 0) {
+                libera();
+                return QStringLiteral("No se pudo leer la autoridad de certificación %1.").arg(ca_);
+            }
+        }
+        for (size_t i = 0; i < cadena->getCount(); ++i) {
+            const vmime::byteArray der = cadena->getAt(i)->getEncoded();
+            gnutls_x509_crt_t c = nullptr;
+            gnutls_x509_crt_init(&c);
+            certs.push_back(c);
+            const gnutls_datum_t d{const_cast<unsigned char *>(der.data()), static_cast<unsigned>(der.size())};
+            if (gnutls_x509_crt_import(c, &d, GNUTLS_X509_FMT_DER) < 0) {
+                libera();
+                return QStringLiteral("El certificado del servidor no se puede leer.");
+            }
+        }
+        const QByteArray host = host_.toUtf8();
+        gnutls_typed_vdata_st datos[2] = {};
+        datos[0].type = GNUTLS_DT_DNS_HOSTNAME;
+        datos[0].data = reinterpret_cast<unsigned char *>(const_cast<char *>(host.constData()));
+        datos[1].type = GNUTLS_DT_KEY_PURPOSE_OID;
+        datos[1].data = reinterpret_cast<unsigned char *>(const_cast<char *>(GNUTLS_KP_TLS_WWW_SERVER));
+        unsigned estado = 0;
+        const int r = gnutls_x509_trust_list_verify_crt2(lista, certs.data(), static_cast<unsigned>(certs.size()),
+                                                         datos, 2, 0, &estado, nullptr);
+        libera();
+        if (r < 0)
+            return QStringLiteral("No se pudo verificar el certificado del servidor.");
+        if (estado == 0)
+            return {};
+        const QString base = QStringLiteral("Certificado del servidor no válido: ");
+        if (estado & GNUTLS_CERT_SIGNER_NOT_FOUND)
+            return base + QStringLiteral("lo emitió una autoridad de certificación desconocida "
+                                         "(si es el servidor de su empresa, indique su autoridad con «ca=» en mail_cfg.txt).");
+        if (estado & GNUTLS_CERT_EXPIRED)
+            return base + QStringLiteral("ya venció.");
+        if (estado & GNUTLS_CERT_NOT_ACTIVATED)
+            return base + QStringLiteral("todavía no entra en vigor.");
+        if (estado & GNUTLS_CERT_UNEXPECTED_OWNER)
+            return base + QStringLiteral("no corresponde al servidor %1.").arg(host_);
+        if (estado & GNUTLS_CERT_REVOKED)
+            return base + QStringLiteral("fue revocado.");
+        if (estado & GNUTLS_CERT_INSECURE_ALGORITHM)
+            return base + QStringLiteral("usa un algoritmo inseguro.");
+        if (estado & GNUTLS_CERT_PURPOSE_MISMATCH)
+            return base + QStringLiteral("no es para un servidor.");
+        return base + QStringLiteral("la firma no es válida.");
+    }
+
+    QString host_, ca_;
+    QString motivo_;
+};
+
+// "Default" logs in with user and password (LOGIN, else PLAIN); "SSL" takes
+// whatever SASL mechanism both sides know, the library's choice first.
+class Autenticador : public vmime::security::sasl::defaultSASLAuthenticator
+{
+public:
+    Autenticador(const CuentaSmtp &c) : usuario_(Utf8(c.usuario)), password_(Utf8(c.password)), modo_(c.autenticacion) {}
+
+    const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> getAcceptableMechanisms(
+        const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> &disponibles,
+        vmime::shared_ptr<vmime::security::sasl::SASLMechanism> sugerido) const override
+    {
+        if (modo_ != AutenticacionSmtp::Default)
+            return defaultSASLAuthenticator::getAcceptableMechanisms(disponibles, sugerido);
+        std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> r;
+        for (const char *nombre : {"LOGIN", "PLAIN"})
+            for (const auto &m : disponibles)
+                if (m->getName() == nombre)
+                    r.push_back(m);
+        return r;
+    }
+    const vmime::string getUsername() const override { return usuario_; }
+    const vmime::string getPassword() const override { return password_; }
+
+private:
+    std::string usuario_, password_;
+    AutenticacionSmtp modo_;
+};
+
+vmime::mailbox Buzon(const QString &correo, const QString &nombre = {})
+{
+    if (nombre.isEmpty())
+        return vmime::mailbox(Utf8(correo));
+    // One word for the whole name: split into words, the library doubles the
+    // blank before an encoded one.
+    return vmime::mailbox(vmime::text(vmime::word(Utf8(nombre), vmime::charsets::UTF_8)), Utf8(correo));
+}
+
+vmime::addressList Direcciones(const QStringList &correos)
+{
+    vmime::addressList l;
+    for (const QString &c : correos)
+        l.appendAddress(vmime::make_shared<vmime::mailbox>(Buzon(c)));
+    return l;
+}
+
+vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
+{
+    auto msg = vmime::make_shared<vmime::message>();
+    auto h = msg->getHeader();
+    h->Subject()->setValue(*vmime::text::newFromString(Utf8(m.asunto), vmime::charsets::UTF_8));
+    h->From()->setValue(Buzon(m.correoRemitente, m.nombreRemitente));
+    if (!m.para.isEmpty())
+        h->To()->setValue(Direcciones(m.para));
+    if (!m.cc.isEmpty())
+        h->Cc()->setValue(Direcciones(m.cc));
+    h->Date()->setValue(vmime::datetime::now());
+    h->MessageId()->setValue(vmime::messageId::generateId());
+    h->MimeVersion()->setValue(vmime::string("1.0"));
+    h->ContentType()->setValue(vmime::mediaType("multipart", "mixed"));
+
+    auto texto = vmime::make_shared<vmime::bodyPart>();
+    auto ht = texto->getHeader();
+    ht->ContentType()->setValue(vmime::mediaType(Utf8(m.tipoCuerpo)));
+    vmime::dynamicCast<vmime::contentTypeField>(ht->ContentType())->setCharset(vmime::charset(vmime::charsets::UTF_8));
+    ht->ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::QUOTED_PRINTABLE));
+    texto->getBody()->setContents(vmime::make_shared<vmime::stringContentHandler>(Utf8(m.cuerpo)));
+    msg->getBody()->appendPart(texto);
+
+    for (const AdjuntoCorreo &a : m.adjuntos) {
+        QFile f(a.ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErrorSmtp(QStringLiteral("No se pudo leer el archivo adjunto %1: %2").arg(a.ruta, f.errorString()));
+        const QByteArray bytes = f.readAll();
+        auto parte = vmime::make_shared<vmime::bodyPart>();
+        auto hp = parte->getHeader();
+        const vmime::word nombre(Utf8(a.nombre), vmime::charsets::UTF_8);
+        hp->ContentType()->setValue(vmime::mediaType(Utf8(a.tipo)));
+        vmime::dynamicCast<vmime::parameterizedHeaderField>(hp->ContentType())
+            ->appendParameter(vmime::make_shared<vmime::parameter>("name", nombre));
+        hp->ContentDisposition()->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
+        vmime::dynamicCast<vmime::contentDispositionField>(hp->ContentDisposition())->setFilename(nombre);
+        hp->ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::BASE64));
+        parte->getBody()->setContents(
+            vmime::make_shared<vmime::stringContentHandler>(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
+        msg->getBody()->appendPart(parte);
+    }
+    return msg;
+}
+
+}  // namespace
+
+AutenticacionSmtp AutenticacionDeTexto(const QString &texto)
+{
+    if (texto.compare(QLatin1String("Ninguna"), Qt::CaseInsensitive) == 0)
+        return AutenticacionSmtp::Ninguna;
+    if (texto.compare(QLatin1String("SSL"), Qt::CaseInsensitive) == 0)
+        return AutenticacionSmtp::SSL;
+    return AutenticacionSmtp::Default;
+}
+
+QString TextoDeAutenticacion(AutenticacionSmtp a)
+{
+    switch (a) {
+    case AutenticacionSmtp::Ninguna:
+        return QStringLiteral("Ninguna");
+    case AutenticacionSmtp::SSL:
+        return QStringLiteral("SSL");
+    default:
+        return QStringLiteral("Default");
+    }
+}
+
+TlsSmtp TlsDeTexto(const QString &texto)
+{
+    for (TlsSmtp t : {TlsSmtp::Explicito, TlsSmtp::Implicito, TlsSmtp::Requerido})
+        if (texto.compare(TextoDeTls(t), Qt::CaseInsensitive) == 0)
+            return t;
+    return TlsSmtp::No;
+}
+
+QString TextoDeTls(TlsSmtp t)
+{
+    switch (t) {
+    case TlsSmtp::Explicito:
+        return QStringLiteral("Explicito");
+    case TlsSmtp::Implicito:
+        return QStringLiteral("Implicito");
+    case TlsSmtp::Requerido:
+        return QStringLiteral("Requerido");
+    default:
+        return QStringLiteral("No");
+    }
+}
+
+QStringList ListaDeCorreos(const QString &texto)
+{
+    QStringList r;
+    for (const QString &c : texto.split(u',')) {
+        const QString t = c.trimmed();
+        if (!t.isEmpty())
+            r << t;
+    }
+    return r;
+}
+
+ErrorSmtp::ErrorSmtp(const QString &motivo) : std::runtime_error(motivo.toStdString()), motivo_(motivo) {}
+
+struct ClienteSmtp::Privado
+{
+    CuentaSmtp cuenta;
+    std::function<bool()> cancelado;
+    vmime::shared_ptr<vmime::net::session> sesion;
+    vmime::shared_ptr<vmime::net::transport> transporte;
+    vmime::shared_ptr<Verificador> verificador;
+
+    // The Spanish reason of a failure of the library.
+    QString Motivo(const vmime::exception &e) const
+    {
+        if (verificador && !verificador->motivo().isEmpty())
+            return verificador->motivo();
+        if (cancelado && cancelado())
+            return QStringLiteral("Operación cancelada.");
+        const QString servidor = QStringLiteral("%1:%2").arg(cuenta.host).arg(cuenta.puerto);
+        if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
+            return QStringLiteral("El servidor %1 no respondió en %2 segundos.").arg(servidor).arg(cuenta.esperaMs / 1000.0);
+        if (auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e)) {
+            if (c->command() == "STARTTLS")
+                return QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la conexión lo requiere: %2")
+                    .arg(servidor, DeUtf8(c->response()));
+            return QStringLiteral("El servidor rechazó %1: %2").arg(DeUtf8(c->command()), DeUtf8(c->response()));
+        }
+        // The library does not tell a wrong password from a server that
+        // offers no way of logging in that it knows.
+        if (dynamic_cast<const vmime::exceptions::authentication_error *>(&e))
+            return QStringLiteral("El servidor %1 rechazó el inicio de sesión: usuario o contraseña incorrectos, "
+                                  "o no acepta ese tipo de autenticación.")
+                .arg(servidor);
+        if (auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
+            return QStringLiteral("El servidor %1 no aceptó la conexión: %2").arg(servidor, DeUtf8(g->response()));
+        if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e))
+            return QStringLiteral("No se pudo establecer la conexión segura (TLS) con %1: %2")
+                .arg(servidor, DeUtf8(e.what()));
+        if (dynamic_cast<const vmime::exceptions::connection_error *>(&e)) {
+            QString detalle = DeUtf8(e.what());
+            if (e.other())
+                detalle = DeUtf8(e.other()->what());
+            return QStringLiteral("No se pudo conectar con %1: %2").arg(servidor, detalle);
+        }
+        if (dynamic_cast<const vmime::exceptions::socket_exception *>(&e))
+            return QStringLiteral("Se perdió la conexión con %1: %2").arg(servidor, DeUtf8(e.what()));
+        return QStringLiteral("Error de correo con %1: %2").arg(servidor, DeUtf8(e.what()));
+    }
+};
+
+ClienteSmtp::ClienteSmtp(CuentaSmtp cuenta, std::function<bool()> cancelado) : d(std::make_unique<Privado>())
+{
+    IniciaVmime();
+    d->cuenta = std::move(cuenta);
+    d->cancelado = std::move(cancelado);
+}
+
+ClienteSmtp::~ClienteSmtp()
+{
+    desconecta();
+}
+
+void ClienteSmtp::conecta()
+{
+    desconecta();
+    const CuentaSmtp &c = d->cuenta;
+    try {
+        d->sesion = vmime::net::session::create();
+        const bool implicito = c.tls == TlsSmtp::Implicito;
+        vmime::utility::url url(implicito ? "smtps" : "smtp", Utf8(c.host), static_cast<vmime::port_t>(c.puerto));
+        d->transporte = d->sesion->getTransport(url, vmime::make_shared<Autenticador>(c));
+        auto &t = *d->transporte;
+        t.setProperty("server.address", Utf8(c.host));
+        t.setProperty("server.port", c.puerto);
+        t.setProperty("connection.tls", c.tls == TlsSmtp::Explicito || c.tls == TlsSmtp::Requerido);
+        t.setProperty("connection.tls.required", c.tls == TlsSmtp::Requerido);
+        t.setProperty("options.need-authentication", c.autenticacion != AutenticacionSmtp::Ninguna);
+        t.setProperty("options.sasl", true);
+        t.setProperty("options.sasl.fallback", false);
+        d->verificador = vmime::make_shared<Verificador>(c.host, c.ca);
+        t.setCertificateVerifier(d->verificador);
+        t.setTimeoutHandlerFactory(vmime::make_shared<FabricaVigia>(c.esperaMs, d->cancelado));
+        t.setSocketFactory(vmime::make_shared<FabricaSocket>());
+        t.connect();
+    } catch (const vmime::exception &e) {
+        const QString motivo = d->Motivo(e);
+        d->transporte.reset();
+        throw ErrorSmtp(motivo);
+    } catch (const std::exception &e) {
+        d->transporte.reset();
+        throw ErrorSmtp(QStringLiteral("Error de correo: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+bool ClienteSmtp::conectado() const
+{
+    try {
+        return d->transporte && d->transporte->isConnected();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void ClienteSmtp::envia(const MensajeCorreo &m)
+{
+    if (!d->transporte)
+        throw ErrorSmtp(QStringLiteral("No hay conexión con el servidor de correo."));
+    const auto msg = ConstruyeMensaje(m);
+    vmime::mailboxList destinatarios;
+    for (const QStringList *l : {&m.para, &m.cc, &m.cco})
+        for (const QString &c : *l)
+            destinatarios.appendMailbox(vmime::make_shared<vmime::mailbox>(Buzon(c)));
+    try {
+        d->transporte->send(msg, Buzon(m.correoRemitente), destinatarios);
+    } catch (const vmime::exception &e) {
+        throw ErrorSmtp(d->Motivo(e));
+    } catch (const std::exception &e) {
+        throw ErrorSmtp(QStringLiteral("Error de correo: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void ClienteSmtp::desconecta()
+{
+    if (!d->transporte)
+        return;
+    try {
+        if (d->transporte->isConnected())
+            d->transporte->disconnect();
+    } catch (const std::exception &) {
+        // The server may have gone already; nothing is left to tidy.
+    }
+    d->transporte.reset();
+    d->sesion.reset();
+}
+
+QByteArray GeneraMensaje(const MensajeCorreo &mensaje)
+{
+    IniciaVmime();
+    const std::string s = ConstruyeMensaje(mensaje)->generate();
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The SMTP client of the mailing run: one connection per message, as the
+// account's settings say, over VMime.
+//
+// TLS certificates are always verified: against the system's trusted
+// authorities plus, when given, the authority in `ca` (a company's own mail
+// server).  A certificate that fails is a connection error with its reason;
+// the client never falls back to plain text because of it.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// "Autenticación": "Default" logs in with user and password (LOGIN or PLAIN),
+// "Ninguna" does not log in, "SSL" lets SASL choose among every mechanism the
+// client knows and the server offers.
+enum class AutenticacionSmtp { Default, Ninguna, SSL };
+
+// "Usar TLS": "No"; "Explicito" STARTTLS when the server offers it, plain text
+// when it does not; "Implicito" TLS from the first byte; "Requerido" STARTTLS
+// or no connection.
+enum class TlsSmtp { No, Explicito, Implicito, Requerido };
+
+struct CuentaSmtp
+{
+    QString host;
+    int puerto = 25;
+    QString usuario;
+    QString password;  // kept in memory only; never written or logged
+    AutenticacionSmtp autenticacion = AutenticacionSmtp::Default;
+    TlsSmtp tls = TlsSmtp::No;
+    QString ca;          // extra trusted authority (PEM file); empty for none
+    int esperaMs = 30000;  // a server silent for this long ends the operation
+};
+
+// "Default" / "Ninguna" / "SSL" and "No" / "Explicito" / "Implicito" /
+// "Requerido", as the page and the settings file spell them.  Unknown texts
+// give the first choice.
+AutenticacionSmtp AutenticacionDeTexto(const QString &texto);
+QString TextoDeAutenticacion(AutenticacionSmtp a);
+TlsSmtp TlsDeTexto(const QString &texto);
+QString TextoDeTls(TlsSmtp t);
+
+struct AdjuntoCorreo
+{
+    QString ruta;    // the file sent
+    QString nombre;  // the name the receiver sees
+    QString tipo;    // media type, "application/pdf"
+};
+
+struct MensajeCorreo
+{
+    QString asunto;
+    QString correoRemitente, nombreRemitente;
+    QStringList para, cc, cco;  // addresses; cco goes in the envelope only
+    QString tipoCuerpo = QStringLiteral("text/html");
+    QString cuerpo;
+    std::vector<AdjuntoCorreo> adjuntos;
+};
+
+// A comma-separated list of addresses, blanks trimmed, empty items dropped.
+QStringList ListaDeCorreos(const QString &texto);
+
+// A connection, sending or certificate problem; what() is the Spanish reason
+// (with the server's own reply when it gave one).
+class ErrorSmtp : public std::runtime_error
+{
+public:
+    explicit ErrorSmtp(const QString &motivo);
+    const QString &motivo() const { return motivo_; }
+
+private:
+    QString motivo_;
+};
+
+// One SMTP client for one thread at a time.  `cancelado`, when given, is
+// asked while the client waits for the server; true ends the wait as if the
+// server had timed out.
+class ClienteSmtp
+{
+public:
+    explicit ClienteSmtp(CuentaSmtp cuenta, std::function<bool()> cancelado = {});
+    ~ClienteSmtp();
+    ClienteSmtp(const ClienteSmtp &) = delete;
+    ClienteSmtp &operator=(const ClienteSmtp &) = delete;
+
+    // Greeting, TLS and login as the account says.  Throws ErrorSmtp.
+    void conecta();
+    bool conectado() const;
+    // Sends over the open connection.  Throws ErrorSmtp; a message that
+    // cannot even be built (an attachment that cannot be read) too.
+    void envia(const MensajeCorreo &mensaje);
+    // Ends the connection politely; never throws.
+    void desconecta();
+
+private:
+    struct Privado;
+    std::unique_ptr<Privado> d;
+};
+
+// The message as it goes on the wire (headers and MIME body), for checks.
+QByteArray GeneraMensaje(const MensajeCorreo &mensaje);

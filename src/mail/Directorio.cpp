@@ -1,0 +1,143 @@
+#include "mail/Directorio.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+QStringList PartirCampos(const QString &linea)
+{
+    QStringList campos;
+    const qsizetype n = linea.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (linea[i] == u' ' || linea[i] == u'\t'))
+            ++i;
+        QString campo;
+        while (i < n && linea[i] != u',' && linea[i] != u'\r' && linea[i] != u'\n') {
+            const QChar c = linea[i++];
+            campo += c;
+            if (c == u'"' || c == u'\'') {
+                // A quoted stretch: commas inside do not end the field.
+                while (i < n && linea[i] != c)
+                    campo += linea[i++];
+                if (i < n)
+                    campo += linea[i++];
+            }
+        }
+        if (!campo.isEmpty())
+            campos << campo;
+        ++i;  // the comma or line end
+    }
+    return campos;
+}
+
+namespace {
+
+// Only a to z change case, as RFCs are compared.
+QString MayusculasAscii(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+}  // namespace
+
+QString BuscaEmail(const QStringList &lineas, const QString &rfc)
+{
+    const QString buscado = MayusculasAscii(rfc);
+    for (const QString &l : lineas) {
+        const QString linea = l.trimmed();
+        if (linea.isEmpty())
+            continue;
+        const QStringList campos = PartirCampos(linea);
+        if (campos.isEmpty() || MayusculasAscii(campos.first()) != buscado)
+            continue;
+        const QString correo = campos.value(1);
+        return correo.indexOf(u'@') > 0 ? correo : QString();
+    }
+    return {};
+}
+
+bool LeeDirectorio(const QString &ruta, QStringList &lineas, CodificacionDirectorio &codificacion, QString *error)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    QString texto;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        codificacion = CodificacionDirectorio::Utf8Marca;
+        texto = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        codificacion = CodificacionDirectorio::Utf16LE;
+        texto = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        codificacion = CodificacionDirectorio::Utf16BE;
+        texto = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        texto = utf8.decode(bytes);
+        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+        if (utf8.hasError()) {
+            codificacion = CodificacionDirectorio::Ansi;
+            texto = QStringDecoder("windows-1252").decode(bytes);
+        } else {
+            // A plain-ASCII file is written back as the typed directory is.
+            codificacion = ascii ? CodificacionDirectorio::Ansi : CodificacionDirectorio::Utf8;
+        }
+    }
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(u'\r', u'\n');
+    if (texto.endsWith(u'\n'))
+        texto.chop(1);
+    lineas = texto.isEmpty() ? QStringList() : texto.split(u'\n');
+    return true;
+}
+
+bool GuardaDirectorio(const QString &ruta, const QStringList &lineas, CodificacionDirectorio &codificacion,
+                      QString *error)
+{
+    QString texto;
+    for (const QString &l : lineas)
+        texto += l + QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (codificacion == CodificacionDirectorio::Ansi) {
+        QStringEncoder cp1252("windows-1252");
+        bytes = cp1252.encode(texto);
+        // ICU replaces what the page lacks; that name would come back wrong.
+        if (cp1252.hasError() || QStringDecoder("windows-1252").decode(bytes) != texto)
+            codificacion = CodificacionDirectorio::Utf8Marca;
+    }
+    switch (codificacion) {
+    case CodificacionDirectorio::Ansi:
+        break;
+    case CodificacionDirectorio::Utf8:
+        bytes = texto.toUtf8();
+        break;
+    case CodificacionDirectorio::Utf8Marca:
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8();
+        break;
+    case CodificacionDirectorio::Utf16LE:
+        bytes = QByteArrayLiteral("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE).encode(texto);
+        break;
+    case CodificacionDirectorio::Utf16BE:
+        bytes = QByteArrayLiteral("\xFE\xFF") + QStringEncoder(QStringEncoder::Utf16BE).encode(texto);
+        break;
+    }
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, f.errorString());
+        return false;
+    }
+    return true;
+}

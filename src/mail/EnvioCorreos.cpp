@@ -1,0 +1,271 @@
+#include "mail/EnvioCorreos.h"
+
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/SacaDatosXML.h"
+#include "mail/Companeros_p.h"
+#include "mail/Directorio.h"
+#include "presentation/EscapaHtml.h"
+#include "presentation/FormatoImporte.h"
+#include "presentation/HtmlRecibo.h"
+#include "shell/Ayudas.h"
+#include "shell/Catalogos.h"
+#include "shell/TextoArchivo.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QThread>
+#include <QTime>
+
+#include <chrono>
+
+namespace {
+
+const QString Guiones = QString(54, u'-');
+
+QString Ahora()
+{
+    return DameFecha(QDate::currentDate()) + QStringLiteral(", ") + DameHora(QTime::currentTime());
+}
+
+class Corrida
+{
+public:
+    Corrida(const QStringList &archivos, const OpcionesEnvio &o, const AlAvanzarEnvio &alAvanzar)
+        : archivos_(archivos), o_(o), alAvanzar_(alAvanzar)
+    {
+        r_.bitacora.reserve(archivos.size() * 2 + 16);
+    }
+
+    ResultadoEnvio corre()
+    {
+        anota(QStringLiteral("Inicia envio de correos: ") + Ahora());
+        anota(Guiones);
+        anota(QStringLiteral("Asunto: ") + o_.asunto);
+        anota(QStringLiteral(" Envia: ") + o_.nombreRemitente + QStringLiteral(", ") + o_.correoRemitente);
+        anota(QStringLiteral("    CC: ") + o_.cc);
+        anota(Guiones);
+        avisa();
+
+        for (const QString &ruta : archivos_) {
+            if (cancelado())
+                break;
+            uno(ruta);
+            ++hechos_;
+            avisa();
+        }
+        if (r_.cancelado) {
+            anota(QString());
+            anota(QStringLiteral("*** Proceso Cancelado ***"));
+        }
+        anota(QString());
+        anota(QStringLiteral("Total de mensajes enviados: ") + QString::number(r_.enviados));
+        anota(QString());
+        anota(QStringLiteral("Termina envio de correos: ") + Ahora());
+        anota(QString());
+        anota(QStringLiteral("Fin."));
+        anota(QString());
+        anota(QString());
+        avisa();
+        return r_;
+    }
+
+private:
+    void anota(const QString &linea)
+    {
+        r_.bitacora << linea;
+        nuevas_ << linea;
+    }
+
+    // Hands the new lines over; a refusal is the cancel.
+    void avisa()
+    {
+        if (!alAvanzar_) {
+            nuevas_.clear();
+            return;
+        }
+        const bool sigue = alAvanzar_(AvanceEnvio{nuevas_, hechos_, static_cast<int>(archivos_.size())});
+        nuevas_.clear();
+        if (!sigue)
+            r_.cancelado = true;
+    }
+
+    bool cancelado()
+    {
+        if (!r_.cancelado && alAvanzar_ && !alAvanzar_(AvanceEnvio{{}, hechos_, static_cast<int>(archivos_.size())}))
+            r_.cancelado = true;
+        return r_.cancelado;
+    }
+
+    void pausa()
+    {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.retrasoMs);
+        while (!cancelado()) {
+            const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+            if (falta.count() <= 0)
+                break;
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(falta.count(), 20)));
+        }
+    }
+
+    void uno(const QString &ruta)
+    {
+        const CompanerosCorreo c = CompanerosDe(ruta);
+        DatosCfdi datos;
+        datos.Desglosar = o_.desglosar;
+        datos.ReiniciaAcumulados();
+        {
+            XML1 doc;
+            try {
+                doc.cargaArchivo(ruta);
+            } catch (const ErrorXml &) {
+                // Passed over without a word, as the list shows what it could not read.
+                ++r_.ilegibles;
+                return;
+            }
+            try {
+                SacaDatosXML(doc, datos);
+            } catch (const ErrorCfdi &) {
+                // Mailed with what the read filled; an empty RFC then finds no address.
+            }
+        }
+
+        if (datos.UUID.size() == 36) {
+            try {
+                const Moneda total = TextoAMoneda(datos.Total).value_or(0);
+                TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID,
+                                              c.CarpetaXml + c.NombreJpg,
+                                              datos.Version == QLatin1String("3.3") ? datos.SelloCFD : QString());
+            } catch (const ErrorCbb &) {
+                // No picture: the message goes without it.
+            }
+        }
+
+        const QString correo = BuscaEmail(o_.directorio, datos.RFC_Receptor);
+        if (correo.isEmpty()) {
+            anota(QStringLiteral("No tenemos el correo de: ") + datos.RFC_Receptor + QStringLiteral(" - ") + datos.Nombre);
+            ++r_.sinCorreo;
+            return;
+        }
+        const QString destino = correo + QStringLiteral(" - ") + datos.Nombre;
+
+        MensajeCorreo m;
+        QStringList lineas;
+        try {
+            m = mensaje(ruta, c, datos, correo, lineas);
+        } catch (const std::exception &e) {
+            anota(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            anota(QStringLiteral("Mensaje  NO se envio: ") + destino);
+            ++r_.fallidos;
+            return;
+        }
+
+        if (o_.prueba) {
+            // A page that cannot be written costs the check, not the run.
+            EscribeLineas(c.CarpetaXml + c.NombreHtml, lineas);
+            anota(QStringLiteral("Mensaje enviado OK a: ") + destino);
+            ++r_.enviados;
+            return;
+        }
+
+        bool enviado = false;
+        {
+            ClienteSmtp cliente(o_.cuenta, o_.interrumpido);
+            try {
+                cliente.conecta();
+                cliente.envia(m);
+                enviado = true;
+            } catch (const ErrorSmtp &e) {
+                anota(QStringLiteral("Error: ") + e.motivo());
+            }
+            cliente.desconecta();
+        }
+        if (o_.retrasoMs > 0) {
+            anota(QStringLiteral("Pausa ..."));
+            avisa();
+            pausa();
+            anota(QStringLiteral("Continua ..."));
+        }
+        if (enviado) {
+            anota(QStringLiteral("Mensaje enviado OK a: ") + destino);
+            ++r_.enviados;
+        } else {
+            anota(QStringLiteral("Mensaje  NO se envio: ") + destino);
+            ++r_.fallidos;
+        }
+    }
+
+    MensajeCorreo mensaje(const QString &ruta, const CompanerosCorreo &c, DatosCfdi &datos, const QString &correo,
+                          QStringList &lineas)
+    {
+        if (o_.incluirHtml) {
+            static const Catalogos vacios;
+            HtmlRecibo(datos, EncabezadoRecibo::DelRegistro(datos), o_.catalogos ? *o_.catalogos : vacios, lineas);
+        } else {
+            lineas << EscapaHtml(datos.Nombre) << EscapaHtml(datos.RFC_Receptor);
+        }
+        MensajeCorreo m;
+        m.asunto = o_.asunto;
+        m.correoRemitente = o_.correoRemitente.trimmed();
+        m.nombreRemitente = o_.nombreRemitente;
+        m.para = QStringList{correo};
+        m.cc = ListaDeCorreos(o_.cc);
+        m.cco = ListaDeCorreos(o_.cco);
+        m.cuerpo = lineas.join(QStringLiteral("\r\n"));
+        m.adjuntos.push_back({ruta, c.NombreXml, QStringLiteral("text/xml")});
+        const QString jpg = c.CarpetaXml + c.NombreJpg;
+        if (QFileInfo::exists(jpg))
+            m.adjuntos.push_back({jpg, c.NombreJpg, QStringLiteral("image/jpeg")});
+        const QString pdf = c.CarpetaXml + c.NombrePdf;
+        if (!QFileInfo::exists(pdf) && o_.generaPdf)
+            o_.generaPdf(ruta, pdf);
+        if (QFileInfo::exists(pdf))
+            m.adjuntos.push_back({pdf, c.NombrePdf, QStringLiteral("application/pdf")});
+        return m;
+    }
+
+    const QStringList &archivos_;
+    const OpcionesEnvio &o_;
+    const AlAvanzarEnvio &alAvanzar_;
+    ResultadoEnvio r_;
+    QStringList nuevas_;
+    int hechos_ = 0;
+};
+
+}  // namespace
+
+ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones, const AlAvanzarEnvio &alAvanzar)
+{
+    return Corrida(archivos, opciones, alAvanzar).corre();
+}
+
+MensajeCorreo MensajeBitacora(const OpcionesEnvio &o, const QStringList &bitacora)
+{
+    MensajeCorreo m;
+    m.asunto = QStringLiteral("Bitacora, ") + o.asunto;
+    m.correoRemitente = o.correoRemitente.trimmed();
+    m.nombreRemitente = o.nombreRemitente;
+    m.para = QStringList{m.correoRemitente};
+    m.cc = ListaDeCorreos(o.cc);
+    m.cco = ListaDeCorreos(o.cco);
+    // Preformatted, so the columns of the log keep their place; names are
+    // text, never markup.
+    QStringList lineas{QStringLiteral("<html><body><pre>")};
+    for (const QString &l : bitacora)
+        lineas << EscapaHtml(l);
+    lineas << QStringLiteral("</pre></body></html>");
+    m.cuerpo = lineas.join(QStringLiteral("\r\n"));
+    return m;
+}
+
+QString EnviaBitacora(const OpcionesEnvio &opciones, const QStringList &bitacora)
+{
+    try {
+        ClienteSmtp cliente(opciones.cuenta, opciones.interrumpido);
+        cliente.conecta();
+        cliente.envia(MensajeBitacora(opciones, bitacora));
+        cliente.desconecta();
+        return {};
+    } catch (const ErrorSmtp &e) {
+        return e.motivo();
+    }
+}

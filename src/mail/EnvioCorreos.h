@@ -1,0 +1,69 @@
+#pragma once
+// The receipt mailing run: each selected payroll receipt, with its XML, its QR
+// image and its PDF, to the employee whose RFC it names, with a log.
+//
+// A plain function for a worker thread: it never shows anything and reports
+// through the callback.
+
+#include "mail/ClienteSmtp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Catalogos;
+
+struct OpcionesEnvio
+{
+    bool prueba = false;       // prepare every message, write its HTML beside the XML, send nothing
+    bool incluirHtml = true;   // the receipt page as body; else the name and RFC on two lines
+    bool desglosar = false;    // receipt page broken down by clave
+    QString asunto, correoRemitente, nombreRemitente, cc, cco;
+    int retrasoMs = 0;         // pause after each message sent
+    CuentaSmtp cuenta;
+    QStringList directorio;    // the employee directory's lines
+    const Catalogos *catalogos = nullptr;
+    // Called when a receipt has no PDF beside it yet: may write it at
+    // `rutaPdf` and return true.  Unset: the message goes without PDF.
+    std::function<bool(const QString &rutaXml, const QString &rutaPdf)> generaPdf;
+    // Asked while a message is on its way: true abandons it at once (the
+    // window closing, an interrupted command).  A plain cancel lets the
+    // message in progress finish.
+    std::function<bool()> interrumpido;
+};
+
+// What the run has to say: the log lines written since the last call, and
+// how far it is.  Return false to cancel: the run stops before its next file
+// (a pause ends at once; a message on its way finishes unless
+// `interrumpido` says otherwise).
+struct AvanceEnvio
+{
+    QStringList lineas;
+    int hechos = 0;  // files dealt with
+    int total = 0;
+};
+using AlAvanzarEnvio = std::function<bool(const AvanceEnvio &)>;
+
+struct ResultadoEnvio
+{
+    int enviados = 0;    // messages sent (prepared, in a test run)
+    int fallidos = 0;    // messages that could not be sent
+    int sinCorreo = 0;   // receipts whose RFC has no address in the directory
+    int ilegibles = 0;   // files that could not be loaded
+    bool cancelado = false;
+    QStringList bitacora;  // every log line of the run
+};
+
+// The run over `archivos` in order.  The callback is called on the calling
+// thread.
+ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones,
+                            const AlAvanzarEnvio &alAvanzar = {});
+
+// The log mail: subject "Bitacora, " + asunto, from and to the sender, the
+// same copies, the lines as an HTML page.
+MensajeCorreo MensajeBitacora(const OpcionesEnvio &opciones, const QStringList &bitacora);
+
+// Connects, sends the log mail and disconnects.  Empty text on success, the
+// reason otherwise.
+QString EnviaBitacora(const OpcionesEnvio &opciones, const QStringList &bitacora);

@@ -1,0 +1,377 @@
+// The SMTP client and the mailing run against a real server on 127.0.0.1.
+
+#include "mail/ClienteSmtp.h"
+#include "mail/EnvioCorreos.h"
+
+#include "ServidorPrueba.h"
+#include "Utilidades.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace prueba_correo;
+
+namespace {
+
+const QString Usuario = QStringLiteral("nominas@empresa.mx");
+const QString Password = QStringLiteral("s3creta-Ñ");
+
+CuentaSmtp Cuenta(const ServidorSmtp &s, TlsSmtp tls = TlsSmtp::No,
+                  AutenticacionSmtp a = AutenticacionSmtp::Ninguna)
+{
+    CuentaSmtp c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.puerto = s.puerto();
+    c.usuario = Usuario;
+    c.password = Password;
+    c.autenticacion = a;
+    c.tls = tls;
+    c.ca = Certificados() + QStringLiteral("/ca.pem");
+    c.esperaMs = 5000;
+    return c;
+}
+
+QByteArray Lee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonArray Partes(const QJsonObject &m)
+{
+    return m.value(QStringLiteral("partes")).toArray();
+}
+
+QString Texto(const QJsonObject &o, const char *clave)
+{
+    return o.value(QLatin1String(clave)).toString();
+}
+
+class Envio : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Certificados().isEmpty()) << "no se pudo crear la autoridad de pruebas";
+        ASSERT_TRUE(tmp_.isValid());
+    }
+
+    // A payroll receipt in its own folder; returns its path.
+    QString Recibo(const QString &archivo, const QString &rfc, const QString &nombre, int n)
+    {
+        const QString uuid = QStringLiteral("11111111-2222-3333-4444-%1").arg(n, 12, 10, QLatin1Char('0'));
+        const QString ruta = tmp_.filePath(QStringLiteral("recibos/") + archivo);
+        pruebas::Escribe(ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"),
+                                                   QStringLiteral("--rfc-receptor"), rfc, QStringLiteral("--nombre"),
+                                                   nombre, QStringLiteral("--uuid"), uuid}));
+        return ruta;
+    }
+
+    OpcionesEnvio Opciones(const CuentaSmtp &cuenta)
+    {
+        OpcionesEnvio o;
+        o.asunto = QStringLiteral("Recibo de nómina, quincena 5");
+        o.correoRemitente = QStringLiteral("nominas@empresa.mx");
+        o.nombreRemitente = QStringLiteral("Departamento de Nóminas");
+        o.cc = QStringLiteral("copia@empresa.mx");
+        o.cco = QStringLiteral(" oculta@empresa.mx ,");
+        o.cuenta = cuenta;
+        o.directorio = QStringList{QStringLiteral("RFC,E-mail,Nombre(s)"),
+                                   QStringLiteral("GOMJ850312AB1,jose@empresa.mx,José Gómez"),
+                                   QStringLiteral("PENA850312AB1,maria@empresa.mx,María Peña")};
+        return o;
+    }
+
+    QTemporaryDir tmp_;
+};
+
+// Lines of a log between two of its texts, for order checks.
+qsizetype Indice(const QStringList &bitacora, const QString &prefijo, qsizetype desde = 0)
+{
+    for (qsizetype i = desde; i < bitacora.size(); ++i)
+        if (bitacora[i].startsWith(prefijo))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+// Three receipts, the second one's RFC not in the directory: two messages over
+// STARTTLS with login, every attachment byte for byte, accents intact.
+TEST_F(Envio, TresRecibosUnoSinCorreo)
+{
+    ServidorSmtp s({QStringLiteral("starttls"), false, Usuario, Password, {}, false});
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("uno/Gómez_T.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b = Recibo(QStringLiteral("dos/b.xml"), QStringLiteral("NADI850312AB1"), QStringLiteral("Nadie Ñandú"), 2);
+    const QString c = Recibo(QStringLiteral("tres/peña.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 3);
+    // The first has its PDF already (named without "_T"); the third has none.
+    const QString pdf = QFileInfo(a).absolutePath() + QStringLiteral("/Gómez.pdf");
+    pruebas::Escribe(pdf, QByteArray("%PDF-1.4\n\x80\x81\xFF binario\n%%EOF\n"));
+
+    OpcionesEnvio o = Opciones(Cuenta(s, TlsSmtp::Explicito, AutenticacionSmtp::Default));
+    QStringList vistas;
+    const ResultadoEnvio r = EnviaRecibos({a, b, c}, o, [&](const AvanceEnvio &av) {
+        vistas << av.lineas;
+        return true;
+    });
+    EXPECT_EQ(vistas, r.bitacora);  // every line handed over, once, in order
+    EXPECT_EQ(r.enviados, 2);
+    EXPECT_FALSE(r.cancelado);
+    const QStringList &l = r.bitacora;
+    ASSERT_GE(l.size(), 6);
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("Inicia envio de correos: ")));
+    EXPECT_EQ(l[1], QString(54, u'-'));
+    EXPECT_EQ(l[2], QStringLiteral("Asunto: Recibo de nómina, quincena 5"));
+    EXPECT_EQ(l[3], QStringLiteral(" Envia: Departamento de Nóminas, nominas@empresa.mx"));
+    EXPECT_EQ(l[4], QStringLiteral("    CC: copia@empresa.mx"));
+    EXPECT_EQ(l[5], QString(54, u'-'));
+    EXPECT_EQ(l.mid(6, 3), (QStringList{QStringLiteral("Mensaje enviado OK a: jose@empresa.mx - José Gómez"),
+                                        QStringLiteral("No tenemos el correo de: NADI850312AB1 - Nadie Ñandú"),
+                                        QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña")}));
+    EXPECT_EQ(l.mid(9, 3), (QStringList{QString(), QStringLiteral("Total de mensajes enviados: 2"), QString()}));
+    EXPECT_TRUE(l[12].startsWith(QStringLiteral("Termina envio de correos: ")));
+    EXPECT_EQ(l.mid(13), (QStringList{QString(), QStringLiteral("Fin."), QString(), QString()}));
+
+    const auto m = s.espera(2);
+    ASSERT_EQ(m.size(), 2u);
+    for (const QJsonObject &x : m) {
+        EXPECT_EQ(Texto(x, "asunto"), QStringLiteral("Recibo de nómina, quincena 5"));
+        EXPECT_EQ(Texto(x, "de"), QStringLiteral("Departamento de Nóminas <nominas@empresa.mx>"));
+        EXPECT_EQ(Texto(x, "cc"), QStringLiteral("copia@empresa.mx"));
+        EXPECT_FALSE(x.value(QStringLiteral("tiene_bcc")).toBool());
+        EXPECT_FALSE(Texto(x, "fecha").isEmpty());
+        EXPECT_FALSE(Texto(x, "id").isEmpty());
+        EXPECT_EQ(Texto(x, "tipo"), QStringLiteral("multipart/mixed"));
+        EXPECT_EQ(Texto(x, "de_sobre"), QStringLiteral("nominas@empresa.mx"));
+        EXPECT_TRUE(x.value(QStringLiteral("para_sobre")).toArray().contains(QStringLiteral("oculta@empresa.mx")));
+        EXPECT_EQ(Partes(x)[0].toObject().value(QStringLiteral("tipo")).toString(), QStringLiteral("text/html"));
+    }
+    EXPECT_EQ(Texto(m[0], "para"), QStringLiteral("jose@empresa.mx"));
+    EXPECT_TRUE(Texto(Partes(m[0])[0].toObject(), "texto").contains(QStringLiteral("José Gómez")));
+
+    // XML, QR image and PDF for the first; XML and QR image for the third.
+    const struct
+    {
+        const QJsonObject &mensaje;
+        std::vector<std::tuple<QString, QString, QString>> adjuntos;  // name, type, file
+    } esperados[] = {
+        {m[0],
+         {{QStringLiteral("Gómez_T.xml"), QStringLiteral("text/xml"), a},
+          {QStringLiteral("Gómez.jpg"), QStringLiteral("image/jpeg"), QFileInfo(a).absolutePath() + QStringLiteral("/Gómez.jpg")},
+          {QStringLiteral("Gómez.pdf"), QStringLiteral("application/pdf"), pdf}}},
+        {m[1],
+         {{QStringLiteral("peña.xml"), QStringLiteral("text/xml"), c},
+          {QStringLiteral("peña.jpg"), QStringLiteral("image/jpeg"), QFileInfo(c).absolutePath() + QStringLiteral("/peña.jpg")}}},
+    };
+    for (const auto &e : esperados) {
+        const QJsonArray p = Partes(e.mensaje);
+        ASSERT_EQ(p.size(), qsizetype(e.adjuntos.size() + 1));
+        for (size_t i = 0; i < e.adjuntos.size(); ++i) {
+            const QJsonObject parte = p[qsizetype(i + 1)].toObject();
+            const auto &[nombre, tipo, archivo] = e.adjuntos[i];
+            EXPECT_EQ(Texto(parte, "archivo"), nombre);
+            EXPECT_EQ(Texto(parte, "tipo"), tipo);
+            EXPECT_EQ(Texto(parte, "disposicion"), QStringLiteral("attachment"));
+            const QByteArray bytes = Lee(archivo);
+            EXPECT_FALSE(bytes.isEmpty()) << archivo.toStdString();
+            EXPECT_EQ(Datos(parte), bytes) << nombre.toStdString();
+        }
+    }
+}
+
+TEST_F(Envio, PruebaSinHtmlEscribeLasPaginasYNoEnvia)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José <Gómez>"), 1);
+    const QString b = Recibo(QStringLiteral("b/dos_T.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    OpcionesEnvio o = Opciones(Cuenta(s));
+    o.prueba = true;
+    o.incluirHtml = false;
+    o.retrasoMs = 5000;  // no pause in a test run
+    const ResultadoEnvio r = EnviaRecibos({a, b}, o);
+    EXPECT_EQ(r.enviados, 2);
+    EXPECT_EQ(r.bitacora.filter(QStringLiteral("Mensaje enviado OK a: ")).size(), 2);
+    EXPECT_TRUE(r.bitacora.filter(QStringLiteral("Pausa")).isEmpty());
+    QStringList uno, dos;
+    ASSERT_TRUE(pruebas::Binarios().size() > 0);
+    EXPECT_EQ(QString::fromUtf8(Lee(QFileInfo(a).absolutePath() + QStringLiteral("/uno.html"))).remove(QChar(0xFEFF)),
+              QStringLiteral("José &lt;Gómez&gt;\r\nGOMJ850312AB1\r\n"));
+    EXPECT_EQ(QString::fromUtf8(Lee(QFileInfo(b).absolutePath() + QStringLiteral("/dos.html"))).remove(QChar(0xFEFF)),
+              QStringLiteral("María Peña\r\nPENA850312AB1\r\n"));
+    QThread::msleep(300);
+    EXPECT_TRUE(s.mensajes().empty());
+}
+
+TEST_F(Envio, DestinatarioRechazadoNoSeCuentaYLaCorridaSigue)
+{
+    ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {QStringLiteral("jose@empresa.mx")}});
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    const ResultadoEnvio r = EnviaRecibos({a, b}, Opciones(Cuenta(s)));
+    EXPECT_EQ(r.enviados, 1);
+    const qsizetype err = Indice(r.bitacora, QStringLiteral("Error: "));
+    ASSERT_GE(err, 0);
+    EXPECT_TRUE(r.bitacora[err].contains(QStringLiteral("Buzon inexistente: jose@empresa.mx"))) << r.bitacora[err].toStdString();
+    EXPECT_EQ(r.bitacora[err + 1], QStringLiteral("Mensaje  NO se envio: jose@empresa.mx - José Gómez"));
+    EXPECT_EQ(r.bitacora[err + 2], QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña"));
+    EXPECT_EQ(s.espera(1).size(), 1u);
+}
+
+TEST_F(Envio, CancelarDejaLoEnviadoYCierraLaBitacora)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    QStringList archivos;
+    for (int i = 0; i < 10; ++i)
+        archivos << Recibo(QStringLiteral("r%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"), i);
+    const ResultadoEnvio r = EnviaRecibos(archivos, Opciones(Cuenta(s)), [](const AvanceEnvio &a) { return a.hechos < 3; });
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(r.enviados, 3);
+    const qsizetype fin = Indice(r.bitacora, QStringLiteral("*** Proceso Cancelado ***"));
+    ASSERT_GT(fin, 0);
+    EXPECT_EQ(r.bitacora[fin - 1], QString());
+    EXPECT_EQ(r.bitacora[fin + 2], QStringLiteral("Total de mensajes enviados: 3"));
+    EXPECT_EQ(s.espera(3).size(), 3u);
+    QThread::msleep(200);
+    EXPECT_EQ(s.mensajes().size(), 3u);
+}
+
+TEST_F(Envio, RetrasoEntreMensajes)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    OpcionesEnvio o = Opciones(Cuenta(s));
+    o.retrasoMs = 200;
+    QElapsedTimer t;
+    t.start();
+    const ResultadoEnvio r = EnviaRecibos({a, b}, o);
+    EXPECT_GE(t.elapsed(), 400);
+    EXPECT_EQ(r.bitacora.mid(6, 6),
+              (QStringList{QStringLiteral("Pausa ..."), QStringLiteral("Continua ..."),
+                           QStringLiteral("Mensaje enviado OK a: jose@empresa.mx - José Gómez"), QStringLiteral("Pausa ..."),
+                           QStringLiteral("Continua ..."), QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña")}));
+}
+
+TEST_F(Envio, ServidorMudoAgotaLaEsperaYLaCorridaSigue)
+{
+    ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {}, true});
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    OpcionesEnvio o = Opciones(Cuenta(s));
+    o.cuenta.esperaMs = 1000;
+    const ResultadoEnvio r = EnviaRecibos({a, b}, o);
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_EQ(r.bitacora.filter(QStringLiteral("no respondió en 1 segundos")).size(), 2) << r.bitacora.join(u'\n').toStdString();
+    EXPECT_EQ(r.bitacora.filter(QStringLiteral("Mensaje  NO se envio: ")).size(), 2);
+}
+
+TEST_F(Envio, BitacoraAlRemitente)
+{
+    ServidorSmtp s({QStringLiteral("implicito"), false, Usuario, Password, {}, false});
+    ASSERT_TRUE(s.listo());
+    OpcionesEnvio o = Opciones(Cuenta(s, TlsSmtp::Implicito, AutenticacionSmtp::Default));
+    const QStringList bitacora{QStringLiteral("Inicia envio de correos: 2024-01-01, 10:00:00"),
+                               QStringLiteral("No tenemos el correo de: X - Pérez <y> & Cía"), QStringLiteral("Fin.")};
+    EXPECT_EQ(EnviaBitacora(o, bitacora), QString());
+    const auto m = s.espera(1);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(Texto(m[0], "asunto"), QStringLiteral("Bitacora, Recibo de nómina, quincena 5"));
+    EXPECT_EQ(Texto(m[0], "para"), QStringLiteral("nominas@empresa.mx"));
+    EXPECT_EQ(Texto(m[0], "cc"), QStringLiteral("copia@empresa.mx"));
+    const QJsonArray p = Partes(m[0]);
+    ASSERT_EQ(p.size(), 1);
+    const QString cuerpo = Texto(p[0].toObject(), "texto");
+    EXPECT_EQ(Texto(p[0].toObject(), "tipo"), QStringLiteral("text/html"));
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("No tenemos el correo de: X - Pérez &lt;y&gt; &amp; Cía")));
+    EXPECT_FALSE(cuerpo.contains(Password));
+}
+
+// "Conectar +": greeting, TLS and login, each way it can end.
+struct CasoConexion
+{
+    const char *nombre;
+    OpcionesServidor servidor;
+    TlsSmtp tls;
+    AutenticacionSmtp autenticacion;
+    QString password;
+    const char *error;  // part of the reason; nullptr when the login works
+};
+
+void PrintTo(const CasoConexion &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class Conexion : public ::testing::TestWithParam<CasoConexion>
+{
+};
+
+TEST_P(Conexion, Conectar)
+{
+    ASSERT_FALSE(Certificados().isEmpty());
+    const CasoConexion &c = GetParam();
+    ServidorSmtp s(c.servidor);
+    ASSERT_TRUE(s.listo());
+    CuentaSmtp cuenta = Cuenta(s, c.tls, c.autenticacion);
+    cuenta.password = c.password;
+    cuenta.esperaMs = 1500;
+    ClienteSmtp cliente(cuenta);
+    try {
+        cliente.conecta();
+        EXPECT_EQ(c.error, nullptr) << "conectó sin error";
+        EXPECT_TRUE(cliente.conectado());
+        MensajeCorreo m;
+        m.asunto = QStringLiteral("Prueba");
+        m.correoRemitente = Usuario;
+        m.para = QStringList{QStringLiteral("a@b.mx")};
+        m.cuerpo = QStringLiteral("<p>hola</p>");
+        cliente.envia(m);
+        EXPECT_EQ(s.espera(1).size(), 1u);
+    } catch (const ErrorSmtp &e) {
+        ASSERT_NE(c.error, nullptr) << e.motivo().toStdString();
+        EXPECT_TRUE(e.motivo().contains(QString::fromUtf8(c.error))) << e.motivo().toStdString();
+        EXPECT_FALSE(e.motivo().contains(Password));
+        EXPECT_TRUE(s.mensajes().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Correo, Conexion,
+    ::testing::Values(
+        CasoConexion{"sin_tls_sin_login", {}, TlsSmtp::No, AutenticacionSmtp::Ninguna, Password, nullptr},
+        CasoConexion{"starttls_con_login", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default, Password, nullptr},
+        CasoConexion{"requerido_con_starttls", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Requerido,
+                     AutenticacionSmtp::SSL, Password, nullptr},
+        CasoConexion{"implicito_con_login", {QStringLiteral("implicito"), false, Usuario, Password, {}, false}, TlsSmtp::Implicito,
+                     AutenticacionSmtp::Default, Password, nullptr},
+        CasoConexion{"explicito_sin_starttls_en_el_servidor", {QStringLiteral("no"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito, AutenticacionSmtp::Default, Password, nullptr},
+        CasoConexion{"requerido_sin_starttls_en_el_servidor", {QStringLiteral("no"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Requerido, AutenticacionSmtp::Default, Password, "no ofrece TLS"},
+        CasoConexion{"password_equivocada", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default, QStringLiteral("otra"), "usuario o contraseña incorrectos"},
+        CasoConexion{"login_sin_autenticacion_en_el_servidor", {}, TlsSmtp::No, AutenticacionSmtp::Default, Password,
+                     "rechazó el inicio de sesión"},
+        CasoConexion{"starttls_autoridad_desconocida", {QStringLiteral("starttls"), true, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito, AutenticacionSmtp::Default, Password, "autoridad de certificación desconocida"},
+        CasoConexion{"implicito_autoridad_desconocida", {QStringLiteral("implicito"), true, Usuario, Password, {}, false},
+                     TlsSmtp::Implicito, AutenticacionSmtp::Default, Password, "autoridad de certificación desconocida"},
+        CasoConexion{"implicito_contra_servidor_sin_tls", {}, TlsSmtp::Implicito, AutenticacionSmtp::Ninguna, Password,
+                     "TLS"},
+        CasoConexion{"servidor_mudo", {QStringLiteral("no"), false, {}, {}, {}, true}, TlsSmtp::No,
+                     AutenticacionSmtp::Ninguna, Password, "no respondió"}),
+    [](const ::testing::TestParamInfo<CasoConexion> &i) { return std::string(i.param.nombre); });
