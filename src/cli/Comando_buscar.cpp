@@ -95,6 +95,12 @@ int buscar(const QStringList &argumentos)
     // As the two boxes of the window: a file is of one version or the other.
     if (filtros.SoloCFDI33 && filtros.SoloCFDI40)
         return ErrorDeUso(comando, QStringLiteral("--solo-cfdi33 y --solo-cfdi40 se excluyen"));
+    // The payroll-version and date filters count only while a content test
+    // is on; the window keeps "Incluir solo XML CFDI" on by default, so here
+    // giving one of them turns that test on: a filter given always acts.
+    if (filtros.SoloNomina11 || filtros.SoloNomina12 || !filtros.FiltroFechaPago.isEmpty()
+        || !filtros.FiltroFechaIni.isEmpty() || !filtros.FiltroFechaFin.isEmpty())
+        filtros.SoloCFDI = true;
 
     const QFileInfo info(raiz);
     if (!info.exists()) {

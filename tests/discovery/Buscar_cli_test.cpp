@@ -30,8 +30,8 @@ TEST(VexiloBuscar, OpcionesSalidaYEstados)
         {"sin_opciones", {}, 0, {"a.xml", "b.xml", "sub/d.xml"}, "3 - " + r},
         {"incluir_sistema", {"--incluir-sistema"}, 0, {"a.xml", "b.xml", "Programas/c.xml", "sub/d.xml"}, "4 - " + r},
         {"cfdi33", {"--solo-cfdi33", "--incluir-sistema"}, 0, {"a.xml", "Programas/c.xml"}, "2 - " + r},
-        // No chained boxes: --solo-nomina12 alone does not open the files.
-        {"nomina12_sola", {"--solo-nomina12"}, 0, {"a.xml", "b.xml", "sub/d.xml"}, "3 - " + r},
+        // A payroll filter given acts on its own (it turns the CFDI test on).
+        {"nomina12_sola", {"--solo-nomina12"}, 0, {"a.xml"}, "1 - " + r},
         {"nomina12_con_cfdi", {"--solo-nomina12", "--solo-cfdi"}, 0, {"a.xml"}, "1 - " + r},
         {"fecha_mal_escrita", {"--fecha-fin", "2018-13-01"}, 2, {}, "AAAA-MM-DD"},
         {"opcion_desconocida", {"--todo"}, 2, {}, "opción desconocida: --todo"},
