@@ -1,8 +1,7 @@
 #include "tables/ExportaTablas.h"
 
+#include "shell/ArchivoSalida.h"
 #include "tables/Recorrido_p.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 #include <variant>
@@ -174,9 +173,9 @@ FilaCeldas filaExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
 }
 
 // Hands out the sheet rows of the data rows.  A sheet holds at most
-// MaxFilas rows; the rows after that go on in a further sheet set up like the
-// first ("VexiloXML Tolvek 2", ...), so a large run keeps every row instead
-// of failing or cutting the data off.
+// MaxFilas rows (and MaxBytesHoja of XML); the rows after that go on in a
+// further sheet set up like the first ("VexiloXML Tolvek 2", ...), so a large
+// run keeps every row instead of failing or cutting the data off.
 class Hojas
 {
 public:
@@ -187,7 +186,7 @@ public:
 
     int siguienteFila()
     {
-        if (PrimeraFila + usadas_ + 1 >= LibroXlsx::MaxFilas) {
+        if (PrimeraFila + usadas_ + 1 >= LibroXlsx::MaxFilas || libro_.hojaLlena()) {
             ++hojas_;
             libro_.agregaHoja(NombreHojaXlsx() + QLatin1Char(' ') + QString::number(hojas_));
             inicia_(libro_);
@@ -412,10 +411,10 @@ ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QSt
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    QSaveFile f(salida);
-    const QByteArray bytes = TextoTxt(filas);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        r.error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(salida, f.errorString());
+    try {
+        EscribeArchivo(salida, TextoTxt(filas));
+    } catch (const ErrorSalida &e) {
+        r.error = e.motivo();
         return r;
     }
     r.filas = qint64(filas.size());
