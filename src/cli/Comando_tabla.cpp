@@ -5,16 +5,31 @@
 #include "cli/Comandos.h"
 #include "tables/ExportaTablas.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace {
 
 const QString Nombre = QStringLiteral("tabla");
 
+// A plain amount such as "-1,234.50": the only cell starting with a sign
+// that a spreadsheet may take as it is.
+bool esImporte(const QString &v)
+{
+    static const QRegularExpression importe(QStringLiteral("^[+-]?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    return importe.match(v).hasMatch();
+}
+
 // RFC 4180 quoting: only values holding a comma, a quote or a line break.
+// A value that a spreadsheet would run as a formula (a name such as
+// "=HYPERLINK(...)") takes a leading apostrophe, so it shows as text.
 QByteArray campoCsv(const QString &v)
 {
     QByteArray b = v.toUtf8();
+    static const QByteArray peligrosos("=+-@\t\r");
+    if (!b.isEmpty() && peligrosos.contains(b.front()) && !esImporte(v))
+        b.prepend('\'');
     if (b.contains(',') || b.contains('"') || b.contains('\n') || b.contains('\r'))
         b = '"' + b.replace("\"", "\"\"") + '"';
     return b;

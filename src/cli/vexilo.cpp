@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 std::atomic_bool Interrumpido{false};
 
@@ -100,5 +102,18 @@ int main(int argc, char *argv[])
         Avisa(QStringLiteral("comando desconocido: %1").arg(nombre));
         return uso();
     }
-    return it->second.funcion(args);
+    const int estado = it->second.funcion(args);
+    // A full disk or a closed pipe behind standard output must not pass for
+    // success: the output would be short without a word.
+    errno = 0;
+    const bool vaciada = std::fflush(stdout) == 0;
+    const int numero = errno;
+    if (!vaciada || std::ferror(stdout)) {
+        QString mensaje = QStringLiteral("no se pudo escribir en la salida estándar");
+        if (!vaciada && numero != 0)
+            mensaje += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+        Avisa(mensaje);
+        return estado == 0 ? 1 : estado;
+    }
+    return estado;
 }

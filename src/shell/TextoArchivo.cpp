@@ -1,7 +1,8 @@
 #include "shell/TextoArchivo.h"
 
+#include "shell/ArchivoSalida.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -115,10 +116,11 @@ bool EscribeLineas(const QString &ruta, const QStringList &lineas, QString *erro
 
     // Written aside and renamed over the old file, so a full disk or a crash
     // never leaves the settings half-written.
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    try {
+        EscribeArchivo(ruta, bytes);
+    } catch (const ErrorSalida &e) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, f.errorString());
+            *error = e.motivo();
         return false;
     }
     return true;
