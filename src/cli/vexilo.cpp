@@ -1,5 +1,8 @@
 #include "cli/Comandos.h"
 
+#include "shell/ArchivoEntrada.h"
+#include "shell/RutaBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -37,8 +40,13 @@ int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos,
                           QStringList &archivos)
 {
     desglosar = false;
+    bool opciones = true;
     for (const QString &a : argumentos) {
-        if (a == QLatin1String("--desglosar"))
+        if (!opciones)
+            archivos << a;
+        else if (a == QLatin1String("--"))
+            opciones = false;
+        else if (a == QLatin1String("--desglosar"))
             desglosar = true;
         else if (a.startsWith(QLatin1String("--")))
             return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
@@ -50,21 +58,36 @@ int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos,
     return 0;
 }
 
-bool LeeListaDeRutas(const QString &archivo, QStringList &rutas)
+bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador, QString *error)
 {
-    QFile f;
-    bool abierto = archivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                 : (f.setFileName(archivo), f.open(QIODevice::ReadOnly));
-    if (!abierto)
-        return false;
-    // readAll() reads to the end of a pipe too (a process substitution
-    // reports atEnd() before its first bytes arrive).
-    const QByteArray todo = f.readAll();
-    for (QByteArray linea : todo.split('\n')) {
-        while (linea.endsWith('\r'))
-            linea.chop(1);
+    QByteArray todo;
+    if (archivo == QLatin1String("-")) {
+        QFile f;
+        // readAll() reads to the end of a pipe too (a process substitution
+        // reports atEnd() before its first bytes arrive).
+        if (!f.open(stdin, QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("no se pudo leer la entrada estándar");
+            return false;
+        }
+        todo = f.readAll();
+    } else {
+        try {
+            todo = LeeArchivoEntrada(archivo);
+        } catch (const ErrorEntrada &e) {
+            if (error)
+                *error = e.motivo();
+            return false;
+        }
+    }
+    // Names are bytes: one that is not UTF-8 must still open.
+    for (QByteArray linea : todo.split(separador)) {
+        if (separador == '\n') {
+            while (linea.endsWith('\r'))
+                linea.chop(1);
+        }
         if (!linea.isEmpty())
-            rutas << QString::fromUtf8(linea);
+            rutas << RutaDeBytes(linea);
     }
     return true;
 }
@@ -92,7 +115,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     std::signal(SIGINT, alInterrumpir);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Straight from argv: Qt's decoding would lose the bytes of a file name
+    // that is not UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << RutaDeBytes(QByteArray(argv[i]));
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
         return uso();
     const QString nombre = args.takeFirst();

@@ -1,5 +1,6 @@
 #include "shell/TextoArchivo.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
 #include <QFile>
@@ -71,16 +72,12 @@ QByteArray CodificaTexto(const QString &texto)
 
 bool LeeLineas(const QString &ruta, QStringList &lineas, QString *error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = LeeArchivoEntrada(ruta);
+    } catch (const ErrorEntrada &e) {
         if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
+            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, e.motivo());
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "ventana/VistaXmlTexto.h"
 
+#include "shell/ArchivoEntrada.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -156,12 +158,12 @@ void VistaXmlTexto::aplicaFuente()
 
 bool VistaXmlTexto::CargaArchivo(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    try {
+        AdvMemo1->setText(decodifica(LeeArchivoEntrada(ruta)));
+    } catch (const ErrorEntrada &) {
         Limpia();
         return false;
     }
-    AdvMemo1->setText(decodifica(f.readAll()));
     return true;
 }
 
