@@ -1,5 +1,6 @@
 #include "tables/ExportaTablas.h"
 
+#include "cfdi/Importe.h"
 #include "shell/ArchivoSalida.h"
 #include "tables/Recorrido_p.h"
 
@@ -35,7 +36,7 @@ std::optional<double> numeroDe(const QString &texto)
 {
     bool ok = false;
     const double v = texto.trimmed().toDouble(&ok);  // C locale, "." as decimal point
-    if (!ok || !std::isfinite(v))
+    if (!ok || !ImporteRepresentable(v))
         return std::nullopt;
     return v;
 }
