@@ -48,6 +48,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QShortcut;
 class QSplitter;
 class QTabWidget;
 class QTextBrowser;
@@ -180,6 +181,15 @@ private:
     void RefrescaVistaPdf();
     void NombresArchivos();
     void VerificarClick();
+
+    // Vexilo_prinCancelar.cpp (files in and out): Cancel beside the progress
+    // bar and Esc for the table fills and exports; export buttons held while
+    // an export runs.
+    void ConectaCancelarTablas();
+    void CancelaTablas();
+    void TablasTrabajando();
+    QPushButton *bCancelarTabla = nullptr;
+    QShortcut *EscCancelaTablas_ = nullptr;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;
