@@ -122,15 +122,20 @@ bool esBlanco(char c)
 }
 
 // A text cell from after its "<c" and attributes.
-void ponTexto(std::string &s, const QByteArray &utf8)
+void ponTexto(std::string &s, const char *utf8, size_t n)
 {
     // Without the attribute, readers drop the spaces around the text.
-    if (esBlanco(utf8.front()) || esBlanco(utf8.back()))
+    if (esBlanco(utf8[0]) || esBlanco(utf8[n - 1]))
         s += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
     else
         s += " t=\"inlineStr\"><is><t>";
-    ponEscapado(s, utf8.constData(), size_t(utf8.size()));
+    ponEscapado(s, utf8, n);
     s += "</t></is></c>";
+}
+
+void ponTexto(std::string &s, const QByteArray &utf8)
+{
+    ponTexto(s, utf8.constData(), size_t(utf8.size()));
 }
 
 void ponNumero(std::string &s, double valor)
@@ -453,8 +458,13 @@ void CeldasXlsx::abre(int columna)
 {
     if (columna < siguiente_ || columna >= MaxColumnas)
         throw std::logic_error("CeldasXlsx: columna fuera de orden");
-    if (primera_ < 0)
+    if (primera_ < 0) {
         primera_ = columna;
+        // Sized for a row of the expanded table at once: a row's memory is
+        // allocated on the reading threads, by the million.
+        xml_.reserve(1024);
+        huecos_.reserve(24);
+    }
     xml_ += "<c r=\"";
     ponColumna(xml_, columna);
     huecos_.push_back(uint32_t(xml_.size()));
@@ -468,6 +478,28 @@ void CeldasXlsx::textoUtf8(int columna, const QByteArray &utf8)
         return;
     abre(columna);
     ponTexto(xml_, utf8);
+}
+
+void CeldasXlsx::texto(int columna, const QString &valor)
+{
+    if (valor.isEmpty())
+        return;
+    // RFCs, dates, codes and most names are ASCII: they go in without a
+    // UTF-8 copy of their own (an allocation per cell, by the million).
+    char ascii[256];
+    const qsizetype n = valor.size();
+    bool esAscii = n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; esAscii && i < n; ++i) {
+        const char16_t c = valor.at(i).unicode();
+        esAscii = c < 0x80;
+        ascii[i] = char(c);
+    }
+    if (!esAscii) {
+        textoUtf8(columna, LibroXlsx::Utf8(valor));
+        return;
+    }
+    abre(columna);
+    ponTexto(xml_, ascii, size_t(n));
 }
 
 void CeldasXlsx::numero(int columna, double valor, const FormatoXlsx *formato)

@@ -38,6 +38,7 @@ class CeldasXlsx
 {
 public:
     void textoUtf8(int columna, const QByteArray &utf8);  // empty: nothing
+    void texto(int columna, const QString &valor);        // empty: nothing
     void numero(int columna, double valor, const FormatoXlsx *formato = nullptr);
 
 private:
