@@ -1,8 +1,8 @@
 #include "shell/ArchivoSalida.h"
 
+#include "shell/RutaBytes.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -87,7 +87,7 @@ ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
 {
     if (destino.isEmpty())
         throw ErrorSalida(QStringLiteral("No se indicó el archivo de salida."));
-    std::string ruta = QFile::encodeName(destino).toStdString();
+    std::string ruta = BytesDeRuta(destino).toStdString();
     struct stat st{};
     bool existe = false;
     for (int enlaces = 0;; ++enlaces) {
@@ -116,7 +116,7 @@ ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
             falla(QStringLiteral("no es un archivo común (es un dispositivo, una tubería o un socket); no se "
                                  "escribe en él"));
     }
-    objetivo_ = QFile::decodeName(QByteArray::fromStdString(ruta));
+    objetivo_ = RutaDeBytes(QByteArray::fromStdString(ruta));
 
     // Beside the target, so that the final rename stays on one file system.
     const std::string temporal = carpetaDe(ruta) + "/." + nombreDe(ruta) + '.'
@@ -124,7 +124,7 @@ ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
     fd_ = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0)
         falla(TextoError(errno));
-    temporal_ = QFile::decodeName(QByteArray::fromStdString(temporal));
+    temporal_ = RutaDeBytes(QByteArray::fromStdString(temporal));
     if (existe) {
         modo_ = unsigned(st.st_mode) & 07777u;
     } else {
@@ -139,7 +139,7 @@ ArchivoSalida::~ArchivoSalida()
     if (fd_ >= 0)
         ::close(fd_);
     if (!confirmado_ && !temporal_.isEmpty())
-        ::unlink(QFile::encodeName(temporal_).constData());
+        ::unlink(BytesDeRuta(temporal_).constData());
 }
 
 void ArchivoSalida::cierraDescriptor()
@@ -173,7 +173,7 @@ void ArchivoSalida::confirma()
 {
     if (confirmado_)
         throw std::logic_error("ArchivoSalida::confirma dos veces");
-    const QByteArray temporal = QFile::encodeName(temporal_);
+    const QByteArray temporal = BytesDeRuta(temporal_);
     // A library writing by name may have put a file of its own in place of
     // the one opened here: flush that one.
     if (fd_ >= 0)
@@ -188,7 +188,7 @@ void ArchivoSalida::confirma()
     ::close(fd);
     if (!ok)
         falla(TextoError(error));
-    if (std::rename(temporal.constData(), QFile::encodeName(objetivo_).constData()) != 0)
+    if (std::rename(temporal.constData(), BytesDeRuta(objetivo_).constData()) != 0)
         falla(TextoError(errno));
     confirmado_ = true;
 }

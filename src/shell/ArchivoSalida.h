@@ -22,7 +22,8 @@
 //                                          // or let a library write to salida.temporal()
 //     salida.confirma();                   // throws ErrorSalida; the file is in place
 //
-// or, for data held whole in memory, EscribeArchivo(ruta, bytes).  Without
+// or, for data held whole in memory, EscribeArchivo(ruta, bytes).  Paths are
+// taken in the form of RutaBytes.h (names that are not UTF-8 work too).  Without
 // confirma() the destructor removes the temporary file.  An object is used by
 // one thread at a time.
 

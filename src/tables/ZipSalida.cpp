@@ -1,6 +1,6 @@
 #include "tables/ZipSalida.h"
 
-#include <QFile>
+#include "shell/RutaBytes.h"
 
 #include <zip.h>
 
@@ -341,7 +341,7 @@ struct EscritorZip::Estado
 
 EscritorZip::EscritorZip(const QString &ruta) : e_(std::make_unique<Estado>())
 {
-    e_->ruta = QFile::encodeName(ruta);
+    e_->ruta = BytesDeRuta(ruta);
     e_->abre();
 }
 
