@@ -53,6 +53,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QShortcut;
 class QSplitter;
 class QTabWidget;
 class QTextBrowser;
@@ -239,6 +240,15 @@ private:
     QFutureWatcher<QString> conexion_;    // "Conectar +" and the log mail: the reason of a failure
     QFutureWatcher<ResultadoEnvio> envio_;
     std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;
+
+    // Vexilo_prinCancelar.cpp (files in and out): Cancel beside the progress
+    // bar and Esc for the table fills and exports; export buttons held while
+    // an export runs.
+    void ConectaCancelarTablas();
+    void CancelaTablas();
+    void TablasTrabajando();
+    QPushButton *bCancelarTabla = nullptr;
+    QShortcut *EscCancelaTablas_ = nullptr;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

@@ -68,6 +68,7 @@ void TForm11::ConectaTablas()
     connect(Button8, &QPushButton::clicked, this, &TForm11::Button8Click);
     connect(Button14, &QPushButton::clicked, this, &TForm11::Button14Click);
     connect(Button16, &QPushButton::clicked, this, &TForm11::Button16Click);
+    ConectaCancelarTablas();
 }
 
 // The selected entries in the order of the list, whatever order they were
@@ -159,7 +160,7 @@ void TForm11::Button16Click()
     if (ruta.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (Grid1->llenando())
+    if (Grid1->llenando() || Grid1->ordenando())
         Grid1->espera();
     const ResultadoExportacion r = Grid1->exportaTxt(ruta);
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #include "cfdi/CadenaOriginal.h"
 
+#include "shell/ArchivoEntrada.h"
+#include "shell/RutaBytes.h"
 #include "cfdi/SacaDatosXML.h"
 #include "shell/Rutas.h"
 
@@ -420,10 +422,12 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja, bool *ok
     if (ok)
         *ok = false;
     const QString error = QStringLiteral("error");
-    QFile archivo(rutaXml);
-    if (!archivo.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = LeeArchivoEntrada(rutaXml);
+    } catch (const ErrorEntrada &) {
         return error;
-    const QByteArray bytes = archivo.readAll();
+    }
 
     Motor &m = motor();
     std::lock_guard<std::mutex> bloqueo(m.cerrojo);
@@ -435,7 +439,7 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja, bool *ok
     Silencio s(&mensajes);
     // The same parser options as the reader: no network, no DTD, no entities.
     const DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
-                                   QFile::encodeName(QFileInfo(rutaXml).absoluteFilePath()).constData(), nullptr,
+                                   BytesDeRuta(QFileInfo(rutaXml).absoluteFilePath()).constData(), nullptr,
                                    XML1::opcionesSeguras()));
     if (!doc)
         return error;

@@ -1,5 +1,7 @@
 #include "cfdi/SacaDatosXML.h"
 
+#include "cfdi/Importe.h"
+
 #include <QLatin1StringView>
 
 #include <charconv>
@@ -68,7 +70,13 @@ bool convierte(const QString &s, T &v)
 bool aDouble(const QString &s, double &v)
 {
     v = 0;
-    return convierte(s, v);
+    if (!convierte(s, v))
+        return false;
+    if (!ImporteRepresentable(v)) {
+        v = 0;
+        return false;
+    }
+    return true;
 }
 
 bool aEntero(const QString &s, int &v)
@@ -98,6 +106,25 @@ struct Lectura
         if (salida)
             salida->avisos << texto;
     }
+
+    // Nodes are matched with the prefixes "cfdi:" and "tfd:" as written; a
+    // file that binds the same namespaces to other prefixes yields only the
+    // root's attributes, and the user is told why the rest stays empty.
+    void prefijoAjeno(NodoXml n, std::string_view esperado)
+    {
+        if (prefijosAjenos || !n.esElemento())
+            return;
+        const QString nombre = n.nombre();
+        const std::string_view local = esperado.substr(esperado.find(':') + 1);
+        const qsizetype dos = nombre.indexOf(QLatin1Char(':'));
+        if (QStringView(nombre).mid(dos + 1) != QLatin1StringView(local.data(), qsizetype(local.size()))
+            || n.es(esperado))
+            return;
+        prefijosAjenos = true;
+        aviso(QStringLiteral("Solo se leyeron los atributos del comprobante: el archivo usa prefijos de espacio de "
+                             "nombres distintos de cfdi: y tfd:"));
+    }
+    bool prefijosAjenos = false;
 
     void raiz(NodoXml r);
     void relacionados(NodoXml n);
@@ -162,7 +189,10 @@ void Lectura::raiz(NodoXml r)
 
     d.ReiniciaAcumulados();
 
+    prefijoAjeno(r, "cfdi:Comprobante");
     for (NodoXml h = r.primerHijo(); h; h = h.siguiente()) {
+        prefijoAjeno(h, "cfdi:Emisor");
+        prefijoAjeno(h, "cfdi:Complemento");
         if (v33 && h.es("cfdi:CfdiRelacionados")) {
             relacionados(h);
         } else if (v40 && h.es("cfdi:InformacionGlobal")) {
@@ -283,6 +313,7 @@ void Lectura::conceptos(NodoXml n)
 void Lectura::complemento(NodoXml n)
 {
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        prefijoAjeno(h, "tfd:TimbreFiscalDigital");
         if (h.es("tfd:TimbreFiscalDigital")) {
             // The voucher's version decides the spelling, not the stamp's own.
             const Atributos at(h);

@@ -1,5 +1,7 @@
 #include "cfdi/XML1.h"
 
+#include "shell/ArchivoEntrada.h"
+
 #include <QFile>
 
 #include <libxml/parser.h>
@@ -196,10 +198,13 @@ void XML1::libera()
 
 void XML1::cargaArchivo(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorXml(ruta, QStringLiteral("no se pudo abrir el archivo (%1)").arg(f.errorString()));
-    cargaMemoria(f.readAll(), ruta);
+    QByteArray datos;
+    try {
+        datos = LeeArchivoEntrada(ruta);
+    } catch (const ErrorEntrada &e) {
+        throw ErrorXml(ruta, e.motivo());
+    }
+    cargaMemoria(datos, ruta);
 }
 
 void XML1::cargaMemoria(const QByteArray &datos, const QString &ruta)

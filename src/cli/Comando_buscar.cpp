@@ -4,6 +4,7 @@
 
 #include "cli/Comandos.h"
 #include "discovery/FindDocs.h"
+#include "shell/RutaBytes.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -52,8 +53,25 @@ int buscar(const QStringList &argumentos)
         {"--fecha-fin", &FiltrosDocs::FiltroFechaFin, true},
     };
 
+    char separador = '\n';  // -0: NUL, for names holding line breaks
+    bool opciones = true;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &a = argumentos[i];
+        if (opciones && a == QLatin1String("--")) {
+            opciones = false;
+            continue;
+        }
+        if (opciones && (a == QLatin1String("-0") || a == QLatin1String("--nul"))) {
+            separador = '\0';
+            continue;
+        }
+        if (!opciones) {
+            if (hayRaiz)
+                return ErrorDeUso(comando, QStringLiteral("sobra un argumento: %1").arg(a));
+            raiz = a;
+            hayRaiz = true;
+            continue;
+        }
         if (a == QLatin1String("--incluir-sistema")) {
             filtros.ExcluirWindows = false;
             filtros.ExcluirProgramas = false;
@@ -113,11 +131,12 @@ int buscar(const QStringList &argumentos)
     }
 
     const bool progreso = ::isatty(STDERR_FILENO) != 0;
-    const ResultadoBusqueda r = FindDocs(raiz, filtros, [progreso](const AvanceBusqueda &a) {
+    const ResultadoBusqueda r = FindDocs(raiz, filtros, [progreso, separador](const AvanceBusqueda &a) {
         for (const QString &p : a.nuevos) {
-            const QByteArray b = p.toUtf8();
+            // The name's own bytes, whatever their encoding.
+            const QByteArray b = BytesDeRuta(p);
             std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), stdout);
-            std::fputc('\n', stdout);
+            std::fputc(separador, stdout);
         }
         if (progreso && !a.final)
             std::fprintf(stderr, "\r%lld revisados, %lld aceptados", static_cast<long long>(a.revisados),
@@ -140,7 +159,7 @@ const RegistroComando registro(
     "buscar",
     "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] [--solo-nomina11] "
     "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
-    "[--fecha-fin AAAA-MM-DD] [--incluir-sistema]",
+    "[--fecha-fin AAAA-MM-DD] [--incluir-sistema] [-0|--nul] [--]",
     &buscar);
 
 }  // namespace

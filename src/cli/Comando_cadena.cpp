@@ -14,9 +14,12 @@ namespace {
 
 int cadena(const QStringList &argumentos)
 {
-    if (argumentos.size() != 1)
+    QStringList resto = argumentos;
+    if (!resto.isEmpty() && resto.first() == QLatin1String("--"))
+        resto.removeFirst();
+    if (resto.size() != 1)
         return ErrorDeUso(QStringLiteral("cadena"), QStringLiteral("se espera un archivo"));
-    const QString ruta = argumentos.first();
+    const QString ruta = resto.first();
 
     XML1 doc;
     // The record holds whole accumulator tables: too big for the stack.

@@ -17,9 +17,16 @@ namespace {
 int qr(const QStringList &argumentos)
 {
     QString ruta, jpg;
+    bool opciones = true;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &a = argumentos.at(i);
-        if (a == QLatin1String("--jpg")) {
+        if (opciones && a == QLatin1String("--")) {
+            opciones = false;
+        } else if (!opciones) {
+            if (!ruta.isEmpty())
+                return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("argumento inesperado: %1").arg(a));
+            ruta = a;
+        } else if (a == QLatin1String("--jpg")) {
             if (++i >= argumentos.size())
                 return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("--jpg espera un archivo"));
             jpg = argumentos.at(i);

@@ -5,16 +5,31 @@
 #include "cli/Comandos.h"
 #include "tables/ExportaTablas.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace {
 
 const QString Nombre = QStringLiteral("tabla");
 
+// A plain amount such as "-1,234.50": the only cell starting with a sign
+// that a spreadsheet may take as it is.
+bool esImporte(const QString &v)
+{
+    static const QRegularExpression importe(QStringLiteral("^[+-]?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    return importe.match(v).hasMatch();
+}
+
 // RFC 4180 quoting: only values holding a comma, a quote or a line break.
+// A value that a spreadsheet would run as a formula (a name such as
+// "=HYPERLINK(...)") takes a leading apostrophe, so it shows as text.
 QByteArray campoCsv(const QString &v)
 {
     QByteArray b = v.toUtf8();
+    static const QByteArray peligrosos("=+-@\t\r");
+    if (!b.isEmpty() && peligrosos.contains(b.front()) && !esImporte(v))
+        b.prepend('\'');
     if (b.contains(',') || b.contains('"') || b.contains('\n') || b.contains('\r'))
         b = '"' + b.replace("\"", "\"\"") + '"';
     return b;
@@ -47,9 +62,20 @@ int tabla(const QStringList &argumentos)
 {
     bool expandida = false, desglosar = false, csv = false;
     QString xlsx, txt;
-    QStringList rutas;
+    // Files and lists in the order given; the lists are read once every
+    // option is known (-0 may follow --lista).
+    enum class Fuente { Archivo, Lista, ListaNul };
+    std::vector<std::pair<Fuente, QString>> fuentes;
+    bool nul = false, opciones = true;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &a = argumentos[i];
+        if (!opciones || a == QLatin1String("--")) {
+            if (opciones)
+                opciones = false;
+            else
+                fuentes.emplace_back(Fuente::Archivo, a);
+            continue;
+        }
         auto valor = [&](QString &destino) {
             if (i + 1 >= argumentos.size())
                 return false;
@@ -68,18 +94,30 @@ int tabla(const QStringList &argumentos)
         } else if (a == QLatin1String("--txt")) {
             if (!valor(txt))
                 return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --txt"));
-        } else if (a == QLatin1String("--lista")) {
+        } else if (a == QLatin1String("--lista") || a == QLatin1String("--lista0")) {
             QString lista;
             if (!valor(lista))
-                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de --lista"));
-            if (!LeeListaDeRutas(lista, rutas)) {
-                Avisa(QStringLiteral("no se pudo leer la lista %1").arg(lista));
-                return 2;
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
+                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de %1").arg(a));
+            fuentes.emplace_back(a == QLatin1String("--lista") ? Fuente::Lista : Fuente::ListaNul, lista);
+        } else if (a == QLatin1String("-0")) {
+            nul = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return ErrorDeUso(Nombre, QStringLiteral("opción desconocida: %1").arg(a));
         } else {
-            rutas << a;
+            fuentes.emplace_back(Fuente::Archivo, a);
+        }
+    }
+    QStringList rutas;
+    for (const auto &[fuente, valor] : fuentes) {
+        if (fuente == Fuente::Archivo) {
+            rutas << valor;
+            continue;
+        }
+        QString error;
+        const char separador = fuente == Fuente::ListaNul || nul ? '\0' : '\n';
+        if (!LeeListaDeRutas(valor, rutas, separador, &error)) {
+            Avisa(QStringLiteral("no se pudo leer la lista %1: %2").arg(valor, error));
+            return 2;
         }
     }
     if (int(!xlsx.isEmpty()) + int(!txt.isEmpty()) + int(csv) != 1)
@@ -134,7 +172,7 @@ int tabla(const QStringList &argumentos)
 
 RegistroComando registro("tabla",
                          "tabla [--expandida] [--desglosar] (--xlsx SALIDA | --txt SALIDA | --csv) "
-                         "[--lista ARCHIVO] ARCHIVO...",
+                         "[--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
                          &tabla);
 
 }  // namespace

@@ -36,10 +36,14 @@ extern std::atomic_bool Interrumpido;
 void Avisa(const QString &mensaje);
 // Prints the usage of one command on standard error and returns 2.
 int ErrorDeUso(const QString &comando, const QString &detalle = QString());
-// Splits the arguments "[--desglosar] ARCHIVO..." of `comando`.  Returns 0
-// when they parse, or the usage error's status (an unknown option or no file)
-// after printing it.
+// Splits the arguments "[--desglosar] [--] ARCHIVO..." of `comando` ("--"
+// ends the options, so a file may be named "--x").  Returns 0 when they
+// parse, or the usage error's status (an unknown option or no file) after
+// printing it.
 int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
                           QStringList &archivos);
-// Reads the paths of a --lista FILE ("-" for standard input), one per line.
-bool LeeListaDeRutas(const QString &archivo, QStringList &rutas);
+// Reads the paths of a --lista FILE ("-" for standard input), one per line,
+// or separated by NUL bytes (`separador` '\0', for names holding line
+// breaks, as find -print0 writes them).  Names are taken as bytes
+// (RutaBytes.h).  False with the Spanish reason in `error`.
+bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador = '\n', QString *error = nullptr);

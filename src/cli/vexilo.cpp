@@ -1,11 +1,16 @@
 #include "cli/Comandos.h"
 
+#include "shell/ArchivoEntrada.h"
+#include "shell/RutaBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 std::atomic_bool Interrumpido{false};
 
@@ -35,8 +40,13 @@ int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos,
                           QStringList &archivos)
 {
     desglosar = false;
+    bool opciones = true;
     for (const QString &a : argumentos) {
-        if (a == QLatin1String("--desglosar"))
+        if (!opciones)
+            archivos << a;
+        else if (a == QLatin1String("--"))
+            opciones = false;
+        else if (a == QLatin1String("--desglosar"))
             desglosar = true;
         else if (a.startsWith(QLatin1String("--")))
             return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
@@ -48,21 +58,36 @@ int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos,
     return 0;
 }
 
-bool LeeListaDeRutas(const QString &archivo, QStringList &rutas)
+bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador, QString *error)
 {
-    QFile f;
-    bool abierto = archivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                 : (f.setFileName(archivo), f.open(QIODevice::ReadOnly));
-    if (!abierto)
-        return false;
-    // readAll() reads to the end of a pipe too (a process substitution
-    // reports atEnd() before its first bytes arrive).
-    const QByteArray todo = f.readAll();
-    for (QByteArray linea : todo.split('\n')) {
-        while (linea.endsWith('\r'))
-            linea.chop(1);
+    QByteArray todo;
+    if (archivo == QLatin1String("-")) {
+        QFile f;
+        // readAll() reads to the end of a pipe too (a process substitution
+        // reports atEnd() before its first bytes arrive).
+        if (!f.open(stdin, QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("no se pudo leer la entrada estándar");
+            return false;
+        }
+        todo = f.readAll();
+    } else {
+        try {
+            todo = LeeArchivoEntrada(archivo);
+        } catch (const ErrorEntrada &e) {
+            if (error)
+                *error = e.motivo();
+            return false;
+        }
+    }
+    // Names are bytes: one that is not UTF-8 must still open.
+    for (QByteArray linea : todo.split(separador)) {
+        if (separador == '\n') {
+            while (linea.endsWith('\r'))
+                linea.chop(1);
+        }
         if (!linea.isEmpty())
-            rutas << QString::fromUtf8(linea);
+            rutas << RutaDeBytes(linea);
     }
     return true;
 }
@@ -105,7 +130,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     std::signal(SIGINT, alInterrumpir);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Straight from argv: Qt's decoding would lose the bytes of a file name
+    // that is not UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << RutaDeBytes(QByteArray(argv[i]));
     if (args.isEmpty())
         return uso(false);
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
@@ -121,5 +150,18 @@ int main(int argc, char *argv[])
         std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
         return 0;
     }
-    return it->second.funcion(args);
+    const int estado = it->second.funcion(args);
+    // A full disk or a closed pipe behind standard output must not pass for
+    // success: the output would be short without a word.
+    errno = 0;
+    const bool vaciada = std::fflush(stdout) == 0;
+    const int numero = errno;
+    if (!vaciada || std::ferror(stdout)) {
+        QString mensaje = QStringLiteral("no se pudo escribir en la salida estándar");
+        if (!vaciada && numero != 0)
+            mensaje += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+        Avisa(mensaje);
+        return estado == 0 ? 1 : estado;
+    }
+    return estado;
 }

@@ -3,6 +3,7 @@
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
+#include "shell/RutaBytes.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -69,7 +70,7 @@ private:
 
 QString decodifica(const std::string &bytes)
 {
-    return QFile::decodeName(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return RutaDeBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString textoError(int e)
@@ -459,7 +460,7 @@ class Recorrido
 {
 public:
     Recorrido(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzar &alAvanzar, int hilos)
-        : reglas_(filtros), alAvanzar_(alAvanzar), raiz_(QFile::encodeName(raiz).toStdString())
+        : reglas_(filtros), alAvanzar_(alAvanzar), raiz_(BytesDeRuta(raiz).toStdString())
     {
         resultado_.raiz = raiz;
         if (reglas_.compuerta) {

@@ -1,5 +1,7 @@
 #include "presentation/FormatoImporte.h"
 
+#include "cfdi/Importe.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -77,7 +79,7 @@ double ImporteDeTexto(const QString &texto, const QString &campo)
         return 0;
     bool ok = false;
     const double valor = limpio.toDouble(&ok);  // C locale, no group separators
-    if (!ok || !std::isfinite(valor))
+    if (!ok || !ImporteRepresentable(valor))
         throw ErrorImporte(campo, texto);
     return valor;
 }

@@ -1,6 +1,7 @@
 #include "presentation/ttreexml.h"
 
 #include "cfdi/XML1.h"
+#include "shell/ArchivoEntrada.h"
 
 #include <QFile>
 #include <QList>
@@ -167,11 +168,12 @@ private:
 void TXMLToTree::XMLToTree2(QStandardItemModel *Tree, const QString &FileName)
 {
     FTree = Tree;
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorXml(FileName, QStringLiteral("no se pudo abrir el archivo (%1)").arg(f.errorString()));
-    const QByteArray datos = f.readAll();
-    f.close();
+    QByteArray datos;
+    try {
+        datos = LeeArchivoEntrada(FileName);
+    } catch (const ErrorEntrada &e) {
+        throw ErrorXml(FileName, e.motivo());
+    }
 
     XML1 doc;
     doc.cargaMemoria(datos, FileName);

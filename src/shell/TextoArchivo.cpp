@@ -1,7 +1,9 @@
 #include "shell/TextoArchivo.h"
 
+#include "shell/ArchivoEntrada.h"
+#include "shell/ArchivoSalida.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -70,16 +72,12 @@ QByteArray CodificaTexto(const QString &texto)
 
 bool LeeLineas(const QString &ruta, QStringList &lineas, QString *error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = LeeArchivoEntrada(ruta);
+    } catch (const ErrorEntrada &e) {
         if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
+            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, e.motivo());
         return false;
     }
 
@@ -115,10 +113,11 @@ bool EscribeLineas(const QString &ruta, const QStringList &lineas, QString *erro
 
     // Written aside and renamed over the old file, so a full disk or a crash
     // never leaves the settings half-written.
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    try {
+        EscribeArchivo(ruta, bytes);
+    } catch (const ErrorSalida &e) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, f.errorString());
+            *error = e.motivo();
         return false;
     }
     return true;

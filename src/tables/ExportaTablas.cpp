@@ -1,8 +1,8 @@
 #include "tables/ExportaTablas.h"
 
+#include "cfdi/Importe.h"
+#include "shell/ArchivoSalida.h"
 #include "tables/Recorrido_p.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 #include <variant>
@@ -36,9 +36,16 @@ std::optional<double> numeroDe(const QString &texto)
 {
     bool ok = false;
     const double v = texto.trimmed().toDouble(&ok);  // C locale, "." as decimal point
-    if (!ok || !std::isfinite(v))
+    if (!ok || !ImporteRepresentable(v))
         return std::nullopt;
     return v;
+}
+
+std::variant<std::monostate, QString, double> numeroOVacio(const QString &texto)
+{
+    if (auto v = numeroDe(texto))
+        return *v;
+    return std::monostate{};
 }
 
 Celda celdaNumero(const QString &texto)
@@ -116,54 +123,57 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
     return f;
 }
 
-FilaCeldas filaExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
+// A row of the expanded workbook, its texts as the record holds them.
+using FilaTextos = std::vector<std::variant<std::monostate, QString, double>>;
+
+FilaTextos textosExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
 {
-    FilaCeldas c;
+    FilaTextos c;
     c.reserve(ColumnasExpandida);
     c.emplace_back(std::monostate{});
-    c.emplace_back(Texto(d.RFC_Emisor));
-    c.emplace_back(Texto(d.RFC_Receptor));
-    c.emplace_back(Texto(d.NumEmpleado));
-    c.emplace_back(Texto(d.Nombre));
+    c.emplace_back(QString(d.RFC_Emisor));
+    c.emplace_back(QString(d.RFC_Receptor));
+    c.emplace_back(QString(d.NumEmpleado));
+    c.emplace_back(QString(d.Nombre));
     switch (e.clase) {
     case ClaseDetalle::Percepcion:
-        c.emplace_back(Texto(e.concepto));
-        c.emplace_back(Texto(e.clave));
-        c.emplace_back(Texto(QLatin1Char('P') + e.tipo));
-        c.push_back(celdaNumero(e.gravado));
-        c.push_back(celdaNumero(e.exento));
+        c.emplace_back(QString(e.concepto));
+        c.emplace_back(QString(e.clave));
+        c.emplace_back(QString(QLatin1Char('P') + e.tipo));
+        c.push_back(numeroOVacio(e.gravado));
+        c.push_back(numeroOVacio(e.exento));
         c.emplace_back(0.0);
         c.emplace_back(0.0);
         break;
     case ClaseDetalle::Deduccion11:
     case ClaseDetalle::Deduccion12:
-        c.emplace_back(Texto(e.concepto));
-        c.emplace_back(Texto(e.clave));
-        c.emplace_back(Texto(QLatin1Char('D') + e.tipo));
+        c.emplace_back(QString(e.concepto));
+        c.emplace_back(QString(e.clave));
+        c.emplace_back(QString(QLatin1Char('D') + e.tipo));
         c.emplace_back(0.0);
         c.emplace_back(0.0);
-        c.push_back(celdaNumero(e.gravado));
+        c.push_back(numeroOVacio(e.gravado));
         if (e.clase == ClaseDetalle::Deduccion11)
-            c.push_back(celdaNumero(e.exento));
+            c.push_back(numeroOVacio(e.exento));
         else
             c.emplace_back(0.0);
         break;
     case ClaseDetalle::OtroPago:
-        c.emplace_back(Texto(QStringLiteral("OTROS PAGOS")));
-        c.emplace_back(Texto(QLatin1Char('*') + e.otro.Clave));
-        c.emplace_back(Texto(QLatin1Char('*') + e.otro.TipoOtroPago));
+        c.emplace_back(QStringLiteral("OTROS PAGOS"));
+        c.emplace_back(QString(QLatin1Char('*') + e.otro.Clave));
+        c.emplace_back(QString(QLatin1Char('*') + e.otro.TipoOtroPago));
         for (int k = 0; k < 4; ++k)
             c.emplace_back(0.0);
         break;
     }
-    c.emplace_back(Texto(d.Fecha_Pago));
-    c.emplace_back(Texto(d.Fecha_Inicio));
-    c.emplace_back(Texto(d.Fecha_Fin));
+    c.emplace_back(QString(d.Fecha_Pago));
+    c.emplace_back(QString(d.Fecha_Inicio));
+    c.emplace_back(QString(d.Fecha_Fin));
     if (e.clase == ClaseDetalle::OtroPago) {
-        c.emplace_back(Texto(e.otro.TipoOtroPago));
-        c.emplace_back(Texto(e.otro.Clave));
-        c.emplace_back(Texto(e.otro.Concepto));
-        c.push_back(celdaNumero(e.otro.Importe));
+        c.emplace_back(QString(e.otro.TipoOtroPago));
+        c.emplace_back(QString(e.otro.Clave));
+        c.emplace_back(QString(e.otro.Concepto));
+        c.push_back(numeroOVacio(e.otro.Importe));
     } else {
         c.emplace_back(std::monostate{});
         c.emplace_back(std::monostate{});
@@ -173,10 +183,23 @@ FilaCeldas filaExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
     return c;
 }
 
+// The same row as cells made ahead, its texts taken straight from the
+// record (no UTF-8 copy per cell): the expanded workbook has over a million.
+void celdasExpandidaXlsx(CeldasXlsx &celdas, const DatosCfdi &d, const DetalleExpandido &e, const FormatoXlsx *rojo)
+{
+    const FilaTextos f = textosExpandidaXlsx(d, e);
+    for (size_t c = 1; c < f.size(); ++c) {
+        if (const auto *t = std::get_if<QString>(&f[c]))
+            celdas.texto(int(c), *t);
+        else if (const auto *v = std::get_if<double>(&f[c]))
+            celdas.numero(int(c), *v, rojo);
+    }
+}
+
 // Hands out the sheet rows of the data rows.  A sheet holds at most
-// MaxFilas rows; the rows after that go on in a further sheet set up like the
-// first ("VexiloXML Tolvek 2", ...), so a large run keeps every row instead
-// of failing or cutting the data off.
+// MaxFilas rows (and MaxBytesHoja of XML); the rows after that go on in a
+// further sheet set up like the first ("VexiloXML Tolvek 2", ...), so a large
+// run keeps every row instead of failing or cutting the data off.
 class Hojas
 {
 public:
@@ -187,7 +210,7 @@ public:
 
     int siguienteFila()
     {
-        if (PrimeraFila + usadas_ + 1 >= LibroXlsx::MaxFilas) {
+        if (PrimeraFila + usadas_ + 1 >= LibroXlsx::MaxFilas || libro_.hojaLlena()) {
             ++hojas_;
             libro_.agregaHoja(NombreHojaXlsx() + QLatin1Char(' ') + QString::number(hojas_));
             inicia_(libro_);
@@ -321,16 +344,8 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
         recorrido::Produce<std::vector<CeldasXlsx>> produce = [rojo](const XML1 &doc, const DatosCfdi &d,
                                                                      const QString &ruta) {
             std::vector<CeldasXlsx> filas;
-            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta)) {
-                const FilaCeldas f = filaExpandidaXlsx(d, e);
-                CeldasXlsx &celdas = filas.emplace_back();
-                for (size_t c = 1; c < f.size(); ++c) {
-                    if (const auto *t = std::get_if<Texto>(&f[c]))
-                        celdas.textoUtf8(int(c), t->utf8);
-                    else if (const auto *v = std::get_if<double>(&f[c]))
-                        celdas.numero(int(c), *v, rojo);
-                }
-            }
+            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+                celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
             return filas;
         };
         qint64 numero = 0;
@@ -412,10 +427,10 @@ ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QSt
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    QSaveFile f(salida);
-    const QByteArray bytes = TextoTxt(filas);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        r.error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(salida, f.errorString());
+    try {
+        EscribeArchivo(salida, TextoTxt(filas));
+    } catch (const ErrorSalida &e) {
+        r.error = e.motivo();
         return r;
     }
     r.filas = qint64(filas.size());

@@ -1,19 +1,12 @@
 #include "tables/LibroXlsx.h"
 
+#include "shell/ArchivoSalida.h"
 #include "tables/ZipSalida.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +33,11 @@ constexpr size_t TamPendiente = size_t(256) << 10;
 const char CabeceraXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char EspacioHoja[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char EspacioRelaciones[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char RelacionesRaiz[] =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
 
 QString noSePudo(const QString &ruta, const QString &detalle)
 {
@@ -124,15 +122,20 @@ bool esBlanco(char c)
 }
 
 // A text cell from after its "<c" and attributes.
-void ponTexto(std::string &s, const QByteArray &utf8)
+void ponTexto(std::string &s, const char *utf8, size_t n)
 {
     // Without the attribute, readers drop the spaces around the text.
-    if (esBlanco(utf8.front()) || esBlanco(utf8.back()))
+    if (esBlanco(utf8[0]) || esBlanco(utf8[n - 1]))
         s += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
     else
         s += " t=\"inlineStr\"><is><t>";
-    ponEscapado(s, utf8.constData(), size_t(utf8.size()));
+    ponEscapado(s, utf8, n);
     s += "</t></is></c>";
+}
+
+void ponTexto(std::string &s, const QByteArray &utf8)
+{
+    ponTexto(s, utf8.constData(), size_t(utf8.size()));
 }
 
 void ponNumero(std::string &s, double valor)
@@ -166,8 +169,7 @@ struct Hoja
 
 struct LibroXlsx::Estado
 {
-    QString temporal;
-    int fd = -1;
+    std::unique_ptr<ArchivoSalida> salida;
     std::unique_ptr<EscritorZip> zip;
 
     std::vector<Hoja> hojas;
@@ -179,23 +181,25 @@ struct LibroXlsx::Estado
     std::vector<int> estiloColumna;
     bool datosIniciados = false;
     int fila = -1;            // open <row>, -1 when none
-    int columnaSiguiente = 0;  // where a cell without r= lands
+    int columnaSiguiente = 0;  // the first column a further cell of the row may take
     std::string pendiente;
 
     ~Estado()
     {
+        // The writer stops before the temporary file goes.
         zip.reset();
-        if (fd >= 0) {
-            ::close(fd);
-            QFile::remove(temporal);
-        }
     }
 
     void vacia()
     {
-        zip->escribe(pendiente);
+        zip->escribe(pendiente.data(), pendiente.size());
         pendiente.clear();
     }
+
+    std::string tipos() const;
+    std::string libro() const;
+    std::string relaciones() const;
+    std::string estilos() const;
 };
 
 [[noreturn]] void LibroXlsx::falla(const QString &detalle) const
@@ -203,19 +207,34 @@ struct LibroXlsx::Estado
     throw ErrorXlsx(noSePudo(ruta_, detalle));
 }
 
-LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
-    : ruta_(QFileInfo(ruta).absoluteFilePath()), e_(std::make_unique<Estado>())
+LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja) : ruta_(ruta), e_(std::make_unique<Estado>())
 {
-    const QFileInfo destino(ruta_);
-    if (destino.isDir())
-        falla(QStringLiteral("es una carpeta"));
-    e_->temporal = destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QLatin1Char('.')
-        + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".tmp");
-    const QByteArray nombre = QFile::encodeName(e_->temporal);
-    e_->fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (e_->fd < 0)
-        falla(QString::fromLocal8Bit(std::strerror(errno)));
-    e_->zip = std::make_unique<EscritorZip>(e_->fd);
+    try {
+        e_->salida = std::make_unique<ArchivoSalida>(ruta);
+        e_->salida->cierraDescriptor();
+        e_->zip = std::make_unique<EscritorZip>(e_->salida->temporal());
+    } catch (const ErrorSalida &s) {
+        throw ErrorXlsx(s.motivo());
+    } catch (const ErrorZip &z) {
+        falla(QString::fromStdString(z.what()));
+    }
+    // The parts that describe the sheets are made once the sheets are
+    // written, and go after them.
+    const std::pair<const char *, std::string (Estado::*)() const> partes[] = {
+        {"[Content_Types].xml", &Estado::tipos},
+        {"_rels/.rels", nullptr},
+        {"xl/workbook.xml", &Estado::libro},
+        {"xl/_rels/workbook.xml.rels", &Estado::relaciones},
+        {"xl/styles.xml", &Estado::estilos},
+    };
+    for (const auto &[nombre, hace] : partes) {
+        Estado *e = e_.get();
+        auto parte = hace;
+        e_->zip->agregaDiferida(QString::fromLatin1(nombre), [e, parte] {
+            std::string s = parte ? (e->*parte)() : std::string(CabeceraXml) + RelacionesRaiz;
+            return QByteArray::fromStdString(s);
+        });
+    }
     e_->pendiente.reserve(TamPendiente + 64 * 1024);
     agregaHoja(nombreHoja);
 }
@@ -243,7 +262,7 @@ void LibroXlsx::agregaHoja(const QString &nombre)
     e_->datosIniciados = false;
     e_->fila = -1;
     try {
-        e_->zip->iniciaFlujo("xl/worksheets/sheet" + std::to_string(e_->hojas.size()) + ".xml");
+        e_->zip->iniciaFlujo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(e_->hojas.size()));
     } catch (const ErrorZip &z) {
         falla(QString::fromStdString(z.what()));
     }
@@ -314,7 +333,7 @@ void LibroXlsx::iniciaDatos()
     e_->datosIniciados = true;
 }
 
-void LibroXlsx::abreCelda(int fila, int columna)
+void LibroXlsx::abreFila(int fila, int columna)
 {
     if (!e_->zip)
         throw std::logic_error("LibroXlsx: celda después de cierra()");
@@ -336,14 +355,18 @@ void LibroXlsx::abreCelda(int fila, int columna)
     } else if (columna < e_->columnaSiguiente) {
         throw std::logic_error("LibroXlsx: celdas fuera de orden");
     }
-    // A cell right after the previous one needs no reference.
-    s += "<c";
-    if (columna != e_->columnaSiguiente) {
-        s += " r=\"";
-        ponColumna(s, columna);
-        ponEntero(s, fila + 1);
-        s += '"';
-    }
+}
+
+// Every cell carries its reference, as Excel writes them: some readers
+// (the Open XML SDK among them) place a cell without one wrongly.
+void LibroXlsx::abreCelda(int fila, int columna)
+{
+    abreFila(fila, columna);
+    std::string &s = e_->pendiente;
+    s += "<c r=\"";
+    ponColumna(s, columna);
+    ponEntero(s, fila + 1);
+    s += '"';
     e_->columnaSiguiente = columna + 1;
 }
 
@@ -373,7 +396,13 @@ void LibroXlsx::quizaVacia()
 
 QByteArray LibroXlsx::Utf8(const QString &valor)
 {
-    return (valor.size() > MaxCaracteres ? valor.left(MaxCaracteres) : valor).toUtf8();
+    if (valor.size() <= MaxCaracteres)
+        return valor.toUtf8();
+    // Never half of a surrogate pair: it would turn into U+FFFD.
+    qsizetype n = MaxCaracteres;
+    if (valor.at(n - 1).isHighSurrogate())
+        --n;
+    return valor.left(n).toUtf8();
 }
 
 void LibroXlsx::texto(int fila, int columna, const QString &valor)
@@ -399,29 +428,47 @@ void LibroXlsx::numero(int fila, int columna, double valor, FormatoXlsx *formato
     quizaVacia();
 }
 
+bool LibroXlsx::hojaLlena() const
+{
+    return e_->zip && e_->zip->escritosFlujo() + e_->pendiente.size() >= MaxBytesHoja;
+}
+
 void LibroXlsx::celdas(int fila, const CeldasXlsx &celdas)
 {
     if (celdas.xml_.empty())
         return;
-    abreCelda(fila, celdas.primera_);
-    e_->pendiente += celdas.xml_;
+    abreFila(fila, celdas.primera_);
+    char numero[16];
+    const auto fin = std::to_chars(numero, numero + sizeof numero, fila + 1).ptr;
+    std::string &s = e_->pendiente;
+    size_t desde = 0;
+    for (const uint32_t hueco : celdas.huecos_) {
+        s.append(celdas.xml_, desde, hueco - desde);
+        s.append(numero, fin);
+        desde = hueco;
+    }
+    s.append(celdas.xml_, desde, std::string::npos);
     e_->columnaSiguiente = celdas.siguiente_;
     quizaVacia();
 }
 
-// Skipped columns take an empty cell: a reference would need the row, which
-// only the writer knows.
+// The row number is not known here: the reference is written up to its
+// column, and the writer puts the number in the gap.
 void CeldasXlsx::abre(int columna)
 {
     if (columna < siguiente_ || columna >= MaxColumnas)
         throw std::logic_error("CeldasXlsx: columna fuera de orden");
     if (primera_ < 0) {
         primera_ = columna;
-    } else {
-        for (int c = siguiente_; c < columna; ++c)
-            xml_ += "<c/>";
-        xml_ += "<c";
+        // Sized for a row of the expanded table at once: a row's memory is
+        // allocated on the reading threads, by the million.
+        xml_.reserve(1024);
+        huecos_.reserve(24);
     }
+    xml_ += "<c r=\"";
+    ponColumna(xml_, columna);
+    huecos_.push_back(uint32_t(xml_.size()));
+    xml_ += '"';
     siguiente_ = columna + 1;
 }
 
@@ -431,6 +478,28 @@ void CeldasXlsx::textoUtf8(int columna, const QByteArray &utf8)
         return;
     abre(columna);
     ponTexto(xml_, utf8);
+}
+
+void CeldasXlsx::texto(int columna, const QString &valor)
+{
+    if (valor.isEmpty())
+        return;
+    // RFCs, dates, codes and most names are ASCII: they go in without a
+    // UTF-8 copy of their own (an allocation per cell, by the million).
+    char ascii[256];
+    const qsizetype n = valor.size();
+    bool esAscii = n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; esAscii && i < n; ++i) {
+        const char16_t c = valor.at(i).unicode();
+        esAscii = c < 0x80;
+        ascii[i] = char(c);
+    }
+    if (!esAscii) {
+        textoUtf8(columna, LibroXlsx::Utf8(valor));
+        return;
+    }
+    abre(columna);
+    ponTexto(xml_, ascii, size_t(n));
 }
 
 void CeldasXlsx::numero(int columna, double valor, const FormatoXlsx *formato)
@@ -461,13 +530,8 @@ void LibroXlsx::terminaHoja()
     }
 }
 
-void LibroXlsx::cierra()
+std::string LibroXlsx::Estado::tipos() const
 {
-    if (!e_->zip)
-        throw std::logic_error("LibroXlsx::cierra dos veces");
-    terminaHoja();
-    const size_t n = e_->hojas.size();
-
     std::string tipos = CabeceraXml;
     tipos += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -476,41 +540,52 @@ void LibroXlsx::cierra()
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
              "<Override PartName=\"/xl/styles.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-    for (size_t i = 1; i <= n; ++i) {
+    for (size_t i = 1; i <= hojas.size(); ++i) {
         tipos += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i)
             + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     }
     tipos += "</Types>";
+    return tipos;
+}
 
-    std::string raiz = CabeceraXml;
-    raiz += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"xl/workbook.xml\"/></Relationships>";
-
+std::string LibroXlsx::Estado::libro() const
+{
     std::string libro = CabeceraXml;
     libro += "<workbook xmlns=\"";
     libro += EspacioHoja;
     libro += "\" xmlns:r=\"";
     libro += EspacioRelaciones;
     libro += "\"><bookViews><workbookView/></bookViews><sheets>";
+    for (size_t i = 1; i <= hojas.size(); ++i) {
+        const std::string id = std::to_string(i);
+        libro += "<sheet name=\"";
+        ponEscapado(libro, hojas[i - 1].nombre);
+        libro += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+    }
+    libro += "</sheets></workbook>";
+    return libro;
+}
+
+std::string LibroXlsx::Estado::relaciones() const
+{
+    const size_t n = hojas.size();
     std::string relaciones = CabeceraXml;
     relaciones += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (size_t i = 1; i <= n; ++i) {
         const std::string id = std::to_string(i);
-        libro += "<sheet name=\"";
-        ponEscapado(libro, e_->hojas[i - 1].nombre);
-        libro += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
         relaciones += "<Relationship Id=\"rId" + id
             + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
               "Target=\"worksheets/sheet"
             + id + ".xml\"/>";
     }
-    libro += "</sheets></workbook>";
     relaciones += "<Relationship Id=\"rId" + std::to_string(n + 1)
         + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
           "Target=\"styles.xml\"/></Relationships>";
+    return relaciones;
+}
 
+std::string LibroXlsx::Estado::estilos() const
+{
     std::string estilos = CabeceraXml;
     estilos += "<styleSheet xmlns=\"";
     estilos += EspacioHoja;
@@ -518,7 +593,7 @@ void LibroXlsx::cierra()
     std::vector<int> numeros;
     int propios = 0;
     std::string codigos;
-    for (const std::string &f : e_->formatosPorEstilo) {
+    for (const std::string &f : formatosPorEstilo) {
         int id = formatoIntegrado(f);
         if (id < 0) {
             id = 164 + propios++;
@@ -543,34 +618,21 @@ void LibroXlsx::cierra()
     }
     estilos += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
                "</styleSheet>";
+    return estilos;
+}
 
+void LibroXlsx::cierra()
+{
+    if (!e_->zip)
+        throw std::logic_error("LibroXlsx::cierra dos veces");
+    terminaHoja();
     try {
-        e_->zip->agrega("[Content_Types].xml", tipos);
-        e_->zip->agrega("_rels/.rels", raiz);
-        e_->zip->agrega("xl/workbook.xml", libro);
-        e_->zip->agrega("xl/_rels/workbook.xml.rels", relaciones);
-        e_->zip->agrega("xl/styles.xml", estilos);
         e_->zip->cierra();
+        e_->zip.reset();
+        e_->salida->confirma();
     } catch (const ErrorZip &z) {
         falla(QString::fromStdString(z.what()));
-    }
-    e_->zip.reset();
-    // The data reach the disk before the name does, so that a crash right
-    // after the rename cannot leave an empty workbook in place of the old one.
-    if (::fsync(e_->fd) != 0 || ::close(std::exchange(e_->fd, -1)) != 0) {
-        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
-        if (e_->fd >= 0)
-            ::close(std::exchange(e_->fd, -1));
-        QFile::remove(e_->temporal);
-        falla(motivo);
-    }
-    const QByteArray de = QFile::encodeName(e_->temporal);
-    const QByteArray a = QFile::encodeName(ruta_);
-    // rename() replaces an existing file in one step; the save dialog has
-    // already asked before overwriting.
-    if (std::rename(de.constData(), a.constData()) != 0) {
-        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(e_->temporal);
-        falla(motivo);
+    } catch (const ErrorSalida &s) {
+        throw ErrorXlsx(s.motivo());
     }
 }

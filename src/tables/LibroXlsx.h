@@ -5,16 +5,20 @@
 // producing it.  Rows must therefore be written in ascending order (cells
 // within a row too), and column set-up comes before a sheet's first cell.
 //
-// The workbook is assembled beside the destination under a hidden temporary
-// name and moved over it only by a successful cierra(): a failed or abandoned
-// export never leaves a half-written file, nor clobbers an earlier one.
+// The workbook is written through ArchivoSalida: assembled beside the
+// destination under a hidden temporary name and moved over it only by a
+// successful cierra(), so a failed or abandoned export never leaves a
+// half-written file, nor clobbers an earlier one; a destination that is not a
+// regular file is refused.  The container is libzip's (see ZipSalida.h).
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Anything that kept the workbook from being written; what() is the Spanish
 // reason for the user, naming the file.
@@ -34,13 +38,15 @@ class CeldasXlsx
 {
 public:
     void textoUtf8(int columna, const QByteArray &utf8);  // empty: nothing
+    void texto(int columna, const QString &valor);        // empty: nothing
     void numero(int columna, double valor, const FormatoXlsx *formato = nullptr);
 
 private:
     friend class LibroXlsx;
     void abre(int columna);
 
-    std::string xml_;  // without the first cell's "<c"
+    std::string xml_;
+    std::vector<uint32_t> huecos_;  // where the row number goes in the references
     int primera_ = -1, siguiente_ = 0;
 };
 
@@ -50,6 +56,9 @@ public:
     // Excel's limits: rows per sheet, characters per cell.
     static constexpr int MaxFilas = 1048576;
     static constexpr int MaxCaracteres = 32767;
+    // A sheet's XML is kept well under the 4 GiB a ZIP entry takes without
+    // ZIP64 records: past this, callers start a further sheet.
+    static constexpr uint64_t MaxBytesHoja = uint64_t(2) << 30;
 
     // Starts with one sheet.  Throws ErrorXlsx when the destination's folder
     // cannot take the file.
@@ -67,8 +76,8 @@ public:
     // Width in characters of the default font; `formato` applies to the
     // whole column, and to its cells written without a format of their own.
     void ancho(int columna, double caracteres, FormatoXlsx *formato = nullptr);
-    // Text cells longer than Excel allows are cut to MaxCaracteres; an empty
-    // text writes nothing.
+    // Text cells longer than Excel allows are cut to MaxCaracteres (never
+    // inside a surrogate pair); an empty text writes nothing.
     void texto(int fila, int columna, const QString &valor);
     // The same with the cell's bytes made beforehand by Utf8(), so that
     // threads preparing rows spare the writer the conversion.
@@ -78,6 +87,8 @@ public:
     void numero(int fila, int columna, double valor, FormatoXlsx *formato = nullptr);
     // Cells made by CeldasXlsx, after any written in the row so far.
     void celdas(int fila, const CeldasXlsx &celdas);
+    // Whether the current sheet's XML has passed MaxBytesHoja.
+    bool hojaLlena() const;
 
     // Writes the workbook and moves it to its destination.  Throws ErrorXlsx.
     void cierra();
@@ -88,6 +99,7 @@ private:
     struct Estado;
 
     [[noreturn]] void falla(const QString &detalle) const;
+    void abreFila(int fila, int columna);
     void abreCelda(int fila, int columna);
     void posiciona(int fila, int columna, const FormatoXlsx *formato);
     void quizaVacia();

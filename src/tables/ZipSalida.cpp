@@ -1,12 +1,17 @@
 #include "tables/ZipSalida.h"
 
-#include <zlib.h>
+#include "shell/RutaBytes.h"
 
-#include <unistd.h>
+#include <zip.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <ctime>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
 
 ErrorZip::ErrorZip(const QString &detalle) : std::runtime_error(detalle.toStdString())
 {
@@ -14,120 +19,58 @@ ErrorZip::ErrorZip(const QString &detalle) : std::runtime_error(detalle.toStdStr
 
 namespace {
 
-constexpr uint32_t Lleno32 = 0xFFFFFFFFu;
-constexpr uint16_t Version20 = 20, Version45 = 45;  // classic, ZIP64
-constexpr uint16_t Deflate = 8;
 // The producer hands over blocks of this size; at most BloquesEnEspera wait
-// for the compressor, which bounds the memory whatever the entry's size.
+// for the writer, which bounds the memory whatever the entry's size.
 constexpr size_t TamBloque = size_t(1) << 20;
 constexpr size_t BloquesEnEspera = 4;
-constexpr size_t TamSalida = size_t(256) << 10;
 
-void pon16(std::string &s, uint16_t v)
+QString errorDe(zip_t *za)
 {
-    s.push_back(char(v & 0xFF));
-    s.push_back(char(v >> 8));
+    return QStringLiteral("error de la biblioteca zip (%1)").arg(QString::fromLocal8Bit(zip_strerror(za)));
 }
 
-void pon32(std::string &s, uint32_t v)
+QString errorDe(const zip_error_t &e)
 {
-    pon16(s, uint16_t(v & 0xFFFF));
-    pon16(s, uint16_t(v >> 16));
+    zip_error_t copia = e;
+    const QString texto = QString::fromLocal8Bit(zip_error_strerror(&copia));
+    zip_error_fini(&copia);
+    return QStringLiteral("error de la biblioteca zip (%1)").arg(texto);
 }
 
-void pon64(std::string &s, uint64_t v)
+zip_int64_t soportados()
 {
-    pon32(s, uint32_t(v & 0xFFFFFFFFu));
-    pon32(s, uint32_t(v >> 32));
+    return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                          ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
 }
 
-QString errorSistema(const char *que)
+zip_int64_t ponStat(void *data, zip_uint64_t len, zip_uint64_t tam)
 {
-    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(que), QString::fromLocal8Bit(std::strerror(errno)));
+    if (len < sizeof(zip_stat_t))
+        return -1;
+    auto *st = static_cast<zip_stat_t *>(data);
+    zip_stat_init(st);
+    st->valid = ZIP_STAT_SIZE;
+    st->size = tam;
+    return sizeof(zip_stat_t);
 }
 
-// A raw deflate stream (no zlib header), the form ZIP stores.
-struct Deflador
-{
-    z_stream z{};
-    bool listo = false;
-
-    explicit Deflador(int nivel)
-    {
-        if (deflateInit2(&z, nivel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw ErrorZip(QStringLiteral("no se pudo iniciar la compresión"));
-        listo = true;
-    }
-    ~Deflador()
-    {
-        if (listo)
-            deflateEnd(&z);
-    }
-    Deflador(const Deflador &) = delete;
-    Deflador &operator=(const Deflador &) = delete;
-
-    // Compresses `n` bytes (all of what is left when `fin`), handing each
-    // filled output buffer to `sale`.
-    template <class Sale>
-    void pasa(const char *datos, size_t n, bool fin, std::vector<unsigned char> &salida, Sale &&sale)
-    {
-        // avail_in is an unsigned int: feed larger inputs in pieces.
-        do {
-            const size_t parte = std::min<size_t>(n, 1u << 30);
-            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(datos));
-            z.avail_in = uInt(parte);
-            datos += parte;
-            n -= parte;
-            const int modo = fin && n == 0 ? Z_FINISH : Z_NO_FLUSH;
-            int r;
-            do {
-                z.next_out = salida.data();
-                z.avail_out = uInt(salida.size());
-                r = deflate(&z, modo);
-                if (r == Z_STREAM_ERROR)
-                    throw ErrorZip(QStringLiteral("falló la compresión"));
-                const size_t hecho = salida.size() - z.avail_out;
-                if (hecho)
-                    sale(salida.data(), hecho);
-            } while (z.avail_out == 0 || (modo == Z_FINISH && r != Z_STREAM_END));
-        } while (n > 0);
-    }
-};
-
-}  // namespace
-
-// Compresses the blocks the producer hands over, in order, on its own thread,
-// and writes the result at the archive's end.
-class EscritorZip::Compresor
+// Data handed from the caller's thread to libzip's reading on the writer's.
+class Flujo
 {
 public:
-    Compresor(EscritorZip &zip, int nivel) : zip_(zip), deflador_(nivel), salida_(TamSalida)
-    {
-        actual_.reserve(TamBloque + TamBloque / 4);
-        hilo_ = std::thread([this] { trabaja(); });
-    }
-
-    ~Compresor()
-    {
-        if (hilo_.joinable()) {
-            {
-                std::lock_guard<std::mutex> l(m_);
-                abandona_ = true;
-            }
-            cv_.notify_all();
-            hilo_.join();
-        }
-    }
+    Flujo() { actual_.reserve(TamBloque + TamBloque / 4); }
 
     void escribe(const char *datos, size_t n)
     {
+        if (escritos_ + n > EscritorZip::TopeFlujo)
+            throw ErrorZip(QStringLiteral("una parte del archivo excede el tamaño permitido"));
+        escritos_ += n;
         actual_.append(datos, n);
         if (actual_.size() >= TamBloque)
             entrega();
     }
 
-    // Waits for the last byte to be written; returns (crc, original, compressed).
-    void termina(uint32_t &crc, uint64_t &original, uint64_t &comprimido)
+    void termina()
     {
         if (!actual_.empty())
             entrega();
@@ -136,21 +79,41 @@ public:
             fin_ = true;
         }
         cv_.notify_all();
-        hilo_.join();
-        if (!error_.isEmpty())
-            throw ErrorZip(error_);
-        crc = crc_;
-        original = original_;
-        comprimido = comprimido_;
+    }
+
+    void abandona()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            abandona_ = true;
+        }
+        cv_.notify_all();
+    }
+
+    // The writer has stopped (zip_close returned): nobody reads any more.
+    void detenido()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            detenido_ = true;
+        }
+        espacio_.notify_all();
+    }
+
+    uint64_t escritos() const { return escritos_; }
+
+    static zip_int64_t Llamada(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<Flujo *>(ud)->llamada(data, len, cmd);
     }
 
 private:
     void entrega()
     {
         std::unique_lock<std::mutex> l(m_);
-        espacio_.wait(l, [this] { return llenos_.size() < BloquesEnEspera || !error_.isEmpty(); });
-        if (!error_.isEmpty())
-            throw ErrorZip(error_);
+        espacio_.wait(l, [this] { return llenos_.size() < BloquesEnEspera || detenido_; });
+        if (detenido_)
+            throw ErrorZip(QStringLiteral("se detuvo la escritura del archivo"));
         llenos_.push_back(std::move(actual_));
         if (!libres_.empty()) {
             actual_ = std::move(libres_.back());
@@ -163,246 +126,300 @@ private:
         cv_.notify_all();
     }
 
-    void trabaja()
+    zip_int64_t llamada(void *data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
-        try {
-            for (;;) {
-                std::string bloque;
-                bool ultimo = false;
-                {
-                    std::unique_lock<std::mutex> l(m_);
-                    cv_.wait(l, [this] { return !llenos_.empty() || fin_ || abandona_; });
-                    if (abandona_)
-                        return;
-                    if (!llenos_.empty()) {
-                        bloque = std::move(llenos_.front());
-                        llenos_.pop_front();
-                    }
-                    ultimo = fin_ && llenos_.empty();
-                }
-                espacio_.notify_all();
-                crc_ = uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef *>(bloque.data()), bloque.size()));
-                original_ += bloque.size();
-                deflador_.pasa(bloque.data(), bloque.size(), ultimo, salida_, [this](const void *p, size_t n) {
-                    zip_.escribeCrudo(p, n);
-                    comprimido_ += n;
-                });
-                if (ultimo)
-                    return;
-                bloque.clear();
-                std::lock_guard<std::mutex> l(m_);
-                if (libres_.size() < 2)
-                    libres_.push_back(std::move(bloque));
-            }
-        } catch (const std::exception &e) {
-            {
-                std::lock_guard<std::mutex> l(m_);
-                error_ = QString::fromStdString(e.what());
-            }
-            espacio_.notify_all();
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT:
+            // The bound, not the size: libzip must not take the ZIP64 form
+            // for an entry that will never need it.
+            return ponStat(data, len, EscritorZip::TopeFlujo);
+        case ZIP_SOURCE_READ:
+            return lee(static_cast<char *>(data), len);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, len);
+        case ZIP_SOURCE_SUPPORTS:
+            return soportados();
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
         }
     }
 
-    EscritorZip &zip_;
-    Deflador deflador_;
-    std::vector<unsigned char> salida_;
-    std::string actual_;  // the producer's block being filled
+    zip_int64_t lee(char *destino, zip_uint64_t len)
+    {
+        if (leido_ == bloque_.size()) {
+            std::unique_lock<std::mutex> l(m_);
+            if (!bloque_.empty() && libres_.size() < 2) {
+                bloque_.clear();
+                libres_.push_back(std::move(bloque_));
+            }
+            bloque_ = std::string();
+            leido_ = 0;
+            cv_.wait(l, [this] { return !llenos_.empty() || fin_ || abandona_; });
+            if (abandona_) {
+                zip_error_set(&error_, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+            if (llenos_.empty())
+                return 0;  // fin_: the end of the entry
+            bloque_ = std::move(llenos_.front());
+            llenos_.pop_front();
+            l.unlock();
+            espacio_.notify_all();
+        }
+        const size_t n = std::min<size_t>(size_t(len), bloque_.size() - leido_);
+        std::memcpy(destino, bloque_.data() + leido_, n);
+        leido_ += n;
+        return zip_int64_t(n);
+    }
+
+    // The producer's.
+    std::string actual_;
+    uint64_t escritos_ = 0;
 
     std::mutex m_;
     std::condition_variable cv_, espacio_;
     std::deque<std::string> llenos_;
     std::vector<std::string> libres_;
-    bool fin_ = false, abandona_ = false;
-    QString error_;
+    bool fin_ = false, abandona_ = false, detenido_ = false;
 
-    // The thread's own until it ends.
-    uint32_t crc_ = 0;
-    uint64_t original_ = 0, comprimido_ = 0;
-    std::thread hilo_;
+    // The writer's.
+    std::string bloque_;
+    size_t leido_ = 0;
+    zip_error_t error_{};
 };
 
-EscritorZip::EscritorZip(int fd, bool zip64Siempre) : fd_(fd), zip64Siempre_(zip64Siempre)
+// Bytes known when libzip asks for them: a deferred entry's, made by its
+// function on the first question.
+struct Perezosa
 {
-    const std::time_t ahora = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&ahora, &t);
-    if (t.tm_year < 80) {  // DOS dates start in 1980
-        t = std::tm{};
-        t.tm_year = 80;
-        t.tm_mday = 1;
+    std::function<QByteArray()> hace;
+    QByteArray datos;
+    bool hecha = false;
+    qsizetype leido = 0;
+    zip_error_t error{};
+
+    static zip_int64_t Llamada(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto *p = static_cast<Perezosa *>(ud);
+        if (!p->hecha && (cmd == ZIP_SOURCE_STAT || cmd == ZIP_SOURCE_OPEN)) {
+            try {
+                p->datos = p->hace();
+            } catch (...) {
+                zip_error_set(&p->error, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+            p->hecha = true;
+        }
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            p->leido = 0;
+            return 0;
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT:
+            return ponStat(data, len, zip_uint64_t(p->datos.size()));
+        case ZIP_SOURCE_READ: {
+            const qsizetype n = std::min<qsizetype>(qsizetype(len), p->datos.size() - p->leido);
+            std::memcpy(data, p->datos.constData() + p->leido, size_t(n));
+            p->leido += n;
+            return n;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&p->error, data, len);
+        case ZIP_SOURCE_SUPPORTS:
+            return soportados();
+        default:
+            zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
     }
-    hora_ = uint16_t((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-    fecha_ = uint16_t(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+};
+
+struct Diferida
+{
+    QString nombre;
+    std::function<QByteArray()> datos;
+};
+
+}  // namespace
+
+struct EscritorZip::Estado
+{
+    QByteArray ruta;
+    bool creado = false;
+    zip_t *za = nullptr;
+    std::vector<Diferida> diferidas;
+    bool diferidasEscritas = false;  // they are in the archive on disk, after the last stream
+
+    // What libzip reads during one zip_close(): kept until it returns.
+    std::list<QByteArray> datosSesion;
+    std::list<Perezosa> perezosasSesion;
+
+    std::unique_ptr<Flujo> flujo;
+    std::thread escritor;
+    QString errorEscritor;
+
+    ~Estado()
+    {
+        if (flujo) {
+            flujo->abandona();
+            if (escritor.joinable())
+                escritor.join();
+        }
+        if (za)
+            zip_discard(za);
+    }
+
+    void abre()
+    {
+        if (za)
+            return;
+        int codigo = 0;
+        za = zip_open(ruta.constData(), creado ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+        if (!za) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, codigo);
+            const QString texto = errorDe(e);
+            zip_error_fini(&e);
+            throw ErrorZip(texto);
+        }
+        creado = true;
+        if (diferidasEscritas) {
+            // They go after the next stream again, with what it adds.
+            for (const Diferida &d : diferidas) {
+                const zip_int64_t i = zip_name_locate(za, d.nombre.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+                if (i >= 0 && zip_delete(za, zip_uint64_t(i)) != 0)
+                    throw ErrorZip(errorDe(za));
+            }
+            diferidasEscritas = false;
+        }
+    }
+
+    void agregaFuente(const QString &nombre, zip_source_t *fuente, int nivel)
+    {
+        if (!fuente)
+            throw ErrorZip(errorDe(za));
+        const zip_int64_t i = zip_file_add(za, nombre.toUtf8().constData(), fuente, ZIP_FL_ENC_UTF_8);
+        if (i < 0) {
+            zip_source_free(fuente);
+            throw ErrorZip(errorDe(za));
+        }
+        if (zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, zip_uint32_t(nivel)) != 0)
+            throw ErrorZip(errorDe(za));
+    }
+
+    void agregaDiferidas()
+    {
+        for (const Diferida &d : diferidas) {
+            Perezosa &p = perezosasSesion.emplace_back();
+            p.hace = d.datos;
+            agregaFuente(d.nombre, zip_source_function(za, &Perezosa::Llamada, &p), 0);
+        }
+        diferidasEscritas = true;
+    }
+
+    // zip_close(), which frees `za` whether it succeeds or not.
+    QString cierraSesion()
+    {
+        QString error;
+        if (zip_close(za) != 0) {
+            error = errorDe(za);
+            zip_discard(za);
+        }
+        za = nullptr;
+        datosSesion.clear();
+        perezosasSesion.clear();
+        return error;
+    }
+};
+
+EscritorZip::EscritorZip(const QString &ruta) : e_(std::make_unique<Estado>())
+{
+    e_->ruta = BytesDeRuta(ruta);
+    e_->abre();
 }
 
 EscritorZip::~EscritorZip() = default;
 
-void EscritorZip::escribeCrudo(const void *datos, size_t n)
+void EscritorZip::agrega(const QString &nombre, const QByteArray &datos, int nivel)
 {
-    escribeEn(posicion_, datos, n);
-    posicion_ += n;
-}
-
-void EscritorZip::escribeEn(uint64_t donde, const void *datos, size_t n)
-{
-    const char *p = static_cast<const char *>(datos);
-    while (n > 0) {
-        const ssize_t hecho = ::pwrite(fd_, p, n, off_t(donde));
-        if (hecho < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ErrorZip(errorSistema("error de escritura"));
-        }
-        p += hecho;
-        n -= size_t(hecho);
-        donde += uint64_t(hecho);
-    }
-}
-
-// A streamed entry's header is written before its sizes are known: it takes
-// the ZIP64 field from the start, filled in by terminaFlujo().
-std::string EscritorZip::encabezadoLocal(const Entrada &e) const
-{
-    std::string s;
-    pon32(s, 0x04034b50);
-    pon16(s, e.zip64Local ? Version45 : Version20);
-    pon16(s, 0);  // flags
-    pon16(s, Deflate);
-    pon16(s, hora_);
-    pon16(s, fecha_);
-    pon32(s, e.crc);
-    pon32(s, e.zip64Local ? Lleno32 : uint32_t(e.comprimido));
-    pon32(s, e.zip64Local ? Lleno32 : uint32_t(e.original));
-    pon16(s, uint16_t(e.nombre.size()));
-    pon16(s, e.zip64Local ? 20 : 0);
-    s += e.nombre;
-    if (e.zip64Local) {
-        pon16(s, 0x0001);
-        pon16(s, 16);
-        pon64(s, e.original);
-        pon64(s, e.comprimido);
-    }
-    return s;
-}
-
-void EscritorZip::agrega(const std::string &nombre, const std::string &datos)
-{
-    if (flujo_)
+    if (e_->flujo)
         throw std::logic_error("EscritorZip::agrega con un flujo abierto");
-    Entrada e;
-    e.nombre = nombre;
-    e.desplazamiento = posicion_;
-    e.original = datos.size();
-    e.crc = uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(datos.data()), datos.size()));
-    std::string comprimido;
-    std::vector<unsigned char> salida(TamSalida);
-    Deflador d(Z_DEFAULT_COMPRESSION);
-    d.pasa(datos.data(), datos.size(), true, salida,
-           [&comprimido](const void *p, size_t n) { comprimido.append(static_cast<const char *>(p), n); });
-    e.comprimido = comprimido.size();
-    e.zip64Local = zip64Siempre_;
-    const std::string encabezado = encabezadoLocal(e);
-    escribeCrudo(encabezado.data(), encabezado.size());
-    escribeCrudo(comprimido.data(), comprimido.size());
-    entradas_.push_back(std::move(e));
+    e_->abre();
+    const QByteArray &guardados = e_->datosSesion.emplace_back(datos);
+    e_->agregaFuente(nombre, zip_source_buffer(e_->za, guardados.constData(), zip_uint64_t(guardados.size()), 0),
+                     nivel);
 }
 
-void EscritorZip::iniciaFlujo(const std::string &nombre, int nivel)
+void EscritorZip::agregaDiferida(const QString &nombre, std::function<QByteArray()> datos)
 {
-    if (flujo_)
+    if (e_->flujo)
+        throw std::logic_error("EscritorZip::agregaDiferida con un flujo abierto");
+    e_->diferidas.push_back({nombre, std::move(datos)});
+}
+
+void EscritorZip::iniciaFlujo(const QString &nombre, int nivel)
+{
+    if (e_->flujo)
         throw std::logic_error("EscritorZip::iniciaFlujo con otro flujo abierto");
-    Entrada e;
-    e.nombre = nombre;
-    e.desplazamiento = posicion_;
-    e.zip64Local = true;
-    const std::string encabezado = encabezadoLocal(e);
-    escribeCrudo(encabezado.data(), encabezado.size());
-    entradas_.push_back(std::move(e));
-    flujo_ = std::make_unique<Compresor>(*this, nivel);
+    e_->abre();
+    auto flujo = std::make_unique<Flujo>();
+    e_->agregaFuente(nombre, zip_source_function(e_->za, &Flujo::Llamada, flujo.get()), nivel);
+    e_->agregaDiferidas();
+    e_->flujo = std::move(flujo);
+    e_->errorEscritor.clear();
+    e_->escritor = std::thread([e = e_.get()] {
+        e->errorEscritor = e->cierraSesion();
+        e->flujo->detenido();
+    });
 }
 
 void EscritorZip::escribe(const char *datos, size_t n)
 {
-    if (!flujo_)
+    if (!e_->flujo)
         throw std::logic_error("EscritorZip::escribe sin flujo abierto");
-    flujo_->escribe(datos, n);
+    try {
+        e_->flujo->escribe(datos, n);
+    } catch (const ErrorZip &) {
+        // The writer stopped first: its reason is the one to give.
+        e_->escritor.join();
+        const QString error = e_->errorEscritor;
+        e_->flujo.reset();
+        throw ErrorZip(error.isEmpty() ? QStringLiteral("se detuvo la escritura del archivo") : error);
+    }
+}
+
+uint64_t EscritorZip::escritosFlujo() const
+{
+    return e_->flujo ? e_->flujo->escritos() : 0;
 }
 
 void EscritorZip::terminaFlujo()
 {
-    if (!flujo_)
+    if (!e_->flujo)
         throw std::logic_error("EscritorZip::terminaFlujo sin flujo abierto");
-    Entrada &e = entradas_.back();
-    std::unique_ptr<Compresor> flujo = std::move(flujo_);
-    flujo->termina(e.crc, e.original, e.comprimido);
-    const std::string encabezado = encabezadoLocal(e);
-    escribeEn(e.desplazamiento, encabezado.data(), encabezado.size());
+    e_->flujo->termina();
+    e_->escritor.join();
+    e_->flujo.reset();
+    if (!e_->errorEscritor.isEmpty())
+        throw ErrorZip(e_->errorEscritor);
 }
 
 void EscritorZip::cierra()
 {
-    if (flujo_)
+    if (e_->flujo)
         terminaFlujo();
-    const uint64_t inicio = posicion_;
-    std::string central;
-    for (const Entrada &e : entradas_) {
-        const bool grande = zip64Siempre_ || e.original >= Lleno32 || e.comprimido >= Lleno32
-            || e.desplazamiento >= Lleno32;
-        std::string extra;
-        if (grande) {
-            pon16(extra, 0x0001);
-            pon16(extra, 24);
-            pon64(extra, e.original);
-            pon64(extra, e.comprimido);
-            pon64(extra, e.desplazamiento);
-        }
-        pon32(central, 0x02014b50);
-        pon16(central, Version45);  // made by: MS-DOS attributes, ZIP64-aware
-        pon16(central, grande || e.zip64Local ? Version45 : Version20);
-        pon16(central, 0);
-        pon16(central, Deflate);
-        pon16(central, hora_);
-        pon16(central, fecha_);
-        pon32(central, e.crc);
-        pon32(central, grande ? Lleno32 : uint32_t(e.comprimido));
-        pon32(central, grande ? Lleno32 : uint32_t(e.original));
-        pon16(central, uint16_t(e.nombre.size()));
-        pon16(central, uint16_t(extra.size()));
-        pon16(central, 0);  // comment
-        pon16(central, 0);  // disk
-        pon16(central, 0);  // internal attributes
-        pon32(central, 0);  // external attributes
-        pon32(central, grande ? Lleno32 : uint32_t(e.desplazamiento));
-        central += e.nombre;
-        central += extra;
-    }
-    const uint64_t tam = central.size();
-    const uint64_t n = entradas_.size();
-    const bool zip64 = zip64Siempre_ || inicio >= Lleno32 || tam >= Lleno32 || n >= 0xFFFF;
-    if (zip64) {
-        const uint64_t registro = inicio + tam;
-        pon32(central, 0x06064b50);
-        pon64(central, 44);
-        pon16(central, Version45);
-        pon16(central, Version45);
-        pon32(central, 0);
-        pon32(central, 0);
-        pon64(central, n);
-        pon64(central, n);
-        pon64(central, tam);
-        pon64(central, inicio);
-        pon32(central, 0x07064b50);
-        pon32(central, 0);
-        pon64(central, registro);
-        pon32(central, 1);
-    }
-    pon32(central, 0x06054b50);
-    pon16(central, 0);
-    pon16(central, 0);
-    pon16(central, zip64 ? 0xFFFF : uint16_t(n));
-    pon16(central, zip64 ? 0xFFFF : uint16_t(n));
-    pon32(central, zip64 ? Lleno32 : uint32_t(tam));
-    pon32(central, zip64 ? Lleno32 : uint32_t(inicio));
-    pon16(central, 0);
-    escribeCrudo(central.data(), central.size());
+    if (!e_->za && e_->diferidasEscritas)
+        return;  // the last stream wrote everything
+    e_->abre();
+    e_->agregaDiferidas();
+    const QString error = e_->cierraSesion();
+    if (!error.isEmpty())
+        throw ErrorZip(error);
 }

@@ -1,23 +1,30 @@
 #pragma once
-// A ZIP archive written front to back into an open file, just what a
-// workbook needs: small parts compressed in memory, and large parts streamed
-// through deflate on a thread of their own while the caller goes on producing
-// them, so that compressing a sheet of a million rows overlaps with reading
-// the files that fill it instead of following it.
+// A ZIP archive written with libzip, with what a workbook needs on top:
+// entries streamed through deflate on a thread of their own while the caller
+// goes on producing them, so that compressing a sheet of a million rows
+// overlaps with reading the files that fill it instead of following it.
 //
-// Sizes past 4 GB take the ZIP64 records; the others keep the classic ones,
-// which every reader knows.
+// The records are those libzip writes: names flagged UTF-8 when they are not
+// ASCII, and the local header and the central record of every entry agreeing
+// (ZIP64 fields only where an entry needs them).  For that a streamed entry
+// is announced to libzip with an upper bound of its size (TopeFlujo), which
+// keeps its headers classic; the caller starts a new entry well before that.
+//
+// How the streams fit libzip, which writes the whole archive in zip_close():
+// each stream runs one zip_close() on the writer thread, over the entries
+// added so far, the stream, and the deferred entries after it.  A deferred
+// entry's data are asked for only when the writer reaches it, that is after
+// the stream has ended, so they can describe everything written before.  A
+// later stream reopens the archive (libzip copies what is there without
+// recompressing it) and moves the deferred entries after itself again.
 
+#include <QByteArray>
 #include <QString>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <string>
-#include <thread>
 #include <vector>
 
 // What went wrong, in Spanish, without the file's name (the caller knows it).
@@ -30,45 +37,36 @@ public:
 class EscritorZip
 {
 public:
-    // Writes to `fd`, which stays the caller's.  `zip64Siempre` takes the
-    // ZIP64 records even for small entries (to check them without writing
-    // gigabytes).
-    explicit EscritorZip(int fd, bool zip64Siempre = false);
+    // The most a streamed entry may take, uncompressed.
+    static constexpr uint64_t TopeFlujo = uint64_t(3) << 30;
+
+    // Creates (or empties) the archive at `ruta`.  Throws ErrorZip.
+    explicit EscritorZip(const QString &ruta);
+    // Without cierra(), stops the writer and leaves `ruta` unspecified (the
+    // caller removes it).
     ~EscritorZip();
     EscritorZip(const EscritorZip &) = delete;
     EscritorZip &operator=(const EscritorZip &) = delete;
 
-    // A whole entry, compressed at once.
-    void agrega(const std::string &nombre, const std::string &datos);
+    // An entry whose data are known now; `nivel` 0 is deflate's default.
+    void agrega(const QString &nombre, const QByteArray &datos, int nivel = 0);
+    // An entry placed after every stream; `datos` is called on the writer
+    // thread, while the caller waits in terminaFlujo() or cierra().
+    void agregaDiferida(const QString &nombre, std::function<QByteArray()> datos);
 
     // Starts an entry whose data come through escribe(); only one at a time,
-    // closed by terminaFlujo() before any other entry.
-    void iniciaFlujo(const std::string &nombre, int nivel = 1);
+    // closed by terminaFlujo() before anything else is added.
+    void iniciaFlujo(const QString &nombre, int nivel = 1);
     void escribe(const char *datos, size_t n);
-    void escribe(const std::string &datos) { escribe(datos.data(), datos.size()); }
+    // Waits until the stream and the deferred entries are written.
     void terminaFlujo();
+    // Bytes given to the open stream so far.
+    uint64_t escritosFlujo() const;
 
-    // The central directory; the archive is complete after it.
+    // Writes what is left; the archive is complete after it.  Throws ErrorZip.
     void cierra();
 
 private:
-    struct Entrada
-    {
-        std::string nombre;
-        uint32_t crc = 0;
-        uint64_t comprimido = 0, original = 0, desplazamiento = 0;
-        bool zip64Local = false;
-    };
-    class Compresor;
-
-    void escribeCrudo(const void *datos, size_t n);
-    void escribeEn(uint64_t donde, const void *datos, size_t n);
-    std::string encabezadoLocal(const Entrada &e) const;
-
-    int fd_;
-    bool zip64Siempre_;
-    uint64_t posicion_ = 0;
-    uint16_t hora_ = 0, fecha_ = 0;
-    std::vector<Entrada> entradas_;
-    std::unique_ptr<Compresor> flujo_;
+    struct Estado;
+    std::unique_ptr<Estado> e_;
 };

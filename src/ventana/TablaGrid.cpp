@@ -1,5 +1,6 @@
 #include "ventana/TablaGrid.h"
 
+#include "tables/OrdenaTabla.h"
 #include "ventana/Dialogos.h"
 
 #include <QDesktopServices>
@@ -74,6 +75,7 @@ TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
     }
     connect(&llenado_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaLlenado);
     connect(&exportacion_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaExportacion);
+    connect(&orden_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaOrden);
     reloj_.setInterval(50);
     connect(&reloj_, &QTimer::timeout, this, &TTablaGrid::drena);
 }
@@ -86,6 +88,15 @@ TTablaGrid::~TTablaGrid()
         trabajoExportacion_->cancelar = true;
     llenado_.waitForFinished();
     exportacion_.waitForFinished();
+    orden_.waitForFinished();
+}
+
+void TTablaGrid::cancela()
+{
+    if (trabajoLlenado_ && llenando())
+        trabajoLlenado_->cancelar = true;
+    if (trabajoExportacion_ && exportando())
+        trabajoExportacion_->cancelar = true;
 }
 
 void TTablaGrid::usaProgreso(QWidget *panel, QProgressBar *barra)
@@ -98,6 +109,8 @@ void TTablaGrid::espera()
 {
     llenado_.waitForFinished();
     exportacion_.waitForFinished();
+    orden_.waitForFinished();
+    terminaOrden();
     if (trabajoLlenado_ && !trabajoLlenado_->entregado)
         terminaLlenado();
     if (trabajoExportacion_ && !trabajoExportacion_->entregado)
@@ -123,6 +136,7 @@ void TTablaGrid::empieza(const std::shared_ptr<Trabajo> &t)
         panel_->show();
     viewport()->setCursor(Qt::BusyCursor);
     reloj_.start();
+    emit trabajando(true, exportando());
 }
 
 void TTablaGrid::drena()
@@ -149,6 +163,7 @@ void TTablaGrid::termina()
     if (panel_)
         panel_->hide();
     viewport()->unsetCursor();
+    emit trabajando(false, false);
 }
 
 bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
@@ -215,9 +230,30 @@ void TTablaGrid::terminaLlenado()
 
 void TTablaGrid::ordena(int columna)
 {
-    if (llenando())
+    if (llenando() || ordenando() || columna < 0 || columna >= modelo_->columnCount())
         return;
-    modelo_->sort(columna, Qt::AscendingOrder);
+    versionOrdenada_ = modelo_->version();
+    ordenPendiente_ = true;
+    viewport()->setCursor(Qt::BusyCursor);
+    // A copy shares the rows' data: cheap here, the sort pays for what it moves.
+    ordenadas_ = std::make_shared<std::vector<QStringList>>(modelo_->filas());
+    orden_.setFuture(QtConcurrent::run([filas = ordenadas_, columna] { OrdenaFilas(*filas, columna); }));
+}
+
+void TTablaGrid::terminaOrden()
+{
+    if (!ordenPendiente_ || !orden_.isFinished())
+        return;
+    ordenPendiente_ = false;
+    // Not QFuture::takeResult(): it resets the future, and a later
+    // waitForFinished() on it would wait for ever.
+    std::vector<QStringList> filas = std::move(*ordenadas_);
+    ordenadas_.reset();
+    if (!llenando() && !exportando())
+        viewport()->unsetCursor();
+    // A fill that started meanwhile has replaced the rows sorted.
+    if (modelo_->version() == versionOrdenada_)
+        modelo_->reordena(std::move(filas));
 }
 
 void TTablaGrid::exportaXlsx(const QStringList &rutas, const QString &salida)

@@ -50,6 +50,11 @@ public:
     bool llena(const QStringList &rutas, const ColumnasPorTipo &porTipo = {});
     bool llenando() const { return llenado_.isRunning(); }
     bool exportando() const { return exportacion_.isRunning(); }
+    bool ordenando() const { return orden_.isRunning(); }
+    // Stops the running fill and export (the Cancel beside the progress bar,
+    // and Esc): they end at their next step, within a fraction of a second;
+    // a cancelled export leaves no file.  The rows already shown stay.
+    void cancela();
     // Waits for the running fill and export (tests, shutdown).
     void espera();
 
@@ -65,7 +70,10 @@ public:
     // The TXT export of the rows as shown (summary only).  Synchronous.
     ResultadoExportacion exportaTxt(const QString &salida) const;
 
-    // Sorts by a column as a header click does.
+    // Sorts by a column as a header click does.  The sort runs off the
+    // user-interface thread (a table can hold over a million rows) and the
+    // rows come back in their new order when it ends; a click while a fill
+    // or a sort runs does nothing.  espera() waits for it too.
     void ordena(int columna);
 
 signals:
@@ -73,6 +81,8 @@ signals:
     void exportada(const ResultadoExportacion &resultado);
     // Every warning or error the table shows (through dialogos) is also emitted.
     void mensaje(const QString &texto);
+    // A fill or an export started or ended: `ocupada` while either runs.
+    void trabajando(bool ocupada, bool exportando);
 
 protected:
     bool viewportEvent(QEvent *evento) override;
@@ -84,6 +94,7 @@ private:
     void termina();
     void terminaLlenado();
     void terminaExportacion();
+    void terminaOrden();
     void avisa(const QString &texto, bool error);
 
     Clase clase_;
@@ -95,6 +106,10 @@ private:
     std::shared_ptr<Trabajo> trabajoLlenado_, trabajoExportacion_;
     QFutureWatcher<ResultadoTabla> llenado_;
     QFutureWatcher<ResultadoExportacion> exportacion_;
+    QFutureWatcher<void> orden_;
+    std::shared_ptr<std::vector<QStringList>> ordenadas_;  // the running sort's rows
+    quint64 versionOrdenada_ = 0;  // the model's version the running sort started from
+    bool ordenPendiente_ = false;   // its result is still to be taken
     QTimer reloj_;
 };
 

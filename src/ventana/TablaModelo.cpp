@@ -59,6 +59,7 @@ void TModeloTabla::sort(int columna, Qt::SortOrder)
 void TModeloTabla::reinicia(const QStringList &encabezados)
 {
     beginResetModel();
+    ++version_;
     encabezados_ = encabezados;
     filas_.clear();
     endResetModel();
@@ -68,6 +69,7 @@ void TModeloTabla::agrega(std::vector<QStringList> &&filas)
 {
     if (filas.empty())
         return;
+    ++version_;
     const int primera = int(filas_.size());
     beginInsertRows({}, primera, primera + int(filas.size()) - 1);
     for (QStringList &f : filas)
@@ -79,6 +81,7 @@ void TModeloTabla::recortaColumnas(int columnas)
 {
     if (columnas >= columnCount())
         return;
+    ++version_;
     beginRemoveColumns({}, columnas, columnCount() - 1);
     encabezados_ = encabezados_.mid(0, columnas);
     for (QStringList &f : filas_) {
@@ -86,4 +89,14 @@ void TModeloTabla::recortaColumnas(int columnas)
             f.resize(columnas);
     }
     endRemoveColumns();
+}
+
+void TModeloTabla::reordena(std::vector<QStringList> &&filas)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    filas_ = std::move(filas);
+    ++version_;
+    const QModelIndexList viejos = persistentIndexList();
+    changePersistentIndexList(viejos, QModelIndexList(viejos.size()));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -27,6 +27,11 @@ public:
     void agrega(std::vector<QStringList> &&filas);
     // Drops the columns from `columnas` on (the per-type columns after an export).
     void recortaColumnas(int columnas);
+    // The same rows in another order (a sort made elsewhere from filas()).
+    void reordena(std::vector<QStringList> &&filas);
+    // Changes with every reset, append and column cut: a sort made from an
+    // older state must not come back over a newer one.
+    quint64 version() const { return version_; }
 
     const std::vector<QStringList> &filas() const { return filas_; }
     const QStringList &encabezados() const { return encabezados_; }
@@ -36,4 +41,5 @@ private:
     QStringList encabezados_;
     std::vector<QStringList> filas_;
     Qt::Alignment alineacion_;
+    quint64 version_ = 0;
 };

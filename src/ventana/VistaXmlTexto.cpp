@@ -1,5 +1,6 @@
 #include "ventana/VistaXmlTexto.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/TextoArchivo.h"
 #include "ventana/ColoreadoXml.h"
 
@@ -82,12 +83,12 @@ void VistaXmlTexto::aplicaFuente()
 
 bool VistaXmlTexto::CargaArchivo(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    try {
+        AdvMemo1->setText(DecodificaTexto(LeeArchivoEntrada(ruta)));
+    } catch (const ErrorEntrada &) {
         Limpia();
         return false;
     }
-    AdvMemo1->setText(DecodificaTexto(f.readAll()));
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "tables/LibroXlsx.h"
 #include "tables/ZipSalida.h"
 
+#include "RevisaZip.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -62,57 +64,82 @@ QStringList entradas(const QString &carpeta)
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// Entries are compressed in memory or streamed through the compressor's
-// thread, in blocks; a stream larger than several blocks checks that they are
-// put back in order.  Forcing ZIP64 checks those records without gigabytes.
+// Entries given whole, streamed (in blocks, so a stream larger than several
+// blocks checks that they are put back in order), and deferred until after
+// the streams; two streams make the second reopen the archive.  Accented
+// names must come out flagged as UTF-8, and every local header must agree
+// with its central record.
 TEST(ZipSalida, LectoresIndependientesRecuperanCadaEntrada)
 {
     QByteArray grande;
     for (int i = 0; grande.size() < 5'000'000; ++i)
         grande += "<c><v>" + QByteArray::number(i * 7919 % 100003) + "</v></c>";
-    const struct
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("a.zip"));
+    int pedidas = 0;
     {
-        const char *nombre;
-        bool zip64;
-    } casos[] = {{"clásico", false}, {"zip64", true}};
-    for (const auto &caso : casos) {
-        QTemporaryDir dir;
-        const QString ruta = dir.filePath(QStringLiteral("a.zip"));
-        const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        {
-            EscritorZip zip(fd, caso.zip64);
-            zip.agrega("chico.txt", "hola");
-            zip.agrega("vacio.txt", "");
-            zip.iniciaFlujo("grande.xml");
-            // Uneven pieces, so block boundaries fall mid-write.
-            for (qsizetype i = 0; i < grande.size(); i += 777)
-                zip.escribe(grande.constData() + i, size_t(std::min<qsizetype>(777, grande.size() - i)));
-            zip.terminaFlujo();
-            zip.iniciaFlujo("flujo_vacio.xml");
-            zip.terminaFlujo();
-            zip.agrega("al_final.txt", "fin");
-            zip.cierra();
-        }
-        ASSERT_EQ(::close(fd), 0);
-        esperaZipSano(ruta);
-        const Salida s = python(R"(
+        EscritorZip zip(ruta);
+        zip.agrega(QStringLiteral("chico.txt"), "hola");
+        zip.agrega(QStringLiteral("vacío/niño.txt"), "");
+        zip.agregaDiferida(QStringLiteral("índice.txt"), [&pedidas] {
+            ++pedidas;
+            return QByteArray("índice ") + QByteArray::number(pedidas);
+        });
+        zip.iniciaFlujo(QStringLiteral("grande.xml"));
+        // Uneven pieces, so block boundaries fall mid-write.
+        for (qsizetype i = 0; i < grande.size(); i += 777)
+            zip.escribe(grande.constData() + i, size_t(std::min<qsizetype>(777, grande.size() - i)));
+        EXPECT_EQ(zip.escritosFlujo(), uint64_t(grande.size()));
+        zip.terminaFlujo();
+        zip.agrega(QStringLiteral("entre.txt"), "entre");
+        zip.iniciaFlujo(QStringLiteral("flujo_vacío.xml"));
+        zip.terminaFlujo();
+        zip.cierra();
+    }
+    EXPECT_EQ(pedidas, 2);  // once after each stream
+    esperaZipSano(ruta);
+    QList<pruebas::EntradaZip> leidas;
+    const QStringList fallas = pruebas::RevisaZip(ruta, &leidas);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QLatin1Char('\n')).toStdString();
+    for (const auto &e : leidas)
+        EXPECT_FALSE(e.zip64Local || e.zip64Central) << e.nombre.constData();
+    const Salida s = python(R"(
 import sys, zipfile, hashlib
 with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
     for i in z.infolist():
         print(i.filename, i.file_size, hashlib.sha1(z.read(i)).hexdigest())
 )",
-                                {ruta});
-        ASSERT_EQ(s.codigo, 0) << caso.nombre << ": " << s.errores.constData();
-        auto linea = [](const char *nombre, const QByteArray &datos) {
-            return QByteArray(nombre) + ' ' + QByteArray::number(datos.size()) + ' '
-                + QCryptographicHash::hash(datos, QCryptographicHash::Sha1).toHex() + '\n';
-        };
-        EXPECT_EQ(s.texto, linea("chico.txt", "hola") + linea("vacio.txt", "") + linea("grande.xml", grande)
-                               + linea("flujo_vacio.xml", "") + linea("al_final.txt", "fin"))
-            << caso.nombre;
+                            {ruta});
+    ASSERT_EQ(s.codigo, 0) << s.errores.constData();
+    auto linea = [](const char *nombre, const QByteArray &datos) {
+        return QByteArray(nombre) + ' ' + QByteArray::number(datos.size()) + ' '
+            + QCryptographicHash::hash(datos, QCryptographicHash::Sha1).toHex() + '\n';
+    };
+    EXPECT_EQ(QString::fromUtf8(s.texto),
+              QString::fromUtf8(linea("chico.txt", "hola") + linea("vacío/niño.txt", "") + linea("grande.xml", grande)
+                                + linea("entre.txt", "entre") + linea("flujo_vacío.xml", "")
+                                + linea("índice.txt", "índice 2")));
+}
+
+// A stream abandoned halfway (a cancelled export) stops the writer without
+// waiting for more data and without a crash.
+TEST(ZipSalida, FlujoAbandonado)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("a.zip"));
+    {
+        EscritorZip zip(ruta);
+        zip.agregaDiferida(QStringLiteral("fin.txt"), [] { return QByteArray("fin"); });
+        zip.iniciaFlujo(QStringLiteral("a.xml"));
+        const QByteArray bloque(100000, 'x');
+        for (int i = 0; i < 50; ++i)
+            zip.escribe(bloque.constData(), size_t(bloque.size()));
     }
+    // What is left at `ruta` is the caller's to remove; libzip's own
+    // temporary file must be gone.
+    const QStringList quedan = entradas(dir.path());
+    EXPECT_LE(quedan.size(), 1) << quedan.join(QLatin1Char(' ')).toStdString();
 }
 
 const char *const Lector = R"(
@@ -185,6 +212,26 @@ TEST(LibroXlsx, OpenpyxlLeeLoEscrito)
     }
     esperaZipSano(ruta);
     EXPECT_EQ(entradas(dir.path()), QStringList{QStringLiteral("libro.xlsx")});
+    const QStringList fallas = pruebas::RevisaZip(ruta);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QLatin1Char('\n')).toStdString();
+    // Every row and every cell carries its reference, and the cell's matches its row.
+    const Salida refs = python(R"py(
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        if not n.startswith("xl/worksheets/"):
+            continue
+        x = z.read(n).decode()
+        for fila, cuerpo in re.findall(r'<row([^>]*)>(.*?)</row>', x):
+            m = re.search(r'r="(\d+)"', fila)
+            assert m, (n, fila)
+            for c in re.findall(r'<c(?=[ >/])([^>]*)', cuerpo):
+                r = re.search(r'r="([A-Z]+)(\d+)"', c)
+                assert r and r.group(2) == m.group(1), (n, m.group(1), c)
+print("ok")
+)py",
+                               {ruta});
+    EXPECT_EQ(refs.texto, "ok\n") << refs.errores.constData();
 
     const QJsonObject o = lee(ruta);
     EXPECT_EQ(o[QStringLiteral("hojas")].toArray(),
@@ -311,7 +358,7 @@ TEST(LibroXlsx, DiscoLlenoALaMitad)
     std::signal(SIGXFSZ, senal);
     EXPECT_TRUE(motivo.startsWith(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta)))
         << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("error de escritura"))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("zip"))) << motivo.toStdString();
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
@@ -343,6 +390,17 @@ TEST(LibroXlsx, DestinoImposibleSeNombra)
         }
     }
     EXPECT_EQ(entradas(dir.path()), QStringList{});
+}
+
+// Cutting a text to Excel's limit never leaves half of a surrogate pair.
+TEST(LibroXlsx, RecorteNoPartePares)
+{
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");  // outside the BMP: two UTF-16 units
+    const QString texto = QString(LibroXlsx::MaxCaracteres - 1, QLatin1Char('a')) + cara + QStringLiteral("b");
+    const QString vuelta = QString::fromUtf8(LibroXlsx::Utf8(texto));
+    EXPECT_EQ(vuelta, QString(LibroXlsx::MaxCaracteres - 1, QLatin1Char('a')));
+    const QString cabe = QString(LibroXlsx::MaxCaracteres - 2, QLatin1Char('a')) + cara + QStringLiteral("b");
+    EXPECT_EQ(QString::fromUtf8(LibroXlsx::Utf8(cabe)), QString(LibroXlsx::MaxCaracteres - 2, QLatin1Char('a')) + cara);
 }
 
 }  // namespace

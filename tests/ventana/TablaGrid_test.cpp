@@ -124,11 +124,13 @@ private slots:
             QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
         };
         clic(21);  // Total: 33799.38, 5261.38, 5236.88 as numbers, not as text
-        QCOMPARE(columna(m, 21), (QStringList{"5236.88", "5261.38", "33799.38"}));
+        // The sort runs off the window's thread: the rows come back sorted.
+        QTRY_COMPARE(columna(m, 21), (QStringList{"5236.88", "5261.38", "33799.38"}));
         QCOMPARE(columna(m, 0), (QStringList{"", "", ""}));
+        QTRY_VERIFY(!g.ordenando());
 
         clic(14);
-        QCOMPARE(columna(m, 14), (QStringList{"ÁLVAREZ SOTO", "NUÑEZ PAZ", "ZAPATA LUNA"}));
+        QTRY_COMPARE(columna(m, 14), (QStringList{"ÁLVAREZ SOTO", "NUÑEZ PAZ", "ZAPATA LUNA"}));
         const QString txt = QDir(dir_.path()).filePath("orden.txt");
         const ResultadoExportacion r = g.exportaTxt(txt);
         QVERIFY2(r.ok, qPrintable(r.error));

@@ -373,6 +373,64 @@ private slots:
         QTest::qWait(50);  // nothing left queued for the window
         QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
     }
+
+    // Cancel beside the progress bar, or Esc, stops a fill or an export: the
+    // export leaves no file (nor a temporary one) and says nothing; the
+    // export buttons are held while it runs and given back afterwards.
+    void cancelaTrabajando_data()
+    {
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("conEsc");
+        QTest::newRow("llenando, botón") << "AdvTabSheet3" << "Grid1" << "" << false;
+        QTest::newRow("llenando, Esc") << "AdvTabSheet20" << "Grid2" << "" << true;
+        QTest::newRow("exportando resumen, botón") << "AdvTabSheet3" << "Grid1" << "Button8" << false;
+        QTest::newRow("exportando expandida, Esc") << "AdvTabSheet20" << "Grid2" << "Button14" << true;
+    }
+
+    void cancelaTrabajando()
+    {
+        QFETCH(QString, pagina);
+        QFETCH(QString, grid);
+        QFETCH(QString, boton);
+        QFETCH(bool, conEsc);
+        QTemporaryDir salida;
+        QVERIFY(salida.isValid());
+        Buzon buzon;
+        buzon.ruta = salida.filePath(QStringLiteral("grande.xlsx"));
+        TForm11 w;
+        Abre(w, muchos_);
+        Control<QPushButton>(&w, "bSeleccTodos")->click();
+        TTablaGrid *g = Grid(w, qPrintable(grid));
+        Pagina(w, qPrintable(pagina));
+        auto *cancelar = Control<QPushButton>(&w, "bCancelarTabla");
+        if (!boton.isEmpty()) {
+            g->espera();
+            Control<QPushButton>(&w, qPrintable(boton))->click();
+            QVERIFY(g->exportando());
+            for (const char *b : {"Button8", "Button14", "Button16"})
+                QVERIFY2(!Control<QPushButton>(&w, b)->isEnabled(), b);
+        } else {
+            QVERIFY(g->llenando());
+        }
+        QVERIFY(cancelar->isVisible() && cancelar->isEnabled());
+        if (conEsc)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        QTRY_VERIFY(Listo(g));
+        // The end is handled through the event loop.
+        QTRY_VERIFY(!Control<QWidget>(&w, "Panel25")->isVisible());
+        for (const char *b : {"Button8", "Button14", "Button16"})
+            QVERIFY2(Control<QPushButton>(&w, b)->isEnabled(), b);
+        if (!boton.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            QVERIFY(buzon.textos(dialogos::Tipo::Aviso).isEmpty());
+        }
+        QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
+    }
 };
 
 QTEST_MAIN(TablasVentana)

@@ -1,9 +1,11 @@
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 
+#include "shell/ArchivoSalida.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <qrencode.h>
@@ -227,17 +229,18 @@ QString TGeneradorCBB::GenerarImagen(const QString &aEmisor, const QString &aRec
     const QString texto = TextoCbb(aEmisor, aReceptor, aTotal, aUUID, aSello, base_);
     SimboloQr s = DibujaQr(texto, aSello.isEmpty() ? ModuloCbb32 : ModuloCbb33);
     if (!aRutaAGuardar.isEmpty()) {
-        // Through a temporary file, so a failed write leaves the old picture.
-        QSaveFile f(aRutaAGuardar);
-        if (!f.open(QIODevice::WriteOnly))
-            throw ErrorCbb(QStringLiteral("No se pudo escribir la imagen %1: %2").arg(aRutaAGuardar, f.errorString()));
-        QImageWriter w(&f, QByteArrayLiteral("jpeg"));
-        if (!w.write(s.imagen)) {
-            f.cancelWriting();
+        // Made in memory and written through a temporary file, so a failed
+        // write leaves the old picture.
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        QImageWriter w(&jpeg, QByteArrayLiteral("jpeg"));
+        if (!w.write(s.imagen))
             throw ErrorCbb(QStringLiteral("No se pudo escribir la imagen %1: %2").arg(aRutaAGuardar, w.errorString()));
+        try {
+            EscribeArchivo(aRutaAGuardar, jpeg.data());
+        } catch (const ErrorSalida &e) {
+            throw ErrorCbb(e.motivo());
         }
-        if (!f.commit())
-            throw ErrorCbb(QStringLiteral("No se pudo escribir la imagen %1: %2").arg(aRutaAGuardar, f.errorString()));
     }
     if (imagen)
         *imagen = std::move(s.imagen);
