@@ -1,11 +1,14 @@
 #include "cli/Comandos.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 std::atomic_bool Interrumpido{false};
 
@@ -84,9 +87,23 @@ int uso()
 
 }  // namespace
 
+// Commands that lay out text (fonts, pictures) need a QGuiApplication; they
+// draw off screen, so no display is needed.
+static bool NecesitaGui(int argc, char *argv[])
+{
+    return argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (NecesitaGui(argc, argv)) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     std::signal(SIGINT, alInterrumpir);
 
