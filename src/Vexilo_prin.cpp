@@ -68,12 +68,14 @@ TForm11::TForm11(const OpcionesInicio &opciones, QWidget *padre)
     CreaControles();
     Arranque(opciones);
     ConectaControles();
+    ConectaPdf();
 }
 
 TForm11::~TForm11()
 {
     // The scan reads CancelaProceso through the callback: it must be over
     // before the window's members go.
+    DetenLotePdf();
     CancelaProceso = true;
     trabajo_.waitForFinished();
 }
@@ -397,6 +399,7 @@ void TForm11::closeEvent(QCloseEvent *e)
         pendiente_.reset();
         trabajo_.waitForFinished();
     }
+    DetenLotePdf();
     GuardaConfiguracion();
     e->accept();
 }

@@ -122,12 +122,15 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
 }
 
 EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, const OpcionesPdf &opciones,
-                        const Catalogos &catalogos, const PaginaPdf &pagina, const HojasCadena &hojas)
+                        const Catalogos &catalogos, const PaginaPdf &pagina, const HojasCadena &hojas,
+                        QStringList *paginaHtml)
 {
     if (datos.UUID.isEmpty())
         return EstadoUnPdf::SinTimbre;
     const QStringList lineas =
         PaginaImprimible(datos, nombres.CarpetaXml + nombres.NombreXml, nombres, opciones, catalogos, hojas);
+    if (paginaHtml)
+        *paginaHtml = lineas;
     if (nombres.ExistePdf)
         return EstadoUnPdf::YaExiste;
 

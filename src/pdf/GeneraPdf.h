@@ -39,10 +39,10 @@ enum class EstadoUnPdf { Generado, YaExiste, SinTimbre };
 // NombreXml`, already read) beside the XML, unless ExistePdf.  The page is
 // rendered in every case, as the window shows it afterwards; the QR image
 // beside the XML is written (JPEG) when missing.  Throws ErrorImporte or
-// ErrorPdf.
+// ErrorPdf.  The page's lines go to `lineas` when given.
 EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, const OpcionesPdf &opciones,
                         const Catalogos &catalogos, const PaginaPdf &pagina = {},
-                        const HojasCadena &hojas = HojasCadena::instaladas());
+                        const HojasCadena &hojas = HojasCadena::instaladas(), QStringList *lineas = nullptr);
 
 // Deletes every file (not folder) of `carpeta` whose name matches the
 // wildcard `mascara`; failures are ignored.
