@@ -1,0 +1,192 @@
+#include "pdf/HtmlPdf.h"
+
+#include "Herramientas.h"
+#include "Utilidades.h"
+#include "cfdi/SacaDatosXML.h"
+#include "pdf/GeneraPdf.h"
+#include "pdf/VistaPdf.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace prueba_pdf;
+
+namespace {
+
+const QString Uuid = QStringLiteral("6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F");
+
+// The receipt case of the generator, with its PDF written beside it as
+// "Generar PDF" does.
+struct ReciboEnDisco
+{
+    QTemporaryDir dir;
+    QString xml, pdf, jpg;
+    std::unique_ptr<DatosCfdi> datos = std::make_unique<DatosCfdi>();
+
+    explicit ReciboEnDisco(const char *caso = "n12_cfdi33", const OpcionesPdf &op = {})
+    {
+        xml = dir.filePath(QStringLiteral("recibo_T.xml"));
+        Caso(QLatin1String(caso), xml);
+        XML1 doc;
+        LeeCfdi(doc, xml, *datos);
+        const NombresCompaneros n = NombresArchivos(xml);
+        pdf = n.rutaPdf();
+        jpg = n.rutaJpg();
+        Catalogos c;
+        c.carga(pruebas::Binarios());
+        EXPECT_EQ(GeneraUnPdf(*datos, n, op, c), EstadoUnPdf::Generado);
+    }
+};
+
+TEST(HtmlPdf, ElReciboSeLeeComoTexto)
+{
+    ReciboEnDisco r;
+    ASSERT_TRUE(QFile::exists(r.pdf)) << r.pdf.toStdString();
+    EXPECT_TRUE(r.pdf.endsWith(QLatin1String("/recibo.pdf")));
+    const QString texto = Texto(r.pdf);
+    for (const char *esperado : {"RECIBO DE NOMINA", "MANUFACTURAS LERMA DEL CENTRO SA DE CV", "GOMEZ MARQUEZ ANA LUCIA",
+                                 "MLC090415KR2", "GOMA850312JD4", "Folio Fiscal:", "Sello Digital del CFDI:",
+                                 "Cadena Original del complemento", "Impreso con Vexilo XML Tolvek."})
+        EXPECT_TRUE(texto.contains(QLatin1String(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(Uuid));
+    // The stamp's original string, its first piece as printed.
+    EXPECT_TRUE(texto.contains(QStringLiteral("||1.1|") + Uuid + QLatin1Char('|')));
+    // The net amount, formatted as on the page.
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Neto:\\s+[0-9,]+\\.[0-9]{2}"))));
+}
+
+TEST(HtmlPdf, CartaConFuentesIncrustadasYTextoDentroDeLosMargenes)
+{
+    ReciboEnDisco r;
+    const QString info = QString::fromUtf8(Herramienta(QStringLiteral("pdfinfo"), {r.pdf}));
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts (letter)"))) << info.toStdString();
+    const QStringList fuentes =
+        QString::fromUtf8(Herramienta(QStringLiteral("pdffonts"), {r.pdf})).split(QLatin1Char('\n')).mid(2);
+    int incrustadas = 0;
+    for (const QString &f : fuentes) {
+        if (f.trimmed().isEmpty())
+            continue;
+        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("\\byes\\b")))) << f.toStdString();
+        ++incrustadas;
+    }
+    EXPECT_GT(incrustadas, 0);
+
+    // Every word lies inside the 2 cm margins (56.7 points), seals and
+    // original string included.
+    const QString cajas =
+        QString::fromUtf8(Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}));
+    static const QRegularExpression palabra(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    int palabras = 0;
+    for (auto it = palabra.globalMatch(cajas); it.hasNext();) {
+        const auto m = it.next();
+        ++palabras;
+        EXPECT_GE(m.captured(1).toDouble(), 56.0) << m.captured(5).toStdString();
+        EXPECT_LE(m.captured(3).toDouble(), 612 - 56.0) << m.captured(5).toStdString();
+        EXPECT_LE(m.captured(4).toDouble(), 792 - 56.0) << m.captured(5).toStdString();
+    }
+    EXPECT_GT(palabras, 100);
+}
+
+TEST(HtmlPdf, QrDe120PixelesYJpegRealJuntoAlXml)
+{
+    ReciboEnDisco r;
+    QFile f(r.jpg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(QImage(r.jpg).size(), QSize(1200, 1200));
+    // pdfimages: the 1200-pixel picture drawn 120 CSS pixels (1.25 inch) wide
+    // and high, so 960 pixels per inch both ways.
+    const QString lista = QString::fromUtf8(Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), r.pdf}));
+    EXPECT_TRUE(lista.contains(QRegularExpression(QStringLiteral("1200\\s+1200\\s+.*\\b960\\s+960\\b"))))
+        << lista.toStdString();
+}
+
+TEST(HtmlPdf, UnaPaginaPorCadaPaginaDelTexto)
+{
+    QTemporaryDir dir;
+    const QString corto = QStringLiteral("<html><body><p>Hola</p></body></html>");
+    QString largo = QStringLiteral("<html><body>");
+    for (int i = 0; i < 200; ++i)
+        largo += QStringLiteral("<p>Renglón %1</p>").arg(i);
+    largo += QStringLiteral("</body></html>");
+    HTML_PDF(corto, dir.filePath(QStringLiteral("a.pdf")));
+    HTML_PDF(largo, dir.filePath(QStringLiteral("b.pdf")));
+    EXPECT_EQ(Paginas(dir.filePath(QStringLiteral("a.pdf"))), 1);
+    const int paginas = Paginas(dir.filePath(QStringLiteral("b.pdf")));
+    EXPECT_GT(paginas, 1);
+    EXPECT_EQ(paginas, PaginasHtml(largo));
+    EXPECT_TRUE(Texto(dir.filePath(QStringLiteral("b.pdf"))).contains(QStringLiteral("Renglón 199")));
+}
+
+TEST(HtmlPdf, ArchivoQueNoSePuedeEscribir)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("no/existe/a.pdf"));
+    EXPECT_THROW(HTML_PDF(QStringLiteral("<p>x</p>"), ruta), ErrorPdf);
+    EXPECT_FALSE(QFile::exists(ruta));
+}
+
+TEST(HtmlPdf, LogoDesdeArchivo)
+{
+    QTemporaryDir dir;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString rutaLogo = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(rutaLogo));
+    const QString pdf = dir.filePath(QStringLiteral("l.pdf"));
+    HTML_PDF(QStringLiteral("<img src=\"%1\" width=\"80\" height=\"40\"/>").arg(rutaLogo), pdf);
+    const QString lista = QString::fromUtf8(Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    EXPECT_TRUE(lista.contains(QRegularExpression(QStringLiteral("\\b40\\s+20\\b")))) << lista.toStdString();
+}
+
+TEST(GeneraUnPdf, SinTimbreOYaExistenteNoEscribe)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("s.xml"));
+    Caso(QStringLiteral("sin_timbre"), xml);
+    auto d = std::make_unique<DatosCfdi>();
+    XML1 doc;
+    LeeCfdi(doc, xml, *d);
+    EXPECT_EQ(GeneraUnPdf(*d, NombresArchivos(xml), {}, Catalogos()), EstadoUnPdf::SinTimbre);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("s.pdf"))));
+
+    ReciboEnDisco r;
+    const QByteArray antes = [&] {
+        QFile f(r.pdf);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QStringList lineas;
+    EXPECT_EQ(GeneraUnPdf(*r.datos, NombresArchivos(r.xml), {}, Catalogos(), {}, HojasCadena::instaladas(), &lineas),
+              EstadoUnPdf::YaExiste);
+    EXPECT_GT(lineas.size(), 100);  // rendered all the same
+    QFile f(r.pdf);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), antes);
+}
+
+TEST(DocumentoPdf, ImagenesPorResolucionYArchivoRoto)
+{
+    ReciboEnDisco r;
+    const auto doc = DocumentoPdf::Abre(r.pdf);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Imagen(1, 96).size(), QSize(816, 1056));
+    EXPECT_EQ(doc->Imagen(1, 24).size(), QSize(204, 264));
+    EXPECT_TRUE(doc->Imagen(1, 0).isNull());
+    EXPECT_TRUE(doc->Imagen(doc->paginas() + 1, 96).isNull());
+
+    QTemporaryDir dir;
+    const QString roto = dir.filePath(QStringLiteral("roto.pdf"));
+    pruebas::Escribe(roto, "%PDF-1.4\nesto no es un pdf\n");
+    EXPECT_FALSE(DocumentoPdf::Abre(roto));
+    EXPECT_FALSE(DocumentoPdf::Abre(dir.filePath(QStringLiteral("no.pdf"))));
+}
+
+}  // namespace
