@@ -36,13 +36,15 @@ QString Nativa(const QString &ruta)
     return QDir::toNativeSeparators(ruta);
 }
 
+// The QR picture beside the XML, a real JPEG.  The symbol is black on
+// white: one grey channel is the same picture at a third of the work.
 QByteArray Jpeg(const QImage &imagen)
 {
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     QImageWriter w(&b, "jpeg");
-    if (!w.write(imagen))
+    if (!w.write(imagen.convertToFormat(QImage::Format_Grayscale8)))
         return {};
     return bytes;
 }
@@ -141,7 +143,7 @@ EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, cons
         // The page shows the picture whether or not the file can be written.
         const QImage qr = ImagenQrDe(datos);
         if (!qr.isNull()) {
-            recursos.insert(rutaQr, qr);
+            recursos.insert(rutaQr, qr.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
             EscribeBytes(rutaQr, Jpeg(qr));
         }
     }
@@ -251,7 +253,9 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         const QImage qr = ImagenQrDe(*datos);
         if (!qr.isNull()) {
             r.qrJpeg = Jpeg(qr);
-            recursos.insert(rutaQr, qr);
+            // Black on white: one bit per pixel keeps it sharp and small in
+            // the PDF (a colour picture would go in as a second JPEG).
+            recursos.insert(rutaQr, qr.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
         }
     }
 

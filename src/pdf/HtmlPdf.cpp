@@ -58,6 +58,9 @@ QFont FuenteImpresion()
     QFont f;
     f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     f.setPointSize(8);
+    // Outlines go into the PDF as they are; hinting for a 1200 dpi grid
+    // only costs time.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
@@ -78,6 +81,7 @@ QString SinAnchosDeCelda(QString html)
 void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo)
 {
     doc.setDefaultFont(FuenteImpresion());
+    doc.setUseDesignMetrics(true);
     doc.documentLayout()->setPaintDevice(&dispositivo);
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();

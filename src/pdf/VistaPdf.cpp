@@ -54,12 +54,16 @@ int DocumentoPdf::Imprime(QPainter &p, const QRectF &hoja, double resolucion, in
         const QSizeF puntos = pagina->pageSizeF();  // 1/72 inch
         const QSizeF tam(puntos.width() * resolucion / 72.0, puntos.height() * resolucion / 72.0);
         const bool girar = (tam.width() > tam.height()) != (hoja.width() > hoja.height());
+        const QSizeF ocupa = girar ? tam.transposed() : tam;
+        const QPointF esquina = hoja.center() - QPointF(ocupa.width() / 2, ocupa.height() / 2);
         p.save();
-        p.translate(hoja.center());
-        if (girar)
-            p.rotate(90);
-        p.translate(-tam.width() / 2, -tam.height() / 2);
-        pagina->renderToPainter(&p, resolucion, resolucion);
+        // Poppler replaces the painter's world transform with its own; the
+        // place on the sheet goes into the view transform, which it keeps,
+        // and the quarter turn is its own.
+        const QRect vista = p.viewport();
+        p.setViewport(vista.translated(esquina.toPoint()));
+        pagina->renderToPainter(&p, resolucion, resolucion, -1, -1, -1, -1,
+                                girar ? Poppler::Page::Rotate90 : Poppler::Page::Rotate0);
         p.restore();
         ++impresas;
     }

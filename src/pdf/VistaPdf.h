@@ -36,7 +36,8 @@ public:
     // per sheet onto `p`, whose device has `resolucion` dots per inch and
     // whose sheet is `hoja` in painter coordinates.  Each page keeps its own
     // size (no scaling), is turned a quarter when its orientation differs
-    // from the sheet's, and is centred on the sheet.  The text stays text.
+    // from the sheet's, and is centred on the sheet.  Drawn as vectors: text
+    // goes out as outlines.
     // `nuevaHoja` is called between pages; false from it stops.  Returns the
     // number of pages drawn.
     int Imprime(QPainter &p, const QRectF &hoja, double resolucion, int desde, int hasta,

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -187,6 +189,67 @@ TEST(DocumentoPdf, ImagenesPorResolucionYArchivoRoto)
     pruebas::Escribe(roto, "%PDF-1.4\nesto no es un pdf\n");
     EXPECT_FALSE(DocumentoPdf::Abre(roto));
     EXPECT_FALSE(DocumentoPdf::Abre(dir.filePath(QStringLiteral("no.pdf"))));
+}
+
+}  // namespace
+
+namespace {
+
+// The printing path of "Imprimir" drawn onto a PDF writer: every page of the
+// range on its sheet, a landscape page turned, the text still text.
+TEST(DocumentoPdf, ImprimeElRangoGirandoYCentrandoSinEscalar)
+{
+    QTemporaryDir dir;
+    const QString horizontal = dir.filePath(QStringLiteral("h.pdf"));
+    {
+        QPdfWriter w(horizontal);
+        w.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF()));
+        QPainter p(&w);
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1)
+                w.newPage();
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+            p.drawText(QPointF(200, 800), QStringLiteral("HORIZONTAL%1").arg(i));
+        }
+    }
+    const auto doc = DocumentoPdf::Abre(horizontal);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->paginas(), 3);
+
+    const QString salida = dir.filePath(QStringLiteral("impreso.pdf"));
+    {
+        QPdfWriter w(salida);
+        w.setResolution(300);
+        w.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&w);
+        const QRectF hoja(QPointF(0, 0), QSizeF(w.width(), w.height()));
+        EXPECT_EQ(doc->Imprime(p, hoja, w.resolution(), 2, 3, [&w] { return w.newPage(); }), 2);
+    }
+    EXPECT_EQ(Paginas(salida), 2);
+    // Turned a quarter: the word stands upright on the portrait sheet, and
+    // the A5 page (420 x 595 points once turned) sits in the middle of the
+    // Letter sheet (612 x 792): the ink lies in its right half, near its top.
+    const QByteArray pgm = Herramienta(QStringLiteral("pdftoppm"),
+                                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("1"), salida});
+    ASSERT_TRUE(pgm.startsWith("P5\n612 792\n255\n")) << pgm.left(20).toStdString();
+    const QByteArray px = pgm.mid(15);
+    int x0 = 612, y0 = 792, x1 = -1, y1 = -1;
+    for (int y = 0; y < 792; ++y)
+        for (int x = 0; x < 612; ++x)
+            if (static_cast<unsigned char>(px.at(y * 612 + x)) < 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, 0);
+    EXPECT_GT(y1 - y0, x1 - x0);                    // upright
+    EXPECT_GT(x0, 306);                             // right half of the turned page
+    EXPECT_LT(x1, 516 + 1);                         // inside the centred A5 page
+    EXPECT_GT(y0, 98 - 1);
+    EXPECT_LT(y1, 300);
 }
 
 }  // namespace
