@@ -374,6 +374,11 @@ void TForm11::TerminaLotePdf()
     }
     ListaLlena = false;
     LlenaLista();
+    // The refresh empties the text view; the log stays readable after the
+    // run, until the clerk looks at another document.
+    LimpiaTextoXml();
+    for (const QString &l : r.bitacora)
+        TextoXml_->AgregaLinea(l);
 }
 
 // Closing: the batch stops at its next entry and is waited for.
