@@ -418,7 +418,8 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
                 break;
             }
     }
-    if (!op.unir)
+    // Without a folder of its own the run has nowhere to put a merged file.
+    if (!op.unir || carpeta.isEmpty())
         return r;
     if (r.procesados > MaxPdfJuntos) {
         r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(r.procesados);
