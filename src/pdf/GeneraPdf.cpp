@@ -36,15 +36,54 @@ QString Nativa(const QString &ruta)
     return QDir::toNativeSeparators(ruta);
 }
 
-// The QR picture beside the XML, a real JPEG.  The symbol is black on
-// white: one grey channel is the same picture at a third of the work.
-QByteArray Jpeg(const QImage &imagen)
+// The QR symbol is black on white.  The JPEG beside the XML gets one grey
+// channel at full size; the PDF gets one bit per pixel at half size (its
+// modules stay whole: 24 and 32 pixels become 12 and 16), sharp and small
+// where a colour picture would go in as a second JPEG.  Done by hand:
+// QImage's generic conversions of a 1200 x 1200 picture, and the PDF
+// writer's handling of a full-size one, cost more than laying out the page.
+struct QrCanales
+{
+    QImage gris;
+    QImage bits;
+};
+
+QrCanales Canales(const QImage &qr)
+{
+    const QImage rgb = qr.format() == QImage::Format_RGB32 || qr.format() == QImage::Format_ARGB32
+                           ? qr
+                           : qr.convertToFormat(QImage::Format_RGB32);
+    const int ancho = rgb.width(), alto = rgb.height();
+    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8), QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
+    c.bits.setColorCount(2);
+    c.bits.setColor(0, qRgb(255, 255, 255));
+    c.bits.setColor(1, qRgb(0, 0, 0));
+    c.bits.fill(0);
+    const qsizetype pasoGris = c.gris.bytesPerLine(), pasoBits = c.bits.bytesPerLine();
+    uchar *gris = c.gris.bits();
+    uchar *bits = c.bits.bits();
+    for (int y = 0; y < alto; ++y) {
+        const auto *origen = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *filaGris = gris + y * pasoGris;
+        for (int x = 0; x < ancho; ++x)
+            filaGris[x] = static_cast<uchar>(qGray(origen[x]));
+        if (y % 2 != 0)
+            continue;
+        uchar *filaBits = bits + (y / 2) * pasoBits;
+        for (int x = 0; x < ancho; x += 2)
+            if (filaGris[x] < 128)
+                filaBits[x >> 4] |= static_cast<uchar>(0x80 >> ((x >> 1) & 7));
+    }
+    return c;
+}
+
+QByteArray Jpeg(const QImage &gris)
 {
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     QImageWriter w(&b, "jpeg");
-    if (!w.write(imagen.convertToFormat(QImage::Format_Grayscale8)))
+    if (!w.write(gris))
         return {};
     return bytes;
 }
@@ -143,8 +182,9 @@ EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, cons
         // The page shows the picture whether or not the file can be written.
         const QImage qr = ImagenQrDe(datos);
         if (!qr.isNull()) {
-            recursos.insert(rutaQr, qr.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
-            EscribeBytes(rutaQr, Jpeg(qr));
+            const QrCanales c = Canales(qr);
+            recursos.insert(rutaQr, c.bits);
+            EscribeBytes(rutaQr, Jpeg(c.gris));
         }
     }
     HTML_PDF(Html(lineas), nombres.rutaPdf(), pagina, recursos);
@@ -252,10 +292,9 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         }
         const QImage qr = ImagenQrDe(*datos);
         if (!qr.isNull()) {
-            r.qrJpeg = Jpeg(qr);
-            // Black on white: one bit per pixel keeps it sharp and small in
-            // the PDF (a colour picture would go in as a second JPEG).
-            recursos.insert(rutaQr, qr.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+            const QrCanales c = Canales(qr);
+            r.qrJpeg = Jpeg(c.gris);
+            recursos.insert(rutaQr, c.bits);
         }
     }
 

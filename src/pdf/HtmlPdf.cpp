@@ -82,15 +82,20 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo)
 {
     doc.setDefaultFont(FuenteImpresion());
     doc.setUseDesignMetrics(true);
+    doc.setUndoRedoEnabled(false);
     doc.documentLayout()->setPaintDevice(&dispositivo);
-    doc.setHtml(SinAnchosDeCelda(html));
-    QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
-    raiz.setMargin(0);
-    raiz.setPadding(0);
-    raiz.setBorder(0);
-    doc.rootFrame()->setFrameFormat(raiz);
+    // Page size and root margin before the text: the page is laid out once.
     const QRect area = dispositivo.pageLayout().paintRectPixels(dispositivo.resolution());
     doc.setPageSize(QSizeF(area.width(), area.height()));
+    doc.setDocumentMargin(0);
+    doc.setHtml(SinAnchosDeCelda(html));
+    QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
+    if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
+        raiz.setMargin(0);
+        raiz.setPadding(0);
+        raiz.setBorder(0);
+        doc.rootFrame()->setFrameFormat(raiz);
+    }
 }
 
 void FijaPagina(QPdfWriter &w, const PaginaPdf &p)

@@ -103,10 +103,10 @@ TEST(HtmlPdf, QrDe120PixelesYJpegRealJuntoAlXml)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QImage(r.jpg).size(), QSize(1200, 1200));
-    // pdfimages: the 1200-pixel picture drawn 120 CSS pixels (1.25 inch) wide
-    // and high, so 960 pixels per inch both ways.
+    // pdfimages: the picture (one bit per pixel, half size) drawn 120 CSS
+    // pixels (1.25 inch) wide and high, so 480 pixels per inch both ways.
     const QString lista = QString::fromUtf8(Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), r.pdf}));
-    EXPECT_TRUE(lista.contains(QRegularExpression(QStringLiteral("1200\\s+1200\\s+.*\\b960\\s+960\\b"))))
+    EXPECT_TRUE(lista.contains(QRegularExpression(QStringLiteral("600\\s+600\\s+.*\\b480\\s+480\\b"))))
         << lista.toStdString();
 }
 
