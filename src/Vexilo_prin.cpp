@@ -69,12 +69,14 @@ TForm11::TForm11(const OpcionesInicio &opciones, QWidget *padre)
     CreaControles();
     Arranque(opciones);
     ConectaControles();
+    ConectaPdf();
 }
 
 TForm11::~TForm11()
 {
     // The scan reads CancelaProceso through the callback: it must be over
     // before the window's members go.
+    DetenLotePdf();
     CancelaProceso = true;
     trabajo_.waitForFinished();
     TerminaCorreo();
@@ -437,6 +439,7 @@ void TForm11::closeEvent(QCloseEvent *e)
         trabajo_.waitForFinished();
     }
     TerminaCorreo();
+    DetenLotePdf();
     GuardaConfiguracion();
     if (isVisible())
         GuardaGeometria();

@@ -6,6 +6,8 @@
 //   Vexilo_prinDiseno.cpp    the controls and their layout
 //   Vexilo_prinLista.cpp     list refresh with the background scan, filters, select all / invert
 //   Vexilo_prinSeleccion.cpp selection refresh, page change, receipt view, "Guardar HTML"
+//   Vexilo_prinPdf.cpp       companion names, "Generar PDF", "Re-generar", the batch
+//                            "Genera PDF", the " PDF " preview, "Imprimir", the logo
 //   Vexilo_prinPaginas.cpp   the pages' hooks: XML views, QR, original strings, the two
 //                            tables and their exports, and those filled by later work
 //                            (PDF preview, mail)
@@ -19,6 +21,9 @@
 #include "mail/ClienteSmtp.h"
 #include "mail/Directorio.h"
 #include "mail/EnvioCorreos.h"
+#include "pdf/GeneraPdf.h"
+#include "pdf/NombresArchivos.h"
+#include "pdf/VistaPdf.h"
 #include "presentation/HtmlRecibo.h"
 #include "shell/Catalogos.h"
 #include "shell/Configuracion.h"
@@ -31,7 +36,9 @@
 
 #include <atomic>
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class CbbPagina;
@@ -249,6 +256,39 @@ private:
     void TablasTrabajando();
     QPushButton *bCancelarTabla = nullptr;
     QShortcut *EscCancelaTablas_ = nullptr;
+
+    // ---- PDF facet (Vexilo_prinPdf.cpp) --------------------------------------
+    void ConectaPdf();
+    OpcionesPdf OpcionesDeLaPagina() const;
+    PaginaPdf PaginaDeImpresora() const;
+    void bGeneraUnPDFClick();
+    void Button6Click();
+    void bGeneraPDFClick();
+    void CancelarLotePdf();
+    void MuestraAvancePdf(const AvanceLotePdf &a);
+    void TerminaLotePdf();
+    void DetenLotePdf();
+    void MuestraPdf();
+    void DibujaPdf();
+    void LimpiaPdf();
+    void Button2Click();
+    void SeleccionaLogoClick();
+    void LimpiarLogoClick();
+    NombresCompaneros Companeros_;  // CarpetaXml, NombrePdf, ... of ArchivoActual
+    std::unique_ptr<DocumentoPdf> ViewPrintQP;
+    int ViewPrintPageNum = 1;
+    // The batch runs on its own thread; a click on "Cancelar" holds it at the
+    // next entry until "Desea Cancelar ?" is answered.
+    QFutureWatcher<ResultadoLotePdf> lotePdf_;
+    qsizetype lineasLotePdf_ = 0;  // log lines already in the text view
+    std::mutex mutexPdf_;
+    std::condition_variable pausaPdf_;
+    bool cancelarPdf_ = false;  // guarded by mutexPdf_
+    bool cerrandoPdf_ = false;  // guarded by mutexPdf_
+    QWidget *Panel22 = nullptr;
+    QWidget *lienzoPdf_ = nullptr;
+    QLabel *imgPreview = nullptr, *imgPreview2 = nullptr;
+    QPushButton *bLogo = nullptr, *bLimpiarLogo = nullptr;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

@@ -430,7 +430,10 @@ QWidget *TForm11::CreaPaginaRecibo()
 
     AdvTabSheet21 = Hoja("AdvTabSheet21");
     auto *lp = new QVBoxLayout(AdvTabSheet21);
-    auto *barraPdf = new QHBoxLayout;
+    // The bar of " PDF "; a double click on it re-generates the PDF.
+    Panel22 = Nombrado(new QFrame(AdvTabSheet21), "Panel22");
+    auto *barraPdf = new QHBoxLayout(Panel22);
+    barraPdf->setContentsMargins(0, 0, 0, 0);
     cmbZoom = Nombrado(new QComboBox(AdvTabSheet21), "cmbZoom");
     cmbZoom->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%")});
     Button2 = Boton(AdvTabSheet21, "Button2", QStringLiteral("Imprimir"));
@@ -440,7 +443,7 @@ QWidget *TForm11::CreaPaginaRecibo()
     barraPdf->addWidget(Button2);
     barraPdf->addWidget(Button6);
     barraPdf->addStretch();
-    lp->addLayout(barraPdf);
+    lp->addWidget(Panel22);
     AdvScrollBox1 = Nombrado(new QScrollArea(AdvTabSheet21), "AdvScrollBox1");
     AdvScrollBox1->setBackgroundRole(QPalette::Dark);
     lp->addWidget(AdvScrollBox1, 1);

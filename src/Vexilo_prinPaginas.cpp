@@ -2,8 +2,8 @@
 // own (src/ventana/VistaXml*, CbbPagina) that these hooks feed from the
 // record; so are the two tables (src/ventana/TablaGrid), which read the
 // selected files themselves off this thread.  Memo5 and the " PDF " sub-page
-// (cmbZoom, Button2, AdvScrollBox1) are real controls; the PDF hooks are
-// NombresArchivos / ExistePdfActual and RefrescaVistaPdf, filled by later work.
+// (cmbZoom, Button2, AdvScrollBox1) are real controls; the PDF hooks
+// (NombresArchivos, ExistePdfActual, RefrescaVistaPdf) live in Vexilo_prinPdf.cpp.
 
 #include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
@@ -263,19 +263,6 @@ void TForm11::GeneraQr()
     Image2->FijaImagen(qr);
     Cbb_->Muestra(qr, d.UUID, d.RFC_Emisor, d.RFC_Receptor, d.Total, LigaVerificacion, d.Version);
 }
-
-// Companion file names of ArchivoActual (PDF, HTML, QR image).
-void TForm11::NombresArchivos() {}
-
-// Whether the current document's PDF exists beside it; decides the " PDF "
-// tab and "Generar PDF".
-bool TForm11::ExistePdfActual() const
-{
-    return false;
-}
-
-// Shows the current document's PDF in AdvScrollBox1 at the zoom of cmbZoom.
-void TForm11::RefrescaVistaPdf() {}
 
 // "Verificar" and a double-click on Image2: opens LigaVerificacion.
 void TForm11::VerificarClick()

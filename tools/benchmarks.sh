@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs every benchmark over generated data.
-#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo ...]
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
@@ -18,7 +18,7 @@ genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
 }
 
 casos=("$@")
-[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo)
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf)
 for c in "${casos[@]}"; do
   echo "== $c"
   case "$c" in
@@ -46,6 +46,9 @@ for c in "${casos[@]}"; do
     correo)
       genera recibos "$DATOS/recibos500" 500
       "$RAIZ/build/bench_correo" "$DATOS/recibos500" "$RAIZ/tests/mail/servidor_smtp.py" 500 ;;
+    pdf)
+      genera recibos "$DATOS/recibos1k" 1000
+      QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_pdf" "$DATOS/recibos1k" 1000 ;;
     *) echo "benchmark desconocido: $c" >&2; exit 2 ;;
   esac
 done

@@ -4,6 +4,7 @@
 #include "shell/RutaBytes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 std::atomic_bool Interrumpido{false};
 
@@ -124,9 +126,23 @@ bool pideAyuda(const QStringList &args)
 
 }  // namespace
 
+// Commands that lay out text (fonts, pictures) need a QGuiApplication; they
+// draw off screen, so no display is needed.
+static bool NecesitaGui(int argc, char *argv[])
+{
+    return argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (NecesitaGui(argc, argv)) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     std::signal(SIGINT, alInterrumpir);
 

@@ -1,0 +1,92 @@
+// vexilo pdf [--carpeta SALIDA] [--unir] [--desglosar] ARCHIVO... | --lista ARCHIVO:
+// the PDF receipts of the files, as "Genera PDF" writes them.  With --carpeta
+// they go into SALIDA, else each beside its XML; --unir (with --carpeta) also
+// merges up to 100 of them into SALIDA/Recibos_N.pdf.  The log lines of the
+// window's text view go to standard error, the messages it shows too (as
+// "vexilo: ...").  The options of " Datos Opcionales PDF " come from
+// pdf_cfg.txt, as in the window.
+
+#include "cli/Comandos.h"
+#include "pdf/GeneraPdf.h"
+#include "shell/Configuracion.h"
+#include "shell/Rutas.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void Linea(const QString &texto)
+{
+    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+}
+
+int pdf(const QStringList &argumentos)
+{
+    const QString comando = QStringLiteral("pdf");
+    OpcionesLotePdf op;
+    op.unir = false;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos.at(i);
+        if (a == QLatin1String("--carpeta") || a == QLatin1String("--lista")) {
+            if (++i >= argumentos.size())
+                return ErrorDeUso(comando, QStringLiteral("%1 espera un valor").arg(a));
+            if (a == QLatin1String("--carpeta")) {
+                op.carpeta = argumentos.at(i);
+            } else if (!LeeListaDeRutas(argumentos.at(i), op.archivos)) {
+                Avisa(QStringLiteral("no se puede leer la lista: %1").arg(argumentos.at(i)));
+                return 2;
+            }
+        } else if (a == QLatin1String("--unir")) {
+            op.unir = true;
+        } else if (a == QLatin1String("--desglosar")) {
+            op.desglosar = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
+        } else {
+            op.archivos << a;
+        }
+    }
+    if (op.archivos.isEmpty())
+        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
+    if (op.unir && op.carpeta.isEmpty())
+        return ErrorDeUso(comando, QStringLiteral("--unir necesita --carpeta"));
+    if (!op.carpeta.isEmpty() && !QFileInfo(op.carpeta).isDir()) {
+        Avisa(QStringLiteral("no existe la carpeta: %1").arg(op.carpeta));
+        return 2;
+    }
+
+    ConfigPdf config;
+    CargaPdf(DirConfiguracion() + QStringLiteral("pdf_cfg.txt"), config);
+    op.opciones = OpcionesPdf::DeConfig(config);
+    op.catalogos.carga(DirPrograma());
+
+    qsizetype impresas = 0;
+    const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const AvanceLotePdf &a) {
+        for (const QString &l : a.lineas)
+            Linea(l);
+        impresas += a.lineas.size();
+        return !Interrumpido.load();
+    });
+    // The lines after the last report: the last entries and the merge.
+    for (const QString &l : r.bitacora.mid(impresas))
+        Linea(l);
+    for (const QString &m : r.mensajes)
+        Avisa(QString(m).replace(QStringLiteral("\r\n"), QString()));
+    if (!r.detenido.isEmpty()) {
+        Avisa(r.detenido);
+        return 1;
+    }
+    if (r.cancelado)
+        return 130;
+    if (r.errorUnion)
+        return 1;
+    if (r.generados.isEmpty() && r.fallidos > 0)
+        return 2;
+    return r.fallidos > 0 || r.existentes > 0 ? 1 : 0;
+}
+
+RegistroComando registro("pdf", "pdf [--carpeta SALIDA] [--unir] [--desglosar] ARCHIVO... | --lista ARCHIVO", &pdf);
+
+}  // namespace

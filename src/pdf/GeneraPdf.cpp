@@ -1,0 +1,484 @@
+#include "pdf/GeneraPdf.h"
+
+#include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/SacaDatosXML.h"
+#include "cfdi/XML1.h"
+#include "presentation/FormatoImporte.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+// Only the shared-pointer interface of qpdf is used here.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/Buffer.hh>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+namespace {
+
+QString Nativa(const QString &ruta)
+{
+    return QDir::toNativeSeparators(ruta);
+}
+
+// The QR symbol is black on white.  The JPEG beside the XML gets one grey
+// channel at full size; the PDF gets one bit per pixel at half size (its
+// modules stay whole: 24 and 32 pixels become 12 and 16), sharp and small
+// where a colour picture would go in as a second JPEG.  Done by hand:
+// QImage's generic conversions of a 1200 x 1200 picture, and the PDF
+// writer's handling of a full-size one, cost more than laying out the page.
+struct QrCanales
+{
+    QImage gris;
+    QImage bits;
+};
+
+QrCanales Canales(const QImage &qr)
+{
+    const QImage rgb = qr.format() == QImage::Format_RGB32 || qr.format() == QImage::Format_ARGB32
+                           ? qr
+                           : qr.convertToFormat(QImage::Format_RGB32);
+    const int ancho = rgb.width(), alto = rgb.height();
+    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8), QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
+    c.bits.setColorCount(2);
+    c.bits.setColor(0, qRgb(255, 255, 255));
+    c.bits.setColor(1, qRgb(0, 0, 0));
+    c.bits.fill(0);
+    const qsizetype pasoGris = c.gris.bytesPerLine(), pasoBits = c.bits.bytesPerLine();
+    uchar *gris = c.gris.bits();
+    uchar *bits = c.bits.bits();
+    for (int y = 0; y < alto; ++y) {
+        const auto *origen = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *filaGris = gris + y * pasoGris;
+        for (int x = 0; x < ancho; ++x)
+            filaGris[x] = static_cast<uchar>(qGray(origen[x]));
+        if (y % 2 != 0)
+            continue;
+        uchar *filaBits = bits + (y / 2) * pasoBits;
+        for (int x = 0; x < ancho; x += 2)
+            if (filaGris[x] < 128)
+                filaBits[x >> 4] |= static_cast<uchar>(0x80 >> ((x >> 1) & 7));
+    }
+    return c;
+}
+
+QByteArray Jpeg(const QImage &gris)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, "jpeg");
+    if (!w.write(gris))
+        return {};
+    return bytes;
+}
+
+bool EscribeBytes(const QString &ruta, const QByteArray &bytes)
+{
+    QSaveFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// The stamp's original string of the document loaded in `doc`; empty when it
+// cannot be built.
+QString CadenaTFD(const XML1 &doc, const DatosCfdi &datos)
+{
+    QString cadena;
+    try {
+        SacaCadena2XML(doc, datos, cadena);
+    } catch (const std::exception &) {
+        cadena.clear();
+    }
+    return cadena;
+}
+
+QString Html(const QStringList &lineas)
+{
+    return lineas.join(QLatin1Char('\n'));
+}
+
+// A picture the page names, read once for the whole run (the logo).
+void PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return;
+    QImage imagen;
+    if (imagen.load(ruta))
+        recursos.insert(ruta, imagen);
+}
+
+}  // namespace
+
+QImage ImagenQrDe(const DatosCfdi &d)
+{
+    if (d.UUID.size() != 36)
+        return {};
+    const std::optional<Moneda> total = TextoAMoneda(d.Total);
+    if (!total)
+        return {};
+    QImage qr;
+    try {
+        TGeneradorCBB().GenerarImagen(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
+                                      d.Version == QLatin1String("3.3") ? d.SelloCFD : QString(), &qr);
+    } catch (const ErrorCbb &) {
+        return {};
+    }
+    return qr;
+}
+
+QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const NombresCompaneros &nombres,
+                             const OpcionesPdf &opciones, const Catalogos &catalogos, const HojasCadena &)
+{
+    QString cadena;
+    XML1 doc;
+    try {
+        doc.cargaArchivo(rutaXml);
+        cadena = CadenaTFD(doc, datos);
+    } catch (const ErrorXml &) {
+        cadena.clear();
+    }
+    doc.libera();
+    QStringList lineas;
+    const EntradaImpresion e = EntradaImpresion::DelRegistro(datos, nombres.rutaJpg(), cadena);
+    if (datos.EsNomina)
+        HtmlReciboPDF(datos, e, opciones, catalogos, lineas);
+    else
+        HtmlFacturaPDF(datos, e, lineas);
+    return lineas;
+}
+
+EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, const OpcionesPdf &opciones,
+                        const Catalogos &catalogos, const PaginaPdf &pagina, const HojasCadena &hojas,
+                        QStringList *paginaHtml)
+{
+    if (datos.UUID.isEmpty())
+        return EstadoUnPdf::SinTimbre;
+    const QStringList lineas =
+        PaginaImprimible(datos, nombres.CarpetaXml + nombres.NombreXml, nombres, opciones, catalogos, hojas);
+    if (paginaHtml)
+        *paginaHtml = lineas;
+    if (nombres.ExistePdf)
+        return EstadoUnPdf::YaExiste;
+
+    RecursosPdf recursos;
+    PrecargaImagen(recursos, opciones.LogoArchivo);
+    const QString rutaQr = nombres.rutaJpg();
+    if (!QFileInfo::exists(rutaQr)) {
+        // The page shows the picture whether or not the file can be written.
+        const QImage qr = ImagenQrDe(datos);
+        if (!qr.isNull()) {
+            const QrCanales c = Canales(qr);
+            recursos.insert(rutaQr, c.bits);
+            EscribeBytes(rutaQr, Jpeg(c.gris));
+        }
+    }
+    HTML_PDF(Html(lineas), nombres.rutaPdf(), pagina, recursos);
+    return EstadoUnPdf::Generado;
+}
+
+void BorraArchivos(const QString &carpeta, const QString &mascara)
+{
+    QDirIterator it(carpeta, {mascara}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
+void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
+{
+    QByteArray bytes;
+    try {
+        QPDF destino;
+        destino.emptyPDF();
+        QPDFPageDocumentHelper paginasDestino(destino);
+        // Each source must stay alive until the result is written: its
+        // pages are copied lazily.
+        std::vector<std::unique_ptr<QPDF>> fuentes;
+        for (const QString &a : archivos) {
+            if (seguir && !seguir())
+                throw ErrorPdf(salida, QStringLiteral("cancelado"));
+            auto fuente = std::make_unique<QPDF>();
+            fuente->processFile(QFile::encodeName(a).constData());
+            for (QPDFPageObjectHelper &p : QPDFPageDocumentHelper(*fuente).getAllPages())
+                paginasDestino.addPage(p, false);
+            fuentes.push_back(std::move(fuente));
+        }
+        QPDFWriter w(destino);
+        w.setOutputMemory();
+        w.setCompressStreams(true);
+        w.write();
+        const std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+        bytes = QByteArray(reinterpret_cast<const char *>(b->getBuffer()), qsizetype(b->getSize()));
+    } catch (const ErrorPdf &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ErrorPdf(salida, QString::fromUtf8(e.what()));
+    }
+    EscribeArchivoPdf(salida, bytes);
+}
+
+// ---- Batch ------------------------------------------------------------------
+
+namespace {
+
+enum class Resultado { YaExiste, ErrorLectura, MalFormado, SinTimbre, Listo, Detenido };
+
+// What the rendering of one entry hands to the run; nothing is on disk yet.
+struct Preparado
+{
+    Resultado resultado = Resultado::Listo;
+    QString uuid;
+    QByteArray qrJpeg;  // the QR picture to write beside the XML (UUID of 36)
+    QByteArray pdf;
+    QString motivo;     // Detenido: the conversion error
+};
+
+struct Entrada
+{
+    int indice = 0;
+    QString ruta;
+    NombresCompaneros nombres;
+    QString destino;
+};
+
+Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf &recursosBase)
+{
+    Preparado r;
+    XML1 doc;
+    auto datos = std::make_unique<DatosCfdi>();
+    datos->Desglosar = op.desglosar;
+    try {
+        doc.cargaArchivo(e.ruta);
+    } catch (const ErrorXml &) {
+        r.resultado = Resultado::ErrorLectura;
+        return r;
+    }
+    QString cadena;
+    try {
+        SacaDatosXML(doc, *datos);
+        SacaCadena2XML(doc, *datos, cadena);
+    } catch (const std::exception &) {
+        r.resultado = Resultado::MalFormado;
+        return r;
+    }
+    doc.libera();
+    if (datos->UUID.isEmpty()) {
+        r.resultado = Resultado::SinTimbre;
+        return r;
+    }
+    r.uuid = datos->UUID;
+
+    RecursosPdf recursos = recursosBase;
+    const QString rutaQr = e.nombres.rutaJpg();
+    if (datos->UUID.size() == 36) {
+        if (!TextoAMoneda(datos->Total)) {
+            r.resultado = Resultado::Detenido;
+            r.motivo = ErrorImporte(QStringLiteral("Total"), datos->Total).what();
+            return r;
+        }
+        const QImage qr = ImagenQrDe(*datos);
+        if (!qr.isNull()) {
+            const QrCanales c = Canales(qr);
+            r.qrJpeg = Jpeg(c.gris);
+            recursos.insert(rutaQr, c.bits);
+        }
+    }
+
+    QStringList lineas;
+    const EntradaImpresion entrada = EntradaImpresion::DelRegistro(*datos, rutaQr, cadena);
+    try {
+        if (datos->EsNomina)
+            HtmlReciboPDF(*datos, entrada, op.opciones, op.catalogos, lineas);
+        else
+            HtmlFacturaPDF(*datos, entrada, lineas);
+    } catch (const ErrorImporte &x) {
+        r.resultado = Resultado::Detenido;
+        r.motivo = QString::fromUtf8(x.what());
+        return r;
+    }
+    r.pdf = HtmlAPdf(Html(lineas), op.pagina, recursos);
+    return r;
+}
+
+}  // namespace
+
+ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &alAvanzar)
+{
+    ResultadoLotePdf r;
+    QStringList pendientes;  // log lines not yet reported
+    auto log = [&r, &pendientes](const QString &linea) {
+        r.bitacora << linea;
+        pendientes << linea;
+    };
+    const int total = int(op.archivos.size());
+    const QString carpeta = QDir::fromNativeSeparators(op.carpeta);
+    const QString prefijo = carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+    QStringList juntar;
+
+    RecursosPdf recursos;
+    PrecargaImagen(recursos, op.opciones.LogoArchivo);
+
+    const int hilos = op.hilos > 0 ? op.hilos : std::max(1, QThread::idealThreadCount());
+    QThreadPool pool;
+    pool.setMaxThreadCount(hilos);
+    struct EnCurso
+    {
+        Entrada entrada;
+        QFuture<Preparado> futuro;
+        bool ocupa = false;  // holds its PDF and QR paths in `ocupados`
+    };
+    std::deque<EnCurso> enCurso;
+    QSet<QString> ocupados;  // PDF and QR paths of the entries in flight
+    bool detenido = false;
+
+    // Writes, logs and merges the oldest entry in flight.
+    auto cierra = [&]() {
+        EnCurso c = std::move(enCurso.front());
+        enCurso.pop_front();
+        if (c.ocupa) {
+            ocupados.remove(c.entrada.destino);
+            ocupados.remove(c.entrada.nombres.rutaJpg());
+        }
+        Preparado p;
+        try {
+            p = c.futuro.result();
+        } catch (const std::exception &x) {
+            p.resultado = Resultado::Detenido;
+            p.motivo = QString::fromUtf8(x.what());
+        }
+        if (detenido)
+            return;  // entries after a stop are dropped unwritten
+        const Entrada &e = c.entrada;
+        switch (p.resultado) {
+        case Resultado::YaExiste:
+            log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
+            ++r.existentes;
+            return;
+        case Resultado::ErrorLectura:
+            log(QStringLiteral("Error al leer: ") + Nativa(e.ruta));
+            ++r.fallidos;
+            return;
+        case Resultado::MalFormado:
+            log(QStringLiteral("XML cfdi mal formado"));
+            ++r.fallidos;
+            return;
+        case Resultado::SinTimbre:
+            log(QStringLiteral("El recibo no esta timbrado. ") + e.nombres.NombreXml);
+            ++r.fallidos;
+            return;
+        case Resultado::Detenido:
+            r.detenido = p.motivo;
+            detenido = true;
+            return;
+        case Resultado::Listo:
+            break;
+        }
+        r.uuids << p.uuid;
+        if (!p.qrJpeg.isEmpty() && !EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg))
+            log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()));
+        log(QStringLiteral("Generando: ") + Nativa(e.destino));
+        try {
+            EscribeArchivoPdf(e.destino, p.pdf);
+        } catch (const ErrorPdf &) {
+            log(QStringLiteral("No se pudo generar."));
+            ++r.fallidos;
+            return;
+        }
+        r.generados << e.destino;
+        if (r.juntados < MaxPdfJuntos) {
+            juntar << e.destino;
+            ++r.juntados;
+        }
+    };
+
+    for (int i = 0; i < total && !detenido; ++i) {
+        ++r.procesados;
+        if (alAvanzar) {
+            const bool seguir = alAvanzar(AvanceLotePdf{r.procesados, total, std::exchange(pendientes, {})});
+            if (!seguir) {
+                r.cancelado = true;
+                break;
+            }
+        }
+        Entrada e;
+        e.indice = i;
+        e.ruta = op.archivos.at(i);
+        e.nombres = NombresArchivos(e.ruta);
+        // Without a folder each PDF goes beside its XML.
+        e.destino = carpeta.isEmpty() ? e.nombres.rutaPdf() : prefijo + e.nombres.NombrePdf;
+        // An entry that writes what one in flight writes waits for it, so
+        // that the existence test sees what the run before it left.
+        while (!enCurso.empty() && (ocupados.contains(e.destino) || ocupados.contains(e.nombres.rutaJpg())))
+            cierra();
+        if (detenido)
+            break;
+        if (QFileInfo::exists(e.destino)) {
+            // Logged in its turn, after the entries still in flight.
+            Preparado ya;
+            ya.resultado = Resultado::YaExiste;
+            enCurso.push_back(EnCurso{e, QtFuture::makeReadyFuture(ya), false});
+        } else {
+            ocupados.insert(e.destino);
+            ocupados.insert(e.nombres.rutaJpg());
+            enCurso.push_back(
+                EnCurso{e, QtConcurrent::run(&pool, [e, &op, &recursos] { return Prepara(e, op, recursos); }), true});
+        }
+        while (int(enCurso.size()) > 2 * hilos)
+            cierra();
+    }
+    while (!enCurso.empty())
+        cierra();
+    pool.waitForDone();
+
+    if (!r.detenido.isEmpty())
+        return r;
+
+    if (!r.uuids.isEmpty()) {
+        QStringList orden = r.uuids;
+        orden.sort();
+        for (qsizetype i = 1; i < orden.size(); ++i)
+            if (orden.at(i) == orden.at(i - 1)) {
+                r.duplicados = true;
+                r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
+                break;
+            }
+    }
+    // Without a folder of its own the run has nowhere to put a merged file.
+    if (!op.unir || carpeta.isEmpty())
+        return r;
+    if (r.procesados > MaxPdfJuntos) {
+        r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(r.procesados);
+    } else if (r.juntados == 0) {
+        // Nothing to merge: no empty file is written.
+        r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
+    } else {
+        const QString unido = prefijo + QStringLiteral("Recibos_%1.pdf").arg(r.juntados);
+        try {
+            UnePdf(juntar, unido);
+            r.unido = unido;
+            const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
+            r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
+            log(QString());
+            log(texto + Nativa(unido));
+            log(QString());
+        } catch (const ErrorPdf &x) {
+            r.errorUnion = true;
+            r.mensajes << QString::fromUtf8(x.what());
+        }
+    }
+    return r;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The printable HTML page as a PDF file: Qt's rich-text engine lays the page
+// out into pages of the paper size with 2 cm margins at scale 1, and each
+// page is drawn onto its own PDF page.  Fonts go into the file as subsets,
+// so the text can be searched and copied.
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QPageSize>
+#include <QString>
+
+#include <stdexcept>
+
+// A PDF that could not be written.  what() is the Spanish sentence for the
+// user, naming the file.
+class ErrorPdf : public std::runtime_error
+{
+public:
+    ErrorPdf(const QString &ruta, const QString &motivo);
+    const QString &ruta() const { return ruta_; }
+    const QString &motivo() const { return motivo_; }
+
+private:
+    QString ruta_, motivo_;
+};
+
+struct PaginaPdf
+{
+    // Letter unless the window passes its default printer's paper.
+    QPageSize tamano = QPageSize(QPageSize::Letter);
+    double margenMm = 20;
+    int resolucion = 1200;  // dots per inch of the PDF's drawing units
+    QString titulo;
+};
+
+// Pictures the page refers to by its <img src>, already in memory (the QR of
+// the document, the logo); any other src is read from the file it names.
+using RecursosPdf = QHash<QString, QImage>;
+
+// The page as PDF bytes.  Default font Verdana 8 (DejaVu Sans where Verdana
+// is missing).  Percentage widths of cells are left to the layout (as a
+// browser shrinks them).  Needs a QGuiApplication; may run on any thread.  A picture
+// that cannot be read leaves its frame empty.
+QByteArray HtmlAPdf(const QString &html, const PaginaPdf &pagina = {}, const RecursosPdf &recursos = {});
+
+// The same written to `arch`, replacing any file there; throws ErrorPdf when
+// it cannot be written (nothing is left at `arch` then).
+void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina = {},
+              const RecursosPdf &recursos = {});
+
+// Number of pages the page would take.
+int PaginasHtml(const QString &html, const PaginaPdf &pagina = {});
+
+// Writes `bytes` to `arch` through a temporary file in the same folder, so a
+// failed write never leaves half a file.  Throws ErrorPdf.
+void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes);
