@@ -134,7 +134,7 @@ private:
                 const Moneda total = TextoAMoneda(datos.Total).value_or(0);
                 TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID,
                                               c.CarpetaXml + c.NombreJpg,
-                                              datos.Version == QLatin1String("3.3") ? datos.SelloCFD : QString());
+                                              SelloCbb(datos.Version, datos.SelloCFD));
             } catch (const ErrorCbb &) {
                 // No picture: the message goes without it.
             }

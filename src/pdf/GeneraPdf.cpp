@@ -134,7 +134,7 @@ QImage ImagenQrDe(const DatosCfdi &d)
     QImage qr;
     try {
         TGeneradorCBB().GenerarImagen(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
-                                      d.Version == QLatin1String("3.3") ? d.SelloCFD : QString(), &qr);
+                                      SelloCbb(d.Version, d.SelloCFD), &qr);
     } catch (const ErrorCbb &) {
         return {};
     }

@@ -260,7 +260,8 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
         }
     }
 
-    const bool v33 = datos.Version == QLatin1String("3.3");
+    // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
+    const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");
     const double P = datos.TotalPercepcionesGravado + datos.TotalPercepcionesExento;
     const double D = datos.TotalDeduccionesGravado + datos.TotalDeduccionesExento;
     const double neto = P - D + otrosPagos;
