@@ -174,7 +174,9 @@ void TForm11::bExcluirRelacionadosClick()
         ListBox1->selectionModel()->select(quitar, QItemSelectionModel::Deselect);
         --silencio_;
         LlenaGrid();
-        Label19->setText(QStringLiteral("Archivos seleccionados: %1").arg(Seleccionados()));
+        const int n = Seleccionados();
+        Label19->setText(QStringLiteral("Archivos seleccionados: %1").arg(n));
+        ComandosPorSeleccion(n);
     }
     dialogos::Aviso(this, TextoRelacionados(r));
 }
