@@ -16,9 +16,12 @@ TTrabajoFondo::TTrabajoFondo(QWidget *panel, QProgressBar *barra, QObject *padre
 
 TTrabajoFondo::~TTrabajoFondo()
 {
-    if (estado_)
-        estado_->cancelar = true;
+    if (!estado_)
+        return;
+    // Gone with its window mid-run: the result has no one to go to.
+    estado_->cancelar = true;
     futuro_.waitForFinished();
+    QApplication::restoreOverrideCursor();
 }
 
 void TTrabajoFondo::cancela()
