@@ -18,7 +18,7 @@ genera() {  # genera SUBCOMANDO DESTINO N
 }
 
 casos=("$@")
-[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque)
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque suma)
 for c in "${casos[@]}"; do
   echo "== $c"
   case "$c" in
