@@ -4,9 +4,11 @@
 //
 // CARPETA holds generated receipts (tools/generador_cfdi.py recibos CARPETA
 // --archivos 100000); the first N files by name are used (all by default).
-//   lectura    LeeCfdi alone over the files, one thread (the yardstick)
+//   lectura    LeeCfdi alone over the files, one thread (the yardstick),
+//              also with Desglosar (the yardstick of the Sum by clave)
 //   suma       Suma() over the same files, one thread, then with the
 //              machine's threads; also by clave (Desglosar)
+// Each is the best of three rounds.
 //   zip        the first 10,000 files into a new archive ("Zip+ Dir")
 // Target: the Sum within 1.2 times the bare reading, thread for thread.
 // Wall and processor times are both shown: the machine may be shared.
@@ -22,6 +24,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -91,18 +94,19 @@ int main(int argc, char *argv[])
             }
         }
     }
-    const Tiempo lectura = mide([&] {
-        XML1 doc;
-        auto d = std::make_unique<DatosCfdi>();
-        for (const QString &r : rutas) {
-            try {
-                LeeCfdi(doc, r, *d);
-            } catch (const std::exception &) {
+    auto lee = [&](bool desglosar) {
+        return mide([&] {
+            XML1 doc;
+            auto d = std::make_unique<DatosCfdi>();
+            d->Desglosar = desglosar;
+            for (const QString &r : rutas) {
+                try {
+                    LeeCfdi(doc, r, *d);
+                } catch (const std::exception &) {
+                }
             }
-        }
-    });
-    linea("lectura (1 hilo)", n, lectura);
-
+        });
+    };
     auto suma = [&](bool desglosar, int hilos) {
         OpcionesSuma op;
         op.desglosar = desglosar;
@@ -113,15 +117,30 @@ int main(int argc, char *argv[])
             std::printf("  (%lld archivos no se leyeron)\n", static_cast<long long>(n - r.leidos));
         return t;
     };
-    const Tiempo suma1 = suma(false, 1);
+    // Best of three rounds, the phases taking turns, so that a burst of load
+    // from elsewhere on the machine falls on one round and not on one phase.
+    Tiempo lectura{1e9, 1e9}, lecturaClave{1e9, 1e9}, suma1{1e9, 1e9}, sumaClave1{1e9, 1e9}, sumaN{1e9, 1e9};
+    auto mejor = [](Tiempo &m, const Tiempo &t) {
+        m.pared = std::min(m.pared, t.pared);
+        m.cpu = std::min(m.cpu, t.cpu);
+    };
+    for (int ronda = 0; ronda < 3; ++ronda) {
+        mejor(lectura, lee(false));
+        mejor(suma1, suma(false, 1));
+        mejor(lecturaClave, lee(true));
+        mejor(sumaClave1, suma(true, 1));
+        mejor(sumaN, suma(false, 0));
+    }
+    linea("lectura (1 hilo)", n, lectura);
     linea("suma (1 hilo)", n, suma1);
-    const Tiempo sumaClave1 = suma(true, 1);
+    linea("lectura por clave (1 hilo)", n, lecturaClave);
     linea("suma por clave (1 hilo)", n, sumaClave1);
-    const Tiempo sumaN = suma(false, 0);
     linea("suma (hilos de la máquina)", n, sumaN);
-    std::printf("razón suma/lectura, 1 hilo: %.2f pared, %.2f cpu (meta <= %.1f); por clave: %.2f pared\n",
-                suma1.pared / lectura.pared, suma1.cpu / lectura.cpu, Objetivo, sumaClave1.pared / lectura.pared);
-    std::printf("razón suma con hilos/lectura de 1 hilo: %.2f pared\n", sumaN.pared / lectura.pared);
+    std::printf("razón suma/lectura, 1 hilo: %.2f pared, %.2f cpu (meta <= %.1f)\n", suma1.pared / lectura.pared,
+                suma1.cpu / lectura.cpu, Objetivo);
+    std::printf("razón por clave, 1 hilo:    %.2f pared, %.2f cpu\n", sumaClave1.pared / lecturaClave.pared,
+                sumaClave1.cpu / lecturaClave.cpu);
+    std::printf("suma con hilos / lectura de 1 hilo: %.2f pared\n", sumaN.pared / lectura.pared);
 
     QTemporaryDir dir;
     const QStringList paraZip = rutas.mid(0, ArchivosZip);
