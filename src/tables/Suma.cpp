@@ -5,6 +5,7 @@
 #include "tables/Tandas_p.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -78,7 +79,11 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     auto suma = std::make_unique<DatosCfdi>();
     suma->Desglosar = desglosar;
     suma->ReiniciaSumas();
-    QStringList uuids;
+    // UUIDs of the usual 36 characters are kept flat, in one block: 100,000
+    // separate strings kept to the end would scatter the heap under the
+    // reader's own allocations and slow every read after them.
+    std::vector<std::array<char16_t, 36>> uuids;
+    QStringList otrosUuids;
     qsizetype ultimo = -1;  // the last file that went into the sums
 
     tandas::Prepara prepara;
@@ -109,8 +114,14 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         }
         ++r.leidos;
         ultimo = i;
-        if (!l.producto.uuid.isEmpty())
-            uuids << l.producto.uuid;
+        const QString &uuid = l.producto.uuid;
+        if (uuid.size() == 36) {
+            std::array<char16_t, 36> u;
+            std::copy_n(uuid.utf16(), 36, u.begin());
+            uuids.push_back(u);
+        } else if (!uuid.isEmpty()) {
+            otrosUuids << uuid;
+        }
         r.otrosPagos += l.producto.otrosPagos;
         if (desglosar) {
             for (const Entrada &e : l.producto.percepciones) {
@@ -147,13 +158,11 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         return r;
     }
 
-    uuids.sort(Qt::CaseSensitive);
-    for (qsizetype j = 1; j < uuids.size(); ++j) {
-        if (uuids[j - 1] == uuids[j]) {
-            r.hayDuplicados = true;
-            break;
-        }
-    }
+    // Exact comparison, letter case included.
+    std::sort(uuids.begin(), uuids.end());
+    otrosUuids.sort(Qt::CaseSensitive);
+    r.hayDuplicados = std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end()
+        || std::adjacent_find(otrosUuids.begin(), otrosUuids.end()) != otrosUuids.end();
 
     // The record keeps the last file's own fields (its version chooses the
     // receipt's layout); it is read again rather than kept from the threads.
