@@ -66,6 +66,8 @@ class QTabWidget;
 class QTextBrowser;
 class QWidget;
 class TTablaGrid;
+class TTrabajoFondo;
+struct ResultadoSuma;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
 class VistaXmlTexto;
@@ -289,6 +291,19 @@ private:
     QWidget *lienzoPdf_ = nullptr;
     QLabel *imgPreview = nullptr, *imgPreview2 = nullptr;
     QPushButton *bLogo = nullptr, *bLimpiarLogo = nullptr;
+
+    // ---- Sum, duplicate UUIDs, related CFDI, copy and zip (Vexilo_prinSuma.cpp)
+    void ConectaSuma();
+    void bSumarClick();
+    void MuestraSuma(const ResultadoSuma &suma);
+    void Button11Click();
+    void bExcluirRelacionadosClick();
+    void bCopiarClick();
+    void ZipClick(bool conCarpetas);
+    void AnotaEnTexto(const QStringList &lineas);
+    TTrabajoFondo *Fondo_ = nullptr;           // the one run of these commands at a time
+    std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
+    QString CarpetaCopia_;                     // FolderDialog2: the folder last chosen
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

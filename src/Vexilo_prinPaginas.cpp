@@ -8,6 +8,7 @@
 #include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "shell/Rutas.h"
+#include "tables/Suma.h"
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -84,13 +85,11 @@ QStringList TForm11::RutasSeleccionadas() const
     return rutas;
 }
 
-// The columns of the Sum whose totals "Ver Tabla" stands under.  The Sum
-// leaves the record it rendered and the lists of that rendering in the
-// window's record and Listas_; should it come to render from a record of
-// its own, this is the one place to take that record from.
+// The columns of the Sum whose totals "Ver Tabla" stands under, taken from
+// that Sum's own result: reading another file since changes nothing.
 ColumnasPorTipo TForm11::ColumnasDeLaSuma() const
 {
-    return ColumnasDeSuma(*DatosCfdi_, Listas_, Catalogos_);
+    return Suma_ ? ColumnasDeTotales(*Suma_, Catalogos_) : ColumnasPorTipo{};
 }
 
 // Summary table of the selected files.  TablaPorTipo adds the Sum's columns

@@ -60,10 +60,15 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
                 r.avisos << l.motivo;
                 f.resize(columnas);
             }
+            if (op.conRuta)
+                f << rutas[i];
             alFila(std::move(f));
             ++r.filas;
             if (capado && n + 1 == TopeSeleccionGrande) {
-                alFila(filaAviso(columnas));
+                QStringList aviso = filaAviso(columnas);
+                if (op.conRuta)
+                    aviso << QString();
+                alFila(std::move(aviso));
                 ++r.filas;
                 r.recortada = true;
                 return false;

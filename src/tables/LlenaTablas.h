@@ -44,6 +44,11 @@ struct OpcionesGrid
     ColumnasPorTipo porTipo;
     // Apply the on-screen cap when more than SeleccionGrande files are given.
     bool tope = true;
+    // Summary only: each row handed over carries one more cell after its
+    // columns, the path of the file it was filled from (empty on the
+    // "Hay mas registros !" row), so that the row can be told from its file
+    // after a sort.
+    bool conRuta = false;
 };
 
 struct ResultadoTabla

@@ -27,6 +27,7 @@ struct TTablaGrid::Trabajo
     bool entregado = false;  // its end was handled (GUI thread only)
     std::mutex m;
     std::vector<QStringList> pendientes;
+    std::vector<QString> pendientesRutas;  // summary: the file of each pending row
     // Summary export: the per-type columns it wrote, and the fill they belong to.
     quint64 llenadoDeColumnas = 0;
 };
@@ -143,11 +144,13 @@ void TTablaGrid::drena()
 {
     if (trabajoLlenado_ && !trabajoLlenado_->entregado) {
         std::vector<QStringList> filas;
+        std::vector<QString> rutas;
         {
             std::lock_guard bloqueo(trabajoLlenado_->m);
             filas.swap(trabajoLlenado_->pendientes);
+            rutas.swap(trabajoLlenado_->pendientesRutas);
         }
-        modelo_->agrega(std::move(filas));
+        modelo_->agrega(std::move(filas), std::move(rutas));
     }
     // The bar follows whichever run started last.
     const std::shared_ptr<Trabajo> &t = exportando() ? trabajoExportacion_ : trabajoLlenado_;
@@ -181,6 +184,7 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
     OpcionesGrid op;
     op.desglosar = desglosar_;
     op.porTipo = porTipo_;
+    op.conRuta = clase_ == Clase::Resumen;
     if (rutas.size() > SeleccionGrande)
         avisa(TextoTablaGrande(), false);
 
@@ -192,9 +196,12 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
     trabajoLlenado_ = t;
     const bool resumen = clase_ == Clase::Resumen;
     llenado_.setFuture(QtConcurrent::run([t, rutas, op, resumen] {
-        auto alFila = [&t](QStringList &&f) {
+        auto alFila = [&t, &op](QStringList &&f) {
+            QString ruta = op.conRuta && !f.isEmpty() ? f.takeLast() : QString();
             std::lock_guard bloqueo(t->m);
             t->pendientes.push_back(std::move(f));
+            if (op.conRuta)
+                t->pendientesRutas.push_back(std::move(ruta));
         };
         auto alAvanzar = [&t](const AvanceTabla &a) {
             t->hechos = a.hechos;

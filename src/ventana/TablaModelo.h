@@ -24,7 +24,9 @@ public:
 
     // Empties the rows and sets the header row (its size is the column count).
     void reinicia(const QStringList &encabezados);
-    void agrega(std::vector<QStringList> &&filas);
+    // `rutas`, when given, holds the file of each row; it follows its row
+    // through every sort.
+    void agrega(std::vector<QStringList> &&filas, std::vector<QString> &&rutas = {});
     // Drops the columns from `columnas` on (the per-type columns after an export).
     void recortaColumnas(int columnas);
     // The same rows in another order (a sort made elsewhere from filas()).
@@ -36,10 +38,13 @@ public:
     const std::vector<QStringList> &filas() const { return filas_; }
     const QStringList &encabezados() const { return encabezados_; }
     QString texto(int fila, int columna) const;
+    // The file row `fila` was filled from; empty when not known.
+    QString ruta(int fila) const;
 
 private:
     QStringList encabezados_;
     std::vector<QStringList> filas_;
+    std::vector<QString> rutas_;  // parallel to filas_, or empty
     Qt::Alignment alineacion_;
     quint64 version_ = 0;
 };

@@ -305,8 +305,9 @@ private slots:
         TTablaGrid *g = Grid(w, "Grid1");
         auto *ver = Control<QPushButton>(&w, "btnVerenTabla");
         auto *lista = Control<QListView>(&w, "ListBox1");
-        // Where the Sum's totals leave it.
-        ver->show();
+        // The Sum's totals leave it under the receipt.
+        Control<QPushButton>(&w, "bSumar")->click();
+        QTRY_VERIFY(!ver->isHidden());
         ver->click();
         QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl2")->currentWidget(), Control<QWidget>(&w, "AdvTabSheet3"));
         QTRY_VERIFY(Listo(g) && g->modelo()->filas().size() == 3);
@@ -319,10 +320,12 @@ private slots:
         for (const QStringList &fila : g->modelo()->filas())
             QCOMPARE(fila.size(), columnas);
 
+        // The Sum may have warned already (the receipts share a UUID).
+        const qsizetype previos = buzon.textos(dialogos::Tipo::Aviso).size();
         Control<QPushButton>(&w, "Button8")->click();
         QVERIFY(lista->isEnabled());
-        QTRY_VERIFY(Listo(g) && !buzon.textos(dialogos::Tipo::Aviso).isEmpty());
-        QVERIFY(buzon.textos(dialogos::Tipo::Aviso)[0].startsWith(QStringLiteral("Ha sido exportado: ")));
+        QTRY_VERIFY(Listo(g) && buzon.textos(dialogos::Tipo::Aviso).size() > previos);
+        QVERIFY(buzon.textos(dialogos::Tipo::Aviso)[previos].startsWith(QStringLiteral("Ha sido exportado: ")));
         QCOMPARE(g->modelo()->columnCount(), ColumnasResumen);
 
         // The flag was spent: the next fill has the fixed columns only.

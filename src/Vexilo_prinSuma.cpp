@@ -1,0 +1,245 @@
+// The commands over the selected files as a whole: "Sumar +" with its totals
+// receipt, "Revisa UUID Duplicados" and "Excluir CFDI Relacionados" under the
+// summary table, and "Copiar", "> Zip" and "Zip+ Dir".  Each long run goes to
+// a pool thread through Fondo_ while Panel25's bar follows it.
+
+#include "Vexilo_prin.h"
+#include "fileops/ComprimeZip.h"
+#include "fileops/CopiaArchivos.h"
+#include "presentation/FormatoImporte.h"
+#include "tables/Duplicados.h"
+#include "tables/Suma.h"
+#include "ventana/Dialogos.h"
+#include "ventana/ModeloRutas.h"
+#include "ventana/TablaGrid.h"
+#include "ventana/TrabajoFondo.h"
+#include "ventana/VistaXmlTexto.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+namespace {
+
+// At most this many file names in a notice; the rest are counted.
+constexpr int MuestraAvisos = 10;
+
+QString ListaCorta(const QStringList &avisos)
+{
+    QString texto = avisos.mid(0, MuestraAvisos).join(QLatin1Char('\n'));
+    if (avisos.size() > MuestraAvisos)
+        texto += QStringLiteral("\n… y %1 más").arg(avisos.size() - MuestraAvisos);
+    return texto;
+}
+
+}  // namespace
+
+void TForm11::ConectaSuma()
+{
+    Fondo_ = new TTrabajoFondo(Panel25, ProgressBar1, this);
+    connect(bSumar, &QPushButton::clicked, this, &TForm11::bSumarClick);
+    connect(mnSumar, &QAction::triggered, this, &TForm11::bSumarClick);
+    connect(Button11, &QPushButton::clicked, this, &TForm11::Button11Click);
+    connect(bExcluirRelacionados, &QPushButton::clicked, this, &TForm11::bExcluirRelacionadosClick);
+    connect(bCopiar, &QPushButton::clicked, this, &TForm11::bCopiarClick);
+    connect(mnCopiar, &QAction::triggered, this, &TForm11::bCopiarClick);
+    connect(bZip, &QPushButton::clicked, this, [this] { ZipClick(false); });
+    connect(mnZip, &QAction::triggered, this, [this] { ZipClick(false); });
+    connect(bZipDir, &QPushButton::clicked, this, [this] { ZipClick(true); });
+    connect(mnZipDir, &QAction::triggered, this, [this] { ZipClick(true); });
+}
+
+// The log lines of a run, at the end of the XML text view.
+void TForm11::AnotaEnTexto(const QStringList &lineas)
+{
+    for (const QString &l : lineas)
+        TextoXml_->AgregaLinea(l);
+}
+
+// "Sumar +" and the menu's "Sumar".
+void TForm11::bSumarClick()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty() || Fondo_->ocupado())
+        return;
+    OpcionesSuma op;
+    op.desglosar = Desglosar;
+    Fondo_->corre<ResultadoSuma>(
+        [rutas, op](TTrabajoFondo::Estado &e) {
+            try {
+                return Suma(rutas, op, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            } catch (const std::exception &ex) {
+                ResultadoSuma r;
+                r.cancelado = true;
+                r.avisos << QString::fromUtf8(ex.what());
+                return r;
+            }
+        },
+        [this](ResultadoSuma r) { MuestraSuma(r); });
+}
+
+void TForm11::MuestraSuma(const ResultadoSuma &suma)
+{
+    if (suma.cancelado) {
+        if (!suma.avisos.isEmpty())
+            dialogos::Error(this, suma.avisos.join(QLatin1Char('\n')));
+        return;
+    }
+    FijaPagina(AdvPageControl2, AdvTabSheet5);
+    FijaPagina(AdvPageControl5, AdvTabSheet13);
+    ListBox1->setEnabled(true);
+    if (suma.hayDuplicados)
+        dialogos::Aviso(this, TextoUuidsDuplicadosSuma());
+    if (!suma.avisos.isEmpty()) {
+        dialogos::Aviso(this, QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
+                                  + ListaCorta(suma.avisos));
+    }
+
+    LineasHtml_.clear();
+    HtmlViewer2->clear();
+    QStringList lineas;
+    try {
+        lineas = HtmlTotales(suma, Catalogos_);
+    } catch (const ErrorImporte &e) {
+        dialogos::Error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    // The record now holds the totals, as after any rendering it holds what
+    // was shown; the Sum itself is kept for "Ver Tabla".
+    *DatosCfdi_ = *suma.datos;
+    Listas_ = suma.listas;
+    Suma_ = std::make_shared<const ResultadoSuma>(suma);
+    LineasHtml_ = lineas;
+    MuestraLineas();
+    HtmlViewer2->setFocus();
+    bGeneraUnPDF->hide();
+    bGuardaHTML->show();
+    btnVerenTabla->show();
+}
+
+// "Revisa UUID Duplicados".
+void TForm11::Button11Click()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty() || Fondo_->ocupado())
+        return;
+    Fondo_->corre<ResultadoDuplicados>(
+        [rutas](TTrabajoFondo::Estado &e) {
+            try {
+                return RevisaDuplicados(rutas, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            } catch (const std::exception &) {
+                ResultadoDuplicados r;
+                r.cancelado = true;
+                return r;
+            }
+        },
+        [this](ResultadoDuplicados r) {
+            if (r.cancelado)
+                return;
+            const QString texto = TextoDuplicados(r);
+            if (!texto.isEmpty())
+                dialogos::Aviso(this, texto);
+        });
+}
+
+// "Excluir CFDI Relacionados": each row of the summary table knows its file,
+// so the receipt deselected is the one named, whatever the table's order.
+void TForm11::bExcluirRelacionadosClick()
+{
+    if (Grid1->llenando())
+        Grid1->espera();
+    const TModeloTabla *tabla = Grid1->modelo();
+    std::vector<FilaRelacionada> filas;
+    filas.reserve(size_t(tabla->rowCount()));
+    for (int i = 0; i < tabla->rowCount(); ++i)
+        filas.push_back({tabla->ruta(i), tabla->texto(i, 1), tabla->texto(i, 27)});
+    const ResultadoRelacionados r = BuscaRelacionados(filas);
+    if (r.referidos > 0) {
+        QHash<QString, int> filaDe;
+        for (int i = 0; i < modelo_->rowCount(); ++i)
+            filaDe.insert(modelo_->ruta(i), i);
+        QItemSelection quitar;
+        for (const QString &ruta : r.excluir) {
+            const auto it = filaDe.constFind(ruta);
+            if (it != filaDe.cend())
+                quitar.select(modelo_->index(*it), modelo_->index(*it));
+        }
+        ++silencio_;
+        ListBox1->selectionModel()->select(quitar, QItemSelectionModel::Deselect);
+        --silencio_;
+        LlenaGrid();
+        const int n = Seleccionados();
+        Label19->setText(QStringLiteral("Archivos seleccionados: %1").arg(n));
+        ComandosPorSeleccion(n);
+    }
+    dialogos::Aviso(this, TextoRelacionados(r));
+}
+
+// "Copiar" and the menu's "Copiar".
+void TForm11::bCopiarClick()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty() || Fondo_->ocupado())
+        return;
+    const QString carpeta = dialogos::Carpeta(this, QStringLiteral("Copiar"), CarpetaCopia_);
+    if (carpeta.isEmpty())
+        return;
+    CarpetaCopia_ = carpeta;
+    LimpiaTextoXml();
+    Fondo_->corre<ResultadoCopia>(
+        [rutas, carpeta](TTrabajoFondo::Estado &e) {
+            return CopiaArchivos(rutas, carpeta, [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+        },
+        [this](ResultadoCopia r) {
+            AnotaEnTexto(r.bitacora);
+            AnotaEnTexto(r.avisos);
+            dialogos::Aviso(this, TextoCopia(r));
+        });
+}
+
+// "> Zip" (bare names) and "Zip+ Dir" (folder paths kept), and their menu items.
+void TForm11::ZipClick(bool conCarpetas)
+{
+    if (modelo_->rowCount() == 0 || Fondo_->ocupado())
+        return;
+    const QStringList rutas = RutasSeleccionadas();
+    if (rutas.isEmpty())
+        return;
+    const QString archivo =
+        dialogos::GuardarArchivo(this, QStringLiteral("Comprimir"), QStringLiteral("Archivo .ZIP (*.zip)"), Raiz_);
+    if (archivo.isEmpty())
+        return;
+    if (!ExtensionZipValida(archivo)) {
+        dialogos::Aviso(this, TextoExtensionZip());
+        return;
+    }
+    AdvWii->show();
+    Fondo_->corre<ResultadoZip>(
+        [rutas, archivo, conCarpetas](TTrabajoFondo::Estado &e) {
+            try {
+                return ComprimeArchivos(rutas, archivo, conCarpetas,
+                                        [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+            } catch (const std::exception &ex) {
+                ResultadoZip r;
+                r.archivo = archivo;
+                r.error = QStringLiteral("No se pudo comprimir\n") + QString::fromUtf8(ex.what());
+                return r;
+            }
+        },
+        [this](ResultadoZip r) {
+            AdvWii->hide();
+            AnotaEnTexto(r.bitacora);
+            if (r.cancelado)
+                return;
+            if (!r.ok)
+                dialogos::Error(this, r.error);
+            else
+                dialogos::Aviso(this, TextoZip(r));
+        });
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Copying the selected files into one folder ("Copiar").  A file of the same
+// name already in the folder is never overwritten: that copy is not made.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Progress: `hechos` of `total` files; return false to stop.
+struct AvanceArchivos
+{
+    qint64 hechos = 0;
+    qint64 total = 0;
+};
+using AlAvanzarArchivos = std::function<bool(const AvanceArchivos &)>;
+
+struct ResultadoCopia
+{
+    QString destino;
+    qint64 copiados = 0;
+    qint64 noCopiados = 0;  // a file of that name was there, or the source could not be read
+    QStringList bitacora;   // "Copiando: " + source, one per file handled, in order
+    QStringList avisos;     // "ruta: motivo" of each file not copied
+    bool cancelado = false;
+};
+
+// Copies each of `rutas` to `destino`/<its own name>, in order.  The target
+// is created exclusively (an existing file is never touched, even one that
+// appears meanwhile) and a copy that fails halfway is removed.  Progress
+// every few files on the calling thread.
+ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino,
+                             const AlAvanzarArchivos &alAvanzar = {});
+
+// "Se copiaron N archivos al directorio:" + the folder, and a line with the
+// files not copied when there are any.
+QString TextoCopia(const ResultadoCopia &resultado);

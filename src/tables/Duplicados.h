@@ -1,0 +1,58 @@
+#pragma once
+// The duplicate-UUID check of a selection ("Revisa UUID Duplicados"), and the
+// related-CFDI exclusion of the summary table ("Excluir CFDI Relacionados").
+
+#include "tables/LlenaTablas.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct ParDuplicado
+{
+    QString uuid1, ruta1;
+    QString uuid2, ruta2;
+};
+
+struct ResultadoDuplicados
+{
+    qint64 conUuid = 0;  // files read that carry a UUID
+    // The pairs found: after sorting the UUIDs (letter case ignored), each
+    // UUID whose first 36 characters equal those of the one before it
+    // exactly, case included.  A UUID in three files gives two pairs.
+    std::vector<ParDuplicado> pares;
+    QStringList avisos;  // "ruta: motivo" of files that could not be read
+    bool cancelado = false;
+};
+
+// Reads `rutas` (worker threads, `hilos` 0 for the machine's) and pairs the
+// files that share a UUID.  Progress and cancel as for the Sum.
+ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTabla &alAvanzar = {}, int hilos = 0);
+
+// What the check says: empty when no file had a UUID (no message at all),
+// "No hay UUIDs duplicados." or "Existen N UUIDs duplicados !", a blank line
+// and, per pair, each UUID followed by a line "  -> path", then an empty line.
+QString TextoDuplicados(const ResultadoDuplicados &resultado);
+
+// One row of the summary table as the exclusion sees it.
+struct FilaRelacionada
+{
+    QString ruta;         // the file the row was filled from
+    QString uuid;         // column 1
+    QString relacionado;  // column 27, "CFDI Relacionado"
+};
+
+struct ResultadoRelacionados
+{
+    int referidos = 0;        // rows whose related CFDI is another row's UUID
+    QStringList excluir;      // the files of the rows so named, in row order, once each
+};
+
+// Finds the receipts that another row names as its related CFDI (UUIDs
+// compared ignoring case).  Rows are matched by their file, never by their
+// position, so a sorted table or a file that failed to load changes nothing.
+ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &filas);
+
+// "No hay recibo(s) referidos (cancelados)." or "Hay k recibo(s) referidos (cancelados)".
+QString TextoRelacionados(const ResultadoRelacionados &resultado);

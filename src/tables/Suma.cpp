@@ -1,0 +1,228 @@
+#include "tables/Suma.h"
+
+#include "presentation/FormatoImporte.h"
+#include "shell/Catalogos.h"
+#include "tables/Tandas_p.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// One accumulator entry a file filled: its amounts and, by clave, the name
+// and type this file gave it.
+struct Entrada
+{
+    int k = 0;
+    double gravado = 0, exento = 0;
+    QString nombre;
+    int tipo = 0;
+};
+
+struct Parte
+{
+    QString uuid;
+    double otrosPagos = 0;
+    std::vector<Entrada> percepciones, deducciones;
+};
+
+void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
+{
+    for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
+        if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
+            v.push_back({k, t[size_t(k)].Gravado, t[size_t(k)].Exento, {}, 0});
+    }
+}
+
+// The names were emptied before the read, so a named entry is one this
+// file has: its name counts even when its amounts are 0.
+void tomaPorClave(const TablaPorClave &t, std::vector<Entrada> &v)
+{
+    for (int k = 1; k <= MaxClaves; ++k) {
+        const ImportePorClave &e = t[size_t(k)];
+        if (!e.Nombre.isEmpty() || e.Gravado != 0 || e.Exento != 0)
+            v.push_back({k, e.Gravado, e.Exento, e.Nombre, e.Tipo});
+    }
+}
+
+void olvidaNombres(TablaPorClave &t)
+{
+    for (ImportePorClave &e : t) {
+        e.Nombre.clear();
+        e.Tipo = 0;
+    }
+}
+
+}  // namespace
+
+double ValorOtrosPagos(const DatosCfdi &d)
+{
+    if (d.Otros_Pagos.trimmed().isEmpty())
+        return 0;
+    const double valor = ImporteDeTexto(d.Otros_Pagos, QStringLiteral("Otros_Pagos"));
+    if (valor != 0)
+        return valor;
+    return ImporteDeTexto(d.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
+}
+
+QString TextoUuidsDuplicadosSuma()
+{
+    return QStringLiteral("Existen UUIDs duplicados.");
+}
+
+ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoSuma r;
+    r.archivos = rutas.size();
+    const bool desglosar = op.desglosar;
+
+    auto suma = std::make_unique<DatosCfdi>();
+    suma->Desglosar = desglosar;
+    suma->ReiniciaSumas();
+    // UUIDs of the usual 36 characters are kept flat, in one block: 100,000
+    // separate strings kept to the end would scatter the heap under the
+    // reader's own allocations and slow every read after them.
+    std::vector<std::array<char16_t, 36>> uuids;
+    QStringList otrosUuids;
+    qsizetype ultimo = -1;  // the last file that went into the sums
+
+    tandas::Prepara prepara;
+    if (desglosar) {
+        prepara = [](DatosCfdi &d) {
+            olvidaNombres(d.PercepcionesPorClave);
+            olvidaNombres(d.DeduccionesPorClave);
+        };
+    }
+    tandas::Produce<Parte> produce = [desglosar](const DatosCfdi &d) {
+        Parte p;
+        p.uuid = d.UUID;
+        p.otrosPagos = ValorOtrosPagos(d);
+        if (desglosar) {
+            tomaPorClave(d.PercepcionesPorClave, p.percepciones);
+            tomaPorClave(d.DeduccionesPorClave, p.deducciones);
+        } else {
+            tomaPorTipo(d.PercepcionesPorTipo, d.NumTiposPercepcion, p.percepciones);
+            tomaPorTipo(d.DeduccionesPorTipo, d.NumTiposDeduccion, p.deducciones);
+        }
+        return p;
+    };
+    // In list order: the sums are the same whatever the number of threads.
+    tandas::Consume<Parte> consume = [&](qsizetype i, tandas::Lectura<Parte> &&l) {
+        if (!l.leido) {
+            r.avisos << l.motivo;
+            return;
+        }
+        ++r.leidos;
+        ultimo = i;
+        const QString &uuid = l.producto.uuid;
+        if (uuid.size() == 36) {
+            std::array<char16_t, 36> u;
+            std::copy_n(uuid.utf16(), 36, u.begin());
+            uuids.push_back(u);
+        } else if (!uuid.isEmpty()) {
+            otrosUuids << uuid;
+        }
+        r.otrosPagos += l.producto.otrosPagos;
+        if (desglosar) {
+            for (const Entrada &e : l.producto.percepciones) {
+                ImportePorClave &s = suma->SumaPercepcionesPorClave[size_t(e.k)];
+                s.Gravado += e.gravado;
+                s.Exento += e.exento;
+                if (!e.nombre.isEmpty()) {
+                    s.Nombre = e.nombre;
+                    s.Tipo = e.tipo;
+                }
+            }
+            for (const Entrada &e : l.producto.deducciones) {
+                ImportePorClave &s = suma->SumaDeduccionesPorClave[size_t(e.k)];
+                s.Gravado += e.gravado;
+                s.Exento += e.exento;
+                if (!e.nombre.isEmpty()) {
+                    s.Nombre = e.nombre;
+                    s.Tipo = e.tipo;
+                }
+            }
+        } else {
+            for (const Entrada &e : l.producto.percepciones) {
+                suma->SumaPercepcionesPorTipo[size_t(e.k)].Gravado += e.gravado;
+                suma->SumaPercepcionesPorTipo[size_t(e.k)].Exento += e.exento;
+            }
+            for (const Entrada &e : l.producto.deducciones) {
+                suma->SumaDeduccionesPorTipo[size_t(e.k)].Gravado += e.gravado;
+                suma->SumaDeduccionesPorTipo[size_t(e.k)].Exento += e.exento;
+            }
+        }
+    };
+    if (!tandas::Recorre<Parte>(rutas, desglosar, op.hilos, prepara, produce, consume, alAvanzar)) {
+        r.cancelado = true;
+        return r;
+    }
+
+    // Exact comparison, letter case included.
+    std::sort(uuids.begin(), uuids.end());
+    otrosUuids.sort(Qt::CaseSensitive);
+    r.hayDuplicados = std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end()
+        || std::adjacent_find(otrosUuids.begin(), otrosUuids.end()) != otrosUuids.end();
+
+    // The record keeps the last file's own fields (its version chooses the
+    // receipt's layout); it is read again rather than kept from the threads.
+    auto datos = std::make_shared<DatosCfdi>();
+    datos->Desglosar = desglosar;
+    if (ultimo >= 0) {
+        try {
+            XML1 doc;
+            LeeCfdi(doc, rutas[ultimo], *datos);
+        } catch (const std::exception &) {
+            // Changed on disk meanwhile: the totals go on a blank record.
+            datos->limpia();
+        }
+    }
+    datos->SumaPercepcionesPorTipo = suma->SumaPercepcionesPorTipo;
+    datos->SumaDeduccionesPorTipo = suma->SumaDeduccionesPorTipo;
+    datos->SumaPercepcionesPorClave = suma->SumaPercepcionesPorClave;
+    datos->SumaDeduccionesPorClave = suma->SumaDeduccionesPorClave;
+    if (desglosar) {
+        for (int k = 1; k <= MaxClaves; ++k) {
+            datos->PercepcionesPorClave[size_t(k)] = suma->SumaPercepcionesPorClave[size_t(k)];
+            datos->DeduccionesPorClave[size_t(k)] = suma->SumaDeduccionesPorClave[size_t(k)];
+        }
+    } else {
+        for (int k = 1; k <= std::min(datos->NumTiposPercepcion, MaxTipos); ++k)
+            datos->PercepcionesPorTipo[size_t(k)] = suma->SumaPercepcionesPorTipo[size_t(k)];
+        for (int k = 1; k <= std::min(datos->NumTiposDeduccion, MaxTipos); ++k)
+            datos->DeduccionesPorTipo[size_t(k)] = suma->SumaDeduccionesPorTipo[size_t(k)];
+    }
+    datos->CalculaTotales();
+
+    // Shortest form, "." as decimal point.  SumaOtrosPagos goes along: with
+    // a total of 0 the receipt would otherwise show the last file's.
+    const QString otros = QString::number(r.otrosPagos, 'g', 15);
+    datos->Otros_Pagos = otros;
+    datos->SumaOtrosPagos = otros;
+    if (datos->OtrosPagos.empty())
+        datos->OtrosPagos.resize(1);
+    datos->OtrosPagos.front().Importe = otros;
+
+    r.listas = ListasDeConceptos(*datos);
+    r.datos = std::move(datos);
+    return r;
+}
+
+QStringList HtmlTotales(const ResultadoSuma &suma, const Catalogos &catalogos)
+{
+    QStringList lineas;
+    if (!suma.datos)
+        return lineas;
+    auto copia = std::make_unique<DatosCfdi>(*suma.datos);
+    EncabezadoRecibo e;
+    e.Nombre = QStringLiteral(" TOTALES ");
+    HtmlRecibo(*copia, e, catalogos, lineas);
+    return lineas;
+}
+
+ColumnasPorTipo ColumnasDeTotales(const ResultadoSuma &suma, const Catalogos &catalogos)
+{
+    if (!suma.datos)
+        return {};
+    return ColumnasDeSuma(*suma.datos, suma.listas, catalogos);
+}

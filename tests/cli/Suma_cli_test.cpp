@@ -1,0 +1,101 @@
+// vexilo sumar, duplicados, copiar and zip: output and exit status.
+
+#include "Utilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString UuidA = QStringLiteral("6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F");
+const QString UuidB = QStringLiteral("11111111-2222-4333-8444-555555555555");
+
+class SumaCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        a = escribe(QStringLiteral("a/r.xml"), UuidA);
+        b = escribe(QStringLiteral("b/r.xml"), UuidB);
+        a2 = escribe(QStringLiteral("c/r.xml"), UuidA);
+    }
+    QString escribe(const QString &nombre, const QString &uuid)
+    {
+        const QString ruta = dir.filePath(nombre);
+        pruebas::Escribe(ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"),
+                                                   QStringLiteral("--uuid"), uuid}));
+        return ruta;
+    }
+    QTemporaryDir dir;
+    QString a, b, a2;
+};
+
+TEST_F(SumaCli, SumarImprimeElReciboDeTotales)
+{
+    QByteArray salida, errores;
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), a, b}, &salida, &errores), 0) << errores.toStdString();
+    EXPECT_TRUE(salida.contains(" TOTALES ")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("9,520.00")) << salida.toStdString();  // 2 x 4,760.00 of type 001
+    EXPECT_FALSE(errores.contains("duplicados"));
+
+    // A list file, the same UUID twice and a file that does not read.
+    const QString lista = dir.filePath(QStringLiteral("lista.txt"));
+    pruebas::Escribe(lista, (a + QLatin1Char('\n') + a2 + QLatin1Char('\n')).toUtf8());
+    const QString falta = dir.filePath(QStringLiteral("no-existe.xml"));
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--json"), QStringLiteral("--lista"), lista, falta},
+                              &salida, &errores),
+              1);
+    EXPECT_TRUE(errores.contains("Existen UUIDs duplicados.")) << errores.toStdString();
+    EXPECT_TRUE(errores.contains("no-existe.xml")) << errores.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(salida).object();
+    EXPECT_EQ(j.value(QStringLiteral("leidos")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(j.value(QStringLiteral("otrosPagos")).toDouble(), 300.0);
+    EXPECT_DOUBLE_EQ(j.value(QStringLiteral("percepciones")).toObject().value(QStringLiteral("1")).toObject()
+                         .value(QStringLiteral("Gravado")).toDouble(),
+                     9520.0);
+
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--desglosar"), QStringLiteral("--json"), a},
+                              &salida, &errores),
+              0);
+    EXPECT_TRUE(QJsonDocument::fromJson(salida).object().value(QStringLiteral("percepciones")).toObject()
+                    .contains(QStringLiteral("3")));  // clave 003 on its own
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), falta}, &salida, &errores), 2);
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--nada"), a}, &salida, &errores), 2);
+}
+
+TEST_F(SumaCli, DuplicadosImprimeLosPares)
+{
+    QByteArray salida, errores;
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b, a2}, &salida, &errores), 0);
+    EXPECT_TRUE(salida.startsWith("Existen 1 UUIDs duplicados !\n\n")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(("  -> " + a2).toUtf8()));
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b}, &salida, &errores), 0);
+    EXPECT_EQ(salida, "No hay UUIDs duplicados.\n");
+}
+
+TEST_F(SumaCli, CopiarYZip)
+{
+    QByteArray salida, errores;
+    const QString destino = dir.filePath(QStringLiteral("destino"));
+    QDir().mkpath(destino);
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("copiar"), destino, a, b}, &salida, &errores), 1);
+    EXPECT_TRUE(salida.contains("Copiando: ")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("Se copiaron 1 archivos al directorio:")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("No se copiaron 1 archivos")) << salida.toStdString();
+
+    const QString zip = dir.filePath(QStringLiteral("r.ZIP"));
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), QStringLiteral("--con-carpetas"), zip, a, b}, &salida, &errores), 0)
+        << errores.toStdString();
+    EXPECT_TRUE(salida.startsWith("Se comprimieron 2 archivos al archivo zip:\n")) << salida.toStdString();
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), dir.filePath(QStringLiteral("r.zi")), a}, &salida, &errores), 2);
+    EXPECT_TRUE(errores.contains("El archivo debe tener extencion .zip")) << errores.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("r.zi"))));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Copy and zip over real folders: never overwriting, same-name entries,
+// entry names, adding to an archive, missing and corrupt files, cancel.
+// Archives are checked with libzip and, where installed, with unzip.
+
+#include "Utilidades.h"
+
+#include "fileops/ComprimeZip.h"
+#include "fileops/CopiaArchivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QString escribe(const QString &ruta, const QByteArray &bytes)
+{
+    pruebas::Escribe(ruta, bytes);
+    return ruta;
+}
+
+QByteArray lee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Entry name -> contents, read back with libzip; empty when it does not open.
+std::map<QString, QByteArray> entradas(const QString &archivo)
+{
+    std::map<QString, QByteArray> r;
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!z)
+        return r;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray datos(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, datos.data(), st.size);
+        zip_fclose(f);
+        r[QString::fromUtf8(st.name)] = datos;
+    }
+    zip_discard(z);
+    return r;
+}
+
+QStringList nombres(const std::map<QString, QByteArray> &e)
+{
+    QStringList n;
+    for (const auto &[k, v] : e)
+        n << k;
+    return n;
+}
+
+// What is left beside the archive besides the files the test made.
+QStringList restos(const QString &carpeta)
+{
+    return QDir(carpeta).entryList({QStringLiteral(".vexilo-zip-*"), QStringLiteral("*.zip.*")},
+                                   QDir::Files | QDir::Hidden);
+}
+
+class ArchivosTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        a = escribe(dir.filePath(QStringLiteral("uno/recibo.xml")), "<a/>");
+        b = escribe(dir.filePath(QStringLiteral("dos/recibo.xml")), "<b/>");
+        c = escribe(dir.filePath(QStringLiteral("dos/otro.xml")), "<c/>");
+        QDir().mkpath(dir.filePath(QStringLiteral("salida")));
+    }
+    QString salida(const QString &nombre) const { return dir.filePath(QStringLiteral("salida/") + nombre); }
+
+    QTemporaryDir dir;
+    QString a, b, c;
+};
+
+// ---- Copy --------------------------------------------------------------------
+
+TEST_F(ArchivosTest, CopiaNoSobrescribeYCuentaLoQueNoCopio)
+{
+    const QString destino = dir.filePath(QStringLiteral("salida"));
+    escribe(destino + QStringLiteral("/otro.xml"), "ya estaba");
+    const QString falta = dir.filePath(QStringLiteral("no-existe.xml"));
+    const ResultadoCopia r = CopiaArchivos({a, b, c, falta}, destino);
+    EXPECT_EQ(r.copiados, 1);
+    EXPECT_EQ(r.noCopiados, 3);  // b: same name as a; c: was there; falta: missing
+    EXPECT_EQ(lee(destino + QStringLiteral("/recibo.xml")), "<a/>");
+    EXPECT_EQ(lee(destino + QStringLiteral("/otro.xml")), "ya estaba");
+    EXPECT_FALSE(QFile::exists(destino + QStringLiteral("/no-existe.xml")));
+    ASSERT_EQ(r.bitacora.size(), 4);
+    EXPECT_EQ(r.bitacora[0], QStringLiteral("Copiando: ") + QDir::toNativeSeparators(a));
+    EXPECT_EQ(r.avisos.size(), 3);
+    EXPECT_EQ(TextoCopia(r), QStringLiteral("Se copiaron 1 archivos al directorio:\n") + QDir::toNativeSeparators(destino)
+                                 + QStringLiteral("\nNo se copiaron 3 archivos: ya había uno con ese nombre o no se pudo leer."));
+
+    ResultadoCopia limpio;
+    limpio.copiados = 1;
+    limpio.destino = destino;
+    EXPECT_FALSE(TextoCopia(limpio).contains(QStringLiteral("No se copiaron")));
+}
+
+// ---- Zip ---------------------------------------------------------------------
+
+TEST(NombreEnZip, PorCasos)
+{
+    struct Caso
+    {
+        const char *nombre;
+        QString ruta;
+        bool conCarpetas;
+        QString esperado;
+    };
+    const std::vector<Caso> tabla = {
+        {"solo el nombre", QStringLiteral("/datos/nom/a.xml"), false, QStringLiteral("a.xml")},
+        {"ruta sin la raíz", QStringLiteral("/datos/nom/a.xml"), true, QStringLiteral("datos/nom/a.xml")},
+        {"unidad quitada", QStringLiteral("C:\\datosnom\\2018\\a.xml"), true, QStringLiteral("datosnom/2018/a.xml")},
+        {"unidad en minúscula con /", QStringLiteral("d:/x/a.xml"), true, QStringLiteral("x/a.xml")},
+        {"segmentos . y ..", QStringLiteral("/datos/./nom/../otra/a.xml"), true, QStringLiteral("datos/otra/a.xml")},
+        {".. más allá de la raíz", QStringLiteral("C:\\..\\..\\a.xml"), true, QStringLiteral("a.xml")},
+        {"nombre desnudo de ruta Windows", QStringLiteral("C:\\x\\y.xml"), false, QStringLiteral("y.xml")},
+        {"ruta UNC", QStringLiteral("\\\\servidor\\nom\\a.xml"), true, QStringLiteral("servidor/nom/a.xml")},
+    };
+    for (const Caso &k : tabla) {
+        SCOPED_TRACE(k.nombre);
+        const QString n = NombreEnZip(k.ruta, k.conCarpetas);
+        EXPECT_EQ(n, k.esperado);
+        EXPECT_FALSE(n.startsWith(QLatin1Char('/')));
+        EXPECT_FALSE(n.split(QLatin1Char('/')).contains(QStringLiteral("..")));
+    }
+}
+
+TEST(ExtensionZip, MayusculasSiLaMitadNo)
+{
+    EXPECT_TRUE(ExtensionZipValida(QStringLiteral("/x/Recibos.ZIP")));
+    EXPECT_TRUE(ExtensionZipValida(QStringLiteral("/x/recibos.zip")));
+    EXPECT_FALSE(ExtensionZipValida(QStringLiteral("/x/recibos.zi")));
+    EXPECT_FALSE(ExtensionZipValida(QStringLiteral("/x/recibos")));
+    EXPECT_EQ(TextoExtensionZip(), QStringLiteral("El archivo debe tener extencion .zip "));
+}
+
+TEST_F(ArchivosTest, MismoNombreSeOmiteYConCarpetasNo)
+{
+    const QString zip = salida(QStringLiteral("r.zip"));
+    const ResultadoZip r = ComprimeArchivos({a, b, c}, zip, false);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 2);
+    EXPECT_EQ(r.omitidos, 1);
+    auto e = entradas(zip);
+    EXPECT_EQ(nombres(e), (QStringList{QStringLiteral("otro.xml"), QStringLiteral("recibo.xml")}));
+    EXPECT_EQ(e[QStringLiteral("recibo.xml")], "<a/>");  // the first one stays
+    EXPECT_TRUE(TextoZip(r).startsWith(QStringLiteral("Se comprimieron 2 archivos al archivo zip:\n")));
+
+    const QString zipDir = salida(QStringLiteral("d.zip"));
+    const ResultadoZip d = ComprimeArchivos({a, b}, zipDir, true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.comprimidos, 2);
+    e = entradas(zipDir);
+    EXPECT_EQ(e[NombreEnZip(b, true)], "<b/>");
+    for (const QString &n : nombres(e)) {
+        EXPECT_FALSE(n.startsWith(QLatin1Char('/')));
+        EXPECT_TRUE(n.endsWith(QStringLiteral("/recibo.xml")));
+    }
+    EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
+}
+
+TEST_F(ArchivosTest, AgregaAUnArchivoExistente)
+{
+    const QString zip = salida(QStringLiteral("r.zip"));
+    ASSERT_TRUE(ComprimeArchivos({a}, zip, false).ok);
+    const ResultadoZip r = ComprimeArchivos({b, c}, zip, false);  // b has a's name
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 1);
+    EXPECT_EQ(r.omitidos, 1);
+    const auto e = entradas(zip);
+    EXPECT_EQ(nombres(e), (QStringList{QStringLiteral("otro.xml"), QStringLiteral("recibo.xml")}));
+    EXPECT_EQ(e.at(QStringLiteral("recibo.xml")), "<a/>");
+}
+
+TEST_F(ArchivosTest, ArchivoQueFaltaQuedaFueraYElRestoSeComprime)
+{
+    const QString zip = salida(QStringLiteral("r.zip"));
+    const QString falta = dir.filePath(QStringLiteral("no-existe.xml"));
+    const ResultadoZip r = ComprimeArchivos({a, falta, c}, zip, false);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 2);
+    ASSERT_EQ(r.bitacora.size(), 1);
+    EXPECT_TRUE(r.bitacora.first().contains(QStringLiteral("no-existe.xml")));
+    EXPECT_EQ(entradas(zip).size(), 2u);
+}
+
+TEST_F(ArchivosTest, ArchivoCorruptoNoSeTocaYNoQuedanRestos)
+{
+    const QString zip = salida(QStringLiteral("r.zip"));
+    escribe(zip, "esto no es un zip, aunque se llame así");
+    const ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.noAbre);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
+}
+
+TEST_F(ArchivosTest, CancelarDejaElArchivoComoEstaba)
+{
+    const QString zip = salida(QStringLiteral("r.zip"));
+    ASSERT_TRUE(ComprimeArchivos({a}, zip, false).ok);
+    const QByteArray antes = lee(zip);
+    QStringList muchos;
+    for (int i = 0; i < 300; ++i)
+        muchos << escribe(dir.filePath(QStringLiteral("muchos/%1.xml").arg(i)), QByteArray(2000, 'x'));
+    int llamadas = 0;
+    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const AvanceArchivos &av) {
+        ++llamadas;
+        return av.hechos < 10;  // stops while the archive is being written
+    });
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_GT(llamadas, 0);
+    EXPECT_EQ(lee(zip), antes);
+    EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
+}
+
+TEST_F(ArchivosTest, UnzipLeeElArchivo)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip no está instalado";
+    const QString acentos = escribe(dir.filePath(QStringLiteral("año/nómina ñ.xml")), "<n/>");
+    const QString zip = salida(QStringLiteral("Recibos.ZIP"));
+    const ResultadoZip r = ComprimeArchivos({a, acentos, dir.filePath(QStringLiteral("dos/../dos/./otro.xml"))}, zip, true);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 3);
+
+    QProcess p;
+    p.start(unzip, {QStringLiteral("-t"), zip});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+
+    p.start(unzip, {QStringLiteral("-Z1"), zip});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList lista = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lista.size(), 3);
+    for (const QString &n : lista) {
+        EXPECT_FALSE(n.startsWith(QLatin1Char('/'))) << n.toStdString();
+        EXPECT_FALSE(n.contains(QStringLiteral(".."))) << n.toStdString();
+        EXPECT_FALSE(n.contains(QStringLiteral("/./"))) << n.toStdString();
+    }
+    // The UTF-8 flag lets unzip show the accents as they are.
+    EXPECT_TRUE(lista.contains(NombreEnZip(acentos, true))) << lista.join(QLatin1Char('|')).toStdString();
+}
+
+}  // namespace
