@@ -2,7 +2,7 @@
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/SacaDatosXML.h"
-#include "mail/Companeros_p.h"
+#include "pdf/NombresArchivos.h"
 #include "mail/Directorio.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
@@ -109,7 +109,7 @@ private:
 
     void uno(const QString &ruta)
     {
-        const CompanerosCorreo c = CompanerosDe(ruta);
+        const NombresCompaneros c = NombresArchivos(ruta);
         DatosCfdi datos;
         datos.Desglosar = o_.desglosar;
         datos.ReiniciaAcumulados();
@@ -194,7 +194,7 @@ private:
         }
     }
 
-    MensajeCorreo mensaje(const QString &ruta, const CompanerosCorreo &c, DatosCfdi &datos, const QString &correo,
+    MensajeCorreo mensaje(const QString &ruta, const NombresCompaneros &c, DatosCfdi &datos, const QString &correo,
                           QStringList &lineas)
     {
         if (o_.incluirHtml) {
