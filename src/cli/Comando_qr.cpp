@@ -70,8 +70,10 @@ int qr(const QStringList &argumentos)
         liga = TGeneradorCBB().GenerarImagen(datos->RFC_Emisor, datos->RFC_Receptor, *total, datos->UUID, jpg,
                                              SelloCbb(datos->Version, datos->SelloCFD));
     } catch (const ErrorCbb &e) {
+        // The picture could not be written: nothing was done, as when a
+        // table's output is refused.
         Avisa(e.mensaje());
-        return 1;
+        return 2;
     }
     const QByteArray salida = liga.toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
