@@ -10,6 +10,10 @@
 
 namespace {
 
+using html_recibo::NombreIncapacidad;
+using html_recibo::PrefijoHoras;
+using html_recibo::Usadas;
+
 // The head texts come from fixed-size fields on the pages that carry them
 // (mail bodies, saved pages); the cut is made on the raw text so that an
 // entity is never split.
@@ -84,39 +88,6 @@ void AnadeDatosOpcionales(QStringList &l, const QStringList &textos)
     for (const QString &t : textos)
         celdas << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + EscapaHtml(t) + QStringLiteral("</td>");
     AnadeFila(l, celdas);
-}
-
-// Entries are filled from the first one without gaps; the first entry whose
-// key field is empty ends the table.
-template <typename T, typename Campo>
-std::size_t Usadas(const std::vector<T> &tabla, Campo campo)
-{
-    std::size_t n = 0;
-    while (n < tabla.size() && !(tabla[n].*campo).isEmpty())
-        ++n;
-    return n;
-}
-
-QString NombreIncapacidad(const QString &tipo)
-{
-    if (tipo == QLatin1String("01"))
-        return QStringLiteral("R.T.");
-    if (tipo == QLatin1String("02"))
-        return QStringLiteral("Enfermedad");
-    if (tipo == QLatin1String("03"))
-        return QStringLiteral("Maternidad");
-    return QString();
-}
-
-QString PrefijoHoras(const QString &tipo)
-{
-    if (tipo == QLatin1String("01"))
-        return QStringLiteral("Dobles: ");
-    if (tipo == QLatin1String("02"))
-        return QStringLiteral("Triples: ");
-    if (tipo == QLatin1String("03"))
-        return QStringLiteral("Simples: ");
-    return QString();
 }
 
 void AnadeTablasOpcionales(const DatosCfdi &datos, QStringList &l)

@@ -1,5 +1,7 @@
 #include "presentation/HtmlReciboPDF.h"
 
+#include "presentation/HtmlRecibo_p.h"
+
 #include "presentation/CantidadEnLetra.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
@@ -14,6 +16,10 @@
 #include <vector>
 
 namespace {
+
+using html_recibo::NombreIncapacidad;
+using html_recibo::PrefijoHoras;
+using html_recibo::Usadas;
 
 // Texts taken from the document or the settings: cut on the raw text (so an
 // entity is never split) and escaped, so that no value can add markup.
@@ -79,37 +85,6 @@ QString EtiquetaPorClave(const ImportePorClave &e)
 QString EtiquetaPorTipo(const QString &descripcion, int tipo)
 {
     return EscapaHtml(descripcion) + QStringLiteral(" <b>") + RellenaCeros(tipo, 3) + QStringLiteral("</b>");
-}
-
-template <typename T, typename Campo>
-std::size_t Usadas(const std::vector<T> &tabla, Campo campo)
-{
-    std::size_t n = 0;
-    while (n < tabla.size() && !(tabla[n].*campo).isEmpty())
-        ++n;
-    return n;
-}
-
-QString NombreIncapacidad(const QString &tipo)
-{
-    if (tipo == QLatin1String("01"))
-        return QStringLiteral("R.T.");
-    if (tipo == QLatin1String("02"))
-        return QStringLiteral("Enfermedad");
-    if (tipo == QLatin1String("03"))
-        return QStringLiteral("Maternidad");
-    return QString();
-}
-
-QString PrefijoHoras(const QString &tipo)
-{
-    if (tipo == QLatin1String("01"))
-        return QStringLiteral("Dobles: ");
-    if (tipo == QLatin1String("02"))
-        return QStringLiteral("Triples: ");
-    if (tipo == QLatin1String("03"))
-        return QStringLiteral("Simples: ");
-    return QString();
 }
 
 void TablaOpcional(QStringList &l, const QString &titulo, const QStringList &encabezados,

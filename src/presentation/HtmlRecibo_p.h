@@ -5,10 +5,45 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace html_recibo {
 // Lines 1 to 19 of the head block (UUID and stamp date, issuer, receiver),
 // the table left open; a CFDI 4.0 voucher has five more lines before the
 // last one (the receiver's regime and postal code).  Texts are cut to 255
 // characters and escaped here.
 void Cabecera(const EncabezadoRecibo &encabezado, QStringList &lineas);
+
+// Entries are filled from the first one without gaps; the first entry whose
+// key field is empty ends the table.
+template <typename T, typename Campo>
+std::size_t Usadas(const std::vector<T> &tabla, Campo campo)
+{
+    std::size_t n = 0;
+    while (n < tabla.size() && !(tabla[n].*campo).isEmpty())
+        ++n;
+    return n;
+}
+
+inline QString NombreIncapacidad(const QString &tipo)
+{
+    if (tipo == QLatin1String("01"))
+        return QStringLiteral("R.T.");
+    if (tipo == QLatin1String("02"))
+        return QStringLiteral("Enfermedad");
+    if (tipo == QLatin1String("03"))
+        return QStringLiteral("Maternidad");
+    return QString();
+}
+
+inline QString PrefijoHoras(const QString &tipo)
+{
+    if (tipo == QLatin1String("01"))
+        return QStringLiteral("Dobles: ");
+    if (tipo == QLatin1String("02"))
+        return QStringLiteral("Triples: ");
+    if (tipo == QLatin1String("03"))
+        return QStringLiteral("Simples: ");
+    return QString();
+}
 }  // namespace html_recibo
