@@ -1,5 +1,7 @@
 #include "pdf/GeneraPdf.h"
 
+#include "shell/ArchivoSalida.h"
+
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -90,8 +91,12 @@ QByteArray Jpeg(const QImage &gris)
 
 bool EscribeBytes(const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile f(ruta);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    try {
+        EscribeArchivo(ruta, bytes);
+        return true;
+    } catch (const ErrorSalida &) {
+        return false;
+    }
 }
 
 // The stamp's original string of the document loaded in `doc`; empty when it

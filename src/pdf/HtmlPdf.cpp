@@ -1,5 +1,7 @@
 #include "pdf/HtmlPdf.h"
 
+#include "shell/ArchivoSalida.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
@@ -158,16 +159,18 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina)
 
 void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)
 {
-    QSaveFile f(arch);
-    if (!f.open(QIODevice::WriteOnly))
-        throw ErrorPdf(arch, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString motivo = f.errorString();
-        f.cancelWriting();
-        throw ErrorPdf(arch, motivo);
+    // Through the program's one output routine: a link is written at its
+    // target, a device or folder is refused, the old file stays until the
+    // new one is complete.
+    try {
+        EscribeArchivo(arch, bytes);
+    } catch (const ErrorSalida &e) {
+        QString detalle = e.motivo();
+        const QString prefijo = ArchivoSalida::Motivo(arch, QString());
+        if (detalle.startsWith(prefijo))
+            detalle = detalle.mid(prefijo.size());
+        throw ErrorPdf(arch, detalle);
     }
-    if (!f.commit())
-        throw ErrorPdf(arch, f.errorString());
 }
 
 void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina, const RecursosPdf &recursos)

@@ -133,6 +133,24 @@ TEST(HtmlPdf, ArchivoQueNoSePuedeEscribir)
     const QString ruta = dir.filePath(QStringLiteral("no/existe/a.pdf"));
     EXPECT_THROW(HTML_PDF(QStringLiteral("<p>x</p>"), ruta), ErrorPdf);
     EXPECT_FALSE(QFile::exists(ruta));
+
+    // A destination that is a folder is refused and left as it was; one that
+    // is a link is written at its target.
+    const QString carpeta = dir.filePath(QStringLiteral("carpeta.pdf"));
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    try {
+        HTML_PDF(QStringLiteral("<p>x</p>"), carpeta);
+        ADD_FAILURE() << "una carpeta no es un destino";
+    } catch (const ErrorPdf &e) {
+        EXPECT_EQ(e.motivo(), QStringLiteral("es una carpeta"));
+    }
+    EXPECT_TRUE(QFileInfo(carpeta).isDir());
+    const QString destino = dir.filePath(QStringLiteral("destino.pdf"));
+    const QString enlace = dir.filePath(QStringLiteral("enlace.pdf"));
+    ASSERT_TRUE(QFile::link(destino, enlace));
+    HTML_PDF(QStringLiteral("<p>x</p>"), enlace);
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_TRUE(QFile(destino).size() > 0);
 }
 
 TEST(HtmlPdf, LogoDesdeArchivo)
