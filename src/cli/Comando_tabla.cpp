@@ -124,7 +124,9 @@ int tabla(const QStringList &argumentos)
         return ErrorDeUso(Nombre, QStringLiteral("indique una sola salida: --xlsx, --txt o --csv"));
     if (expandida && !txt.isEmpty())
         return ErrorDeUso(Nombre, QStringLiteral("el TXT es de la tabla resumen; no admite --expandida"));
-    if (rutas.isEmpty())
+    // No file at all is a usage error; a list that came empty (a search that
+    // found nothing) gives an empty table.
+    if (fuentes.empty())
         return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
 
     if (!xlsx.isEmpty()) {

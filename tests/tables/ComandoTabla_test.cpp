@@ -89,4 +89,17 @@ TEST_F(ComandoTabla, ErroresDeUso)
     EXPECT_FALSE(QFile::exists(ruta("x.txt")));
 }
 
+// A search that found nothing, piped in, gives an empty table: the heading
+// alone, not a usage error.
+TEST_F(ComandoTabla, ListaVaciaDaTablaVacia)
+{
+    QByteArray salida, errores;
+    EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--csv"}, &salida, &errores, QByteArray()), 0) << errores.constData();
+    EXPECT_EQ(salida.count('\n'), 1) << salida.constData();
+    EXPECT_TRUE(salida.contains(",UUID,")) << salida.constData();
+    EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--txt", ruta("v.txt")}, nullptr, &errores, QByteArray()), 0)
+        << errores.constData();
+    EXPECT_TRUE(QFile::exists(ruta("v.txt")));
+}
+
 }  // namespace
