@@ -52,18 +52,6 @@ QString EtiquetaPorTipo(const QString &descripcion, int tipo)
     return EscapaHtml(descripcion) + QStringLiteral(" <b>") + RellenaCeros(tipo, 3) + QStringLiteral("</b>");
 }
 
-double OtrosPagosValor(const DatosCfdi &datos)
-{
-    if (datos.Otros_Pagos.trimmed().isEmpty())
-        return 0;
-    const double valor = ImporteDeTexto(datos.Otros_Pagos, QStringLiteral("Otros_Pagos"));
-    if (valor != 0)
-        return valor;
-    // Some issuers write TotalOtrosPagos="0" and still list other payments
-    // (the employment subsidy); the sum of their amounts is what was paid.
-    return ImporteDeTexto(datos.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
-}
-
 void AnadeFila(QStringList &l, const QStringList &celdas)
 {
     l << QStringLiteral("<tr>") << QStringLiteral("<td></td>") << QStringLiteral("<td></td>");
@@ -122,6 +110,18 @@ void AnadeTablasOpcionales(const DatosCfdi &datos, QStringList &l)
 }
 
 }  // namespace
+
+double OtrosPagosValor(const DatosCfdi &datos)
+{
+    if (datos.Otros_Pagos.trimmed().isEmpty())
+        return 0;
+    const double valor = ImporteDeTexto(datos.Otros_Pagos, QStringLiteral("Otros_Pagos"));
+    if (valor != 0)
+        return valor;
+    // Some issuers write TotalOtrosPagos="0" and still list other payments
+    // (the employment subsidy); the sum of their amounts is what was paid.
+    return ImporteDeTexto(datos.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
+}
 
 EncabezadoRecibo EncabezadoRecibo::DelRegistro(const DatosCfdi &d)
 {

@@ -41,6 +41,12 @@ struct ListasConceptos
 // or Exento is not 0; a deduction by clave only when Gravado is not 0).
 ListasConceptos ListasDeConceptos(const DatosCfdi &datos);
 
+// The other-payments amount of a record: 0 without Otros_Pagos; else its
+// number, or SumaOtrosPagos when that number is 0 (issuers that write
+// TotalOtrosPagos="0" and still list the employment subsidy).  Throws
+// ErrorImporte when the value used is not a number.
+double OtrosPagosValor(const DatosCfdi &datos);
+
 // Appends the receipt page to `lineas` (the caller empties it first).  Runs
 // datos.CalculaTotales() first, so the totals shown always belong to the
 // tables; fills `listas` when given.  Layout follows datos.Version ("3.3" and

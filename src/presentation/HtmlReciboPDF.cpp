@@ -1,5 +1,6 @@
 #include "presentation/HtmlReciboPDF.h"
 
+#include "presentation/HtmlRecibo.h"
 #include "presentation/HtmlRecibo_p.h"
 
 #include "presentation/CantidadEnLetra.h"
@@ -58,16 +59,6 @@ void Titulo(QStringList &l, const DatosCfdi &d, const QString &titulo)
       << QStringLiteral("<td colspan=2 bgcolor=\"#e2e9ee\" align=\"center\"><font size=5><b>") + titulo
              + QStringLiteral("</b></font></td>")
       << QStringLiteral("</tr>");
-}
-
-double OtrosPagosValor(const DatosCfdi &datos)
-{
-    if (datos.Otros_Pagos.trimmed().isEmpty())
-        return 0;
-    const double valor = ImporteDeTexto(datos.Otros_Pagos, QStringLiteral("Otros_Pagos"));
-    if (valor != 0)
-        return valor;
-    return ImporteDeTexto(datos.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
 }
 
 struct Linea

@@ -55,16 +55,6 @@ void olvidaNombres(TablaPorClave &t)
 
 }  // namespace
 
-double ValorOtrosPagos(const DatosCfdi &d)
-{
-    if (d.Otros_Pagos.trimmed().isEmpty())
-        return 0;
-    const double valor = ImporteDeTexto(d.Otros_Pagos, QStringLiteral("Otros_Pagos"));
-    if (valor != 0)
-        return valor;
-    return ImporteDeTexto(d.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
-}
-
 QString TextoUuidsDuplicadosSuma()
 {
     return QStringLiteral("Existen UUIDs duplicados.");
@@ -96,7 +86,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     tandas::Produce<Parte> produce = [desglosar](const DatosCfdi &d) {
         Parte p;
         p.uuid = d.UUID;
-        p.otrosPagos = ValorOtrosPagos(d);
+        p.otrosPagos = OtrosPagosValor(d);
         if (desglosar) {
             tomaPorClave(d.PercepcionesPorClave, p.percepciones);
             tomaPorClave(d.DeduccionesPorClave, p.deducciones);

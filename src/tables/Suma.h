@@ -46,10 +46,6 @@ struct ResultadoSuma
 // then marked so with nothing summed.
 ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &opciones, const AlAvanzarTabla &alAvanzar = {});
 
-// The other-payments value of one record: 0 without Otros_Pagos; else its
-// number, or SumaOtrosPagos when that number is 0.  Throws ErrorImporte.
-double ValorOtrosPagos(const DatosCfdi &datos);
-
 // The message of a Sum that met the same UUID twice.
 QString TextoUuidsDuplicadosSuma();
 
