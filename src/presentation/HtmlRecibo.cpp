@@ -10,6 +10,7 @@
 
 namespace {
 
+using html_recibo::Linea;
 using html_recibo::NombreIncapacidad;
 using html_recibo::PrefijoHoras;
 using html_recibo::Usadas;
@@ -33,13 +34,6 @@ QString Celda(double importe)
     return QStringLiteral("<td bgcolor=\"#a0b8c8\" align=right><b>") + FormatoImporte(importe)
            + QStringLiteral("&nbsp;</b></td>");
 }
-
-struct Linea
-{
-    QString etiqueta;
-    double primero = 0;
-    double segundo = 0;
-};
 
 QString EtiquetaPorClave(const ImportePorClave &e)
 {
@@ -123,6 +117,29 @@ double OtrosPagosValor(const DatosCfdi &datos)
     return ImporteDeTexto(datos.SumaOtrosPagos, QStringLiteral("SumaOtrosPagos"));
 }
 
+void html_recibo::LineasDeConceptos(const DatosCfdi &datos, const ListasConceptos &lc, const Catalogos &catalogos,
+                                    std::vector<Linea> &percepciones, std::vector<Linea> &deducciones)
+{
+    for (int k : lc.ListaPercepciones) {
+        if (datos.Desglosar) {
+            const auto &p = datos.PercepcionesPorClave[std::size_t(k)];
+            percepciones.push_back({EtiquetaPorClave(p), p.Gravado, p.Exento});
+        } else {
+            const auto &p = datos.PercepcionesPorTipo[std::size_t(k)];
+            percepciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoPercepcion(k), k), p.Gravado, p.Exento});
+        }
+    }
+    for (int k : lc.ListaDeducciones) {
+        if (datos.Desglosar) {
+            const auto &d = datos.DeduccionesPorClave[std::size_t(k)];
+            deducciones.push_back({EtiquetaPorClave(d), d.Gravado, d.Exento});
+        } else {
+            const auto &d = datos.DeduccionesPorTipo[std::size_t(k)];
+            deducciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoDeduccion(k), k), d.Gravado, d.Exento});
+        }
+    }
+}
+
 EncabezadoRecibo EncabezadoRecibo::DelRegistro(const DatosCfdi &d)
 {
     return EncabezadoRecibo{d.UUID,           d.RFC_Emisor, d.Nombre_Emisor, d.RFC_Receptor, d.Nombre,
@@ -193,24 +210,7 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
     ListasConceptos lc = ListasDeConceptos(datos);
 
     std::vector<Linea> percepciones, deducciones;
-    for (int k : lc.ListaPercepciones) {
-        if (datos.Desglosar) {
-            const auto &p = datos.PercepcionesPorClave[k];
-            percepciones.push_back({EtiquetaPorClave(p), p.Gravado, p.Exento});
-        } else {
-            const auto &p = datos.PercepcionesPorTipo[k];
-            percepciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoPercepcion(k), k), p.Gravado, p.Exento});
-        }
-    }
-    for (int k : lc.ListaDeducciones) {
-        if (datos.Desglosar) {
-            const auto &d = datos.DeduccionesPorClave[k];
-            deducciones.push_back({EtiquetaPorClave(d), d.Gravado, d.Exento});
-        } else {
-            const auto &d = datos.DeduccionesPorTipo[k];
-            deducciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoDeduccion(k), k), d.Gravado, d.Exento});
-        }
-    }
+    html_recibo::LineasDeConceptos(datos, lc, catalogos, percepciones, deducciones);
 
     // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
     const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");

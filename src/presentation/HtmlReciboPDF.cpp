@@ -18,6 +18,7 @@
 
 namespace {
 
+using html_recibo::Linea;
 using html_recibo::NombreIncapacidad;
 using html_recibo::PrefijoHoras;
 using html_recibo::Usadas;
@@ -59,23 +60,6 @@ void Titulo(QStringList &l, const DatosCfdi &d, const QString &titulo)
       << QStringLiteral("<td colspan=2 bgcolor=\"#e2e9ee\" align=\"center\"><font size=5><b>") + titulo
              + QStringLiteral("</b></font></td>")
       << QStringLiteral("</tr>");
-}
-
-struct Linea
-{
-    QString etiqueta;
-    double primero = 0;
-    double segundo = 0;
-};
-
-QString EtiquetaPorClave(const ImportePorClave &e)
-{
-    return EscapaHtml(e.Nombre.left(64)) + QStringLiteral(" <b>") + RellenaCeros(e.Tipo, 3) + QStringLiteral("</b>");
-}
-
-QString EtiquetaPorTipo(const QString &descripcion, int tipo)
-{
-    return EscapaHtml(descripcion) + QStringLiteral(" <b>") + RellenaCeros(tipo, 3) + QStringLiteral("</b>");
 }
 
 void TablaOpcional(QStringList &l, const QString &titulo, const QStringList &encabezados,
@@ -207,24 +191,7 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
     ListasConceptos lc = ListasDeConceptos(datos);
 
     std::vector<Linea> percepciones, deducciones;
-    for (int k : lc.ListaPercepciones) {
-        if (datos.Desglosar) {
-            const auto &p = datos.PercepcionesPorClave[std::size_t(k)];
-            percepciones.push_back({EtiquetaPorClave(p), p.Gravado, p.Exento});
-        } else {
-            const auto &p = datos.PercepcionesPorTipo[std::size_t(k)];
-            percepciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoPercepcion(k), k), p.Gravado, p.Exento});
-        }
-    }
-    for (int k : lc.ListaDeducciones) {
-        if (datos.Desglosar) {
-            const auto &d = datos.DeduccionesPorClave[std::size_t(k)];
-            deducciones.push_back({EtiquetaPorClave(d), d.Gravado, d.Exento});
-        } else {
-            const auto &d = datos.DeduccionesPorTipo[std::size_t(k)];
-            deducciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoDeduccion(k), k), d.Gravado, d.Exento});
-        }
-    }
+    html_recibo::LineasDeConceptos(datos, lc, catalogos, percepciones, deducciones);
 
     // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
     const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");

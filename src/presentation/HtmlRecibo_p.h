@@ -2,6 +2,7 @@
 // Shared by the on-screen receipt and invoice pages.
 
 #include "presentation/HtmlRecibo.h"
+#include "shell/Catalogos.h"
 
 #include <QStringList>
 
@@ -13,6 +14,20 @@ namespace html_recibo {
 // last one (the receiver's regime and postal code).  Texts are cut to 255
 // characters and escaped here.
 void Cabecera(const EncabezadoRecibo &encabezado, QStringList &lineas);
+
+// One line of the perceptions or deductions table: its label (description,
+// escaped, and the code in bold) and two amounts.
+struct Linea
+{
+    QString etiqueta;
+    double primero = 0;
+    double segundo = 0;
+};
+
+// The lines of the two tables for the entries of `lc`, by clave when
+// datos.Desglosar, else by type with the catalogue's description.
+void LineasDeConceptos(const DatosCfdi &datos, const ListasConceptos &lc, const Catalogos &catalogos,
+                       std::vector<Linea> &percepciones, std::vector<Linea> &deducciones);
 
 // Entries are filled from the first one without gaps; the first entry whose
 // key field is empty ends the table.
