@@ -3,11 +3,9 @@
 #include "Vexilo_prin.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
+#include "shell/Ayudas.h"
 
 #include <QApplication>
-#include <QLocale>
-
-#include <clocale>
 
 int main(int argc, char *argv[])
 {
@@ -16,8 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));
     // Amounts in the documents are written with a point whatever the
     // desktop's regional settings say; QApplication has just taken them.
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, "C");
+    FijaFormatoNumeros();
 
     const OpcionesInicio opciones = LeeLineaDeOrdenes(QApplication::arguments().mid(1));
     if (!opciones.error.isEmpty()) {

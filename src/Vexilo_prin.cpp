@@ -28,22 +28,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <clocale>
-
 namespace {
 
 const QString VersionTexto = QStringLiteral("6.10");
 const QString Pagina = QStringLiteral("https://www.sat.gob.mx/");
-
-// "." as decimal and no grouping for every conversion, whatever the desktop
-// says.  Qt's own conversions follow QLocale's default; the C library's
-// (libxml2 and libxslt format numbers through it) follow LC_NUMERIC, which
-// QApplication set from the environment.
-void FijaFormatoNumeros()
-{
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, "C");
-}
 
 // A missing picture leaves its image empty; start-up goes on.
 bool CargaImagen(QLabel *imagen, const QString &relativa)
@@ -65,7 +53,6 @@ TForm11::TForm11(const OpcionesInicio &opciones, QWidget *padre)
     : QMainWindow(padre), DatosCfdi_(std::make_unique<DatosCfdi>())
 {
     setObjectName(QStringLiteral("Form11"));
-    FijaFormatoNumeros();
     CreaControles();
     Arranque(opciones);
     ConectaControles();
@@ -421,13 +408,6 @@ void TForm11::PrimeraMuestra()
         }
     }
     EligeRaiz(CarpetaInicio_);
-}
-
-void TForm11::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FijaFormatoNumeros();
-    QMainWindow::changeEvent(e);
 }
 
 void TForm11::closeEvent(QCloseEvent *e)

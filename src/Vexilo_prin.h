@@ -105,7 +105,6 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
 
 private:
@@ -143,6 +142,7 @@ private:
     void RecibeAvance(quint64 lote, const QStringList &nuevos);
     void TerminaBusqueda();
     void TablasTrasBusqueda();
+    void LlenaTablaVisible(bool avisa);
     void CheckBox2Cambia(bool marcado);
     void CheckBox3Cambia(bool marcado);
     void CheckBox4Cambia(bool marcado);

@@ -23,10 +23,6 @@
 
 #include <utility>
 
-namespace {
-const QString MensajeTabla = QStringLiteral("Seleccione XML timbrados para esta tabla.");
-}
-
 void TForm11::Refresca()
 {
     if (Raiz_.isEmpty())
@@ -188,20 +184,27 @@ void TForm11::TerminaBusqueda()
 
 void TForm11::TablasTrasBusqueda()
 {
-    if (AdvPageControl2->isHidden())
+    if (!AdvPageControl2->isHidden())
+        LlenaTablaVisible(true);
+}
+
+// The table page on view is filled from the selection while the list has
+// entries and "Incluir solo XML CFDI" is checked; otherwise, when `avisa`,
+// the clerk is told why it stays as it is.
+void TForm11::LlenaTablaVisible(bool avisa)
+{
+    QWidget *pagina = AdvPageControl2->currentWidget();
+    const bool resumen = pagina == AdvTabSheet3;
+    if (!resumen && pagina != AdvTabSheet20)
         return;
-    const bool vacia = modelo_->rowCount() == 0;
-    if (AdvPageControl2->currentWidget() == AdvTabSheet3) {
-        if (!vacia && CheckBox2->isChecked() && CheckBox4->isChecked())
+    if (modelo_->rowCount() > 0 && CheckBox2->isChecked()) {
+        if (resumen)
             LlenaGrid();
         else
-            dialogos::Aviso(this, MensajeTabla);
-    }
-    if (AdvPageControl2->currentWidget() == AdvTabSheet20) {
-        if (!vacia && CheckBox2->isChecked() && CheckBox4->isChecked())
             LlenaGrid2();
-        else
-            dialogos::Aviso(this, MensajeTabla);
+    } else if (avisa) {
+        dialogos::Aviso(this, resumen ? QStringLiteral("Seleccione XML timbrados para esta tabla")
+                                      : QStringLiteral("Seleccione XML timbrados para esta tabla."));
     }
 }
 

@@ -151,11 +151,7 @@ void TForm11::RefrescaSeleccion()
         }
     }
 
-    const bool hayLista = modelo_->rowCount() > 0;
-    if (AdvPageControl2->currentWidget() == AdvTabSheet3 && hayLista && CheckBox2->isChecked())
-        LlenaGrid();
-    if (AdvPageControl2->currentWidget() == AdvTabSheet20 && hayLista && CheckBox2->isChecked())
-        LlenaGrid2();
+    LlenaTablaVisible(false);
 
     const int n = Seleccionados();
     Label19->clear();
@@ -213,7 +209,6 @@ void TForm11::PestanaPdfSegunArchivo()
 void TForm11::CambioPagina()
 {
     QWidget *pagina = AdvPageControl2->currentWidget();
-    const bool hayLista = modelo_->rowCount() > 0;
     if (pagina == AdvTabSheet29) {
         AdvScrollBox6->setFocus();
     } else if (pagina == AdvTabSheet5) {
@@ -226,16 +221,8 @@ void TForm11::CambioPagina()
     } else if (pagina == AdvTabSheet2) {
         ListBox1->setEnabled(true);
         RefrescaSeleccion();
-    } else if (pagina == AdvTabSheet3) {
-        if (hayLista && CheckBox2->isChecked())
-            LlenaGrid();
-        else
-            dialogos::Aviso(this, QStringLiteral("Seleccione XML timbrados para esta tabla"));
-    } else if (pagina == AdvTabSheet20) {
-        if (hayLista && CheckBox2->isChecked())
-            LlenaGrid2();
-        else
-            dialogos::Aviso(this, QStringLiteral("Seleccione XML timbrados para esta tabla."));
+    } else {
+        LlenaTablaVisible(true);
     }
 }
 

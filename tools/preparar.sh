@@ -5,12 +5,14 @@ set -euo pipefail
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PAQUETES=(
-  cmake g++ make pkg-config libgtest-dev
-  qt6-base-dev qt6-pdf-dev libpoppler-qt6-dev libqpdf-dev libqrencode-dev
-  libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libvmime-dev libxml2-dev
-  libxslt1-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev
-  fonts-dejavu-core poppler-utils zbar-tools unzip xvfb xauth
-  python3-openpyxl python3-aiosmtpd python3-cryptography locales zlib1g-dev
+  # build
+  cmake g++ make pkg-config zlib1g-dev
+  qt6-base-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libpoppler-qt6-dev
+  libxml2-dev libxslt1-dev libqpdf-dev libqrencode-dev libzip-dev
+  libvmime-dev libgnutls28-dev nlohmann-json3-dev fonts-dejavu-core
+  # tests
+  libgtest-dev poppler-utils zbar-tools unzip locales
+  python3-openpyxl python3-aiosmtpd python3-cryptography
 )
 
 faltan=()

@@ -75,7 +75,9 @@ inline constexpr int MaxClaves = 500;
 using TablaPorTipo = std::array<ImportePorTipo, MaxTipos + 1>;
 using TablaPorClave = std::array<ImportePorClave, MaxClaves + 1>;
 
-struct DatosCfdi
+// What one document gives: every read starts from a fresh one of these
+// (DatosCfdi::limpia), so no field can carry one file's value into the next.
+struct CamposDocumento
 {
     // Voucher (3.3 / 3.2 spellings chosen by Version; 4.0 reads as 3.3).
     QString Version, Fecha_XML, Total, Subtotal, Descuento, NumCertificado;
@@ -111,7 +113,10 @@ struct DatosCfdi
     std::vector<HoraExtra> HorasExtras;
     std::vector<Incapacidad> Incapacidades;
     std::vector<OtroPago> OtrosPagos;
+};
 
+struct DatosCfdi : CamposDocumento
+{
     // Accumulators.
     bool Desglosar = false;
     int NumTiposPercepcion = 200;
@@ -130,9 +135,9 @@ struct DatosCfdi
     double TotalDeduccionesGravado = 0;
     double TotalDeduccionesExento = 0;
 
-    // Empties every document field and table; SumaOtrosPagos becomes "0".
-    // Accumulators, per-clave names and sum tables are left alone.
-    void limpia();
+    // Every document field and table back to a fresh record's (SumaOtrosPagos
+    // "0").  Accumulators, per-clave names and sum tables are left alone.
+    void limpia() { static_cast<CamposDocumento &>(*this) = CamposDocumento{}; }
 
     // Zeroes the per-document amounts: entries 1..NumTipos* by type and, only
     // while Desglosar is on, all amounts by clave.

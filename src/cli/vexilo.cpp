@@ -1,6 +1,7 @@
 #include "cli/Comandos.h"
 
 #include "shell/ArchivoEntrada.h"
+#include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
+    FijaFormatoNumeros();
     std::signal(SIGINT, alInterrumpir);
 
     // Straight from argv: Qt's decoding would lose the bytes of a file name

@@ -1,5 +1,9 @@
 #include "shell/Ayudas.h"
 
+#include <QLocale>
+
+#include <clocale>
+
 QString RellenaCeros(int valor, int ancho)
 {
     QString s = QString::number(valor);
@@ -20,4 +24,10 @@ QString DameHora(const QTime &hora)
     if (!hora.isValid())
         return {};
     return QString::asprintf("%02d:%02d:%02d", hora.hour(), hora.minute(), hora.second());
+}
+
+void FijaFormatoNumeros()
+{
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, "C");
 }

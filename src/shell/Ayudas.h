@@ -14,3 +14,11 @@ QString DameFecha(const QDate &fecha);
 
 // 09:05:03 (24-hour clock, fractions dropped)
 QString DameHora(const QTime &hora);
+
+// "." as decimal and no grouping for every conversion of the program,
+// whatever the desktop says: Qt's follow QLocale's default, the C library's
+// (libxml2 and libxslt format numbers through it) LC_NUMERIC, which the
+// application object set from the environment.  Call it once, right after
+// the application object is made and before any thread starts: setlocale
+// is not safe while other threads convert numbers.
+void FijaFormatoNumeros();

@@ -2,6 +2,7 @@
 // reads and writes amounts with a point.
 
 #include "Ayuda.h"
+#include "shell/Ayudas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@ private slots:
         if (QLocale::system().decimalPoint() != QLatin1Char(','))
             QSKIP("no decimal-comma locale is installed (tools/preparar.sh generates es_ES.UTF-8)");
         QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+        FijaFormatoNumeros();  // as the program's start-up does
         QVERIFY(dir_.isValid());
         QByteArray factura = Caso(QStringLiteral("factura33"));
         QVERIFY(factura.contains("Total=\"29187.40\""));

@@ -5,6 +5,7 @@
 #include "Ayuda.h"
 #include "ventana/TablaGrid.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
@@ -205,6 +206,39 @@ private slots:
         QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{"No hay archivos seleccionados para exportar."});
         QVERIFY(buzon.textos(dialogos::Tipo::GuardarArchivo).isEmpty());
         QVERIFY(abridor_.abiertos.isEmpty());
+    }
+
+    // After a scan the table page on view is refreshed whenever "Incluir
+    // solo XML CFDI" is checked ("Incluir solo XML Timbrados" plays no part);
+    // without it the clerk is told why the table stays as it is.
+    void tablaTrasBusqueda_data()
+    {
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<bool>("soloCfdi");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("resumen") << "AdvTabSheet3" << true << "";
+        QTest::newRow("expandida") << "AdvTabSheet20" << true << "";
+        QTest::newRow("resumen sin CFDI") << "AdvTabSheet3" << false << "Seleccione XML timbrados para esta tabla";
+        QTest::newRow("expandida sin CFDI") << "AdvTabSheet20" << false
+                                            << "Seleccione XML timbrados para esta tabla.";
+    }
+
+    void tablaTrasBusqueda()
+    {
+        QFETCH(QString, pagina);
+        QFETCH(bool, soloCfdi);
+        QFETCH(QString, aviso);
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, cuatro_);
+        QVERIFY(!Control<QCheckBox>(&w, "CheckBox4")->isChecked());
+        Control<QCheckBox>(&w, "CheckBox2")->setChecked(soloCfdi);
+        QTRY_VERIFY(!w.BuscandoArchivos());
+        Pagina(w, qPrintable(pagina));
+        buzon.mensajes.clear();
+        QVERIFY(w.EligeRaiz(cuatro_));
+        QTRY_VERIFY(!w.BuscandoArchivos());
+        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), aviso.isEmpty() ? QStringList() : QStringList{aviso});
     }
 
     // Each export writes the chosen file, says so and opens it; one that
