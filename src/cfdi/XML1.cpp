@@ -112,9 +112,7 @@ QString detalleDeLibxml(const xmlError &e, const QByteArray &datos)
         return QStringLiteral("el archivo declara la codificación \"%1\", que no se reconoce").arg(nombre);
     case XML_ERR_TAG_NAME_MISMATCH:
         return QStringLiteral("la etiqueta <%1> de la línea %2 se cierra con </%3>")
-            .arg(nombre)
-            .arg(e.int1)
-            .arg(nombreDe(e.str2));
+            .arg(nombre, QString::number(e.int1), nombreDe(e.str2));
     case XML_ERR_TAG_NOT_FINISHED:
         return incompleto.arg(nombre);
     case XML_ERR_GT_REQUIRED:
