@@ -3,6 +3,7 @@
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "shell/ErrorMotivo.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 
@@ -114,7 +115,7 @@ void TForm11::LanzaBusqueda(const FiltrosDocs &filtros)
             ResultadoBusqueda r;
             r.raiz = raiz;
             r.cancelado = true;
-            r.avisos << raiz + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            r.avisos << TextoError(e, raiz);
             return r;
         }
     }));

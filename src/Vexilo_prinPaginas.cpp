@@ -7,6 +7,7 @@
 
 #include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 #include "tables/Suma.h"
 #include "ventana/CbbPagina.h"
@@ -207,7 +208,7 @@ void TForm11::RefrescaArbol()
         Estructura_->Muestra(ArchivoActual);
     } catch (const ErrorXml &e) {
         // The file changed on disk since the reader took it.
-        dialogos::Error(this, QString::fromUtf8(e.what()));
+        dialogos::Error(this, TextoError(e));
     }
 }
 
@@ -219,10 +220,10 @@ void TForm11::RefrescaCadena()
     CadenaOriginalTFD.clear();
     try {
         XML1_.cargaArchivo(ArchivoActual);
-    } catch (const ErrorXml &) {
+    } catch (const ErrorXml &e) {
         XML1_.libera();
         Memo5->clear();
-        dialogos::Error(this, QStringLiteral("Error al leer: ") + QDir::toNativeSeparators(ArchivoActual));
+        dialogos::Error(this, dialogos::ConMotivo(QStringLiteral("Error al leer: ") + QDir::toNativeSeparators(ArchivoActual), e));
         return;
     }
     const CadenasOriginales c = ArmaCadenas(XML1_, ArchivoActual, *DatosCfdi_, Hojas_);

@@ -5,6 +5,7 @@
 // itself is the core's (src/pdf); the batch runs off this thread.
 
 #include "Vexilo_prin.h"
+#include "shell/ErrorMotivo.h"
 #include "ventana/DialogoImpresion.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -221,7 +222,7 @@ void TForm11::bGeneraUnPDFClick()
                              &LineasHtml_);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        dialogos::Error(this, QString::fromUtf8(e.what()));
+        dialogos::Error(this, TextoError(e));
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -310,7 +311,7 @@ void TForm11::bGeneraPDFClick()
             });
         } catch (const std::exception &e) {
             ResultadoLotePdf r;
-            r.detenido = QString::fromUtf8(e.what());
+            r.detenido = TextoError(e);
             return r;
         }
     }));

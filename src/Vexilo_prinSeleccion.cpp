@@ -4,6 +4,7 @@
 #include "Vexilo_prin.h"
 #include "presentation/HtmlFactura.h"
 #include "presentation/HtmlRecibo.h"
+#include "shell/ErrorMotivo.h"
 #include "shell/TextoArchivo.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -21,10 +22,6 @@
 #include <QTextBrowser>
 
 namespace {
-QString Texto(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // The receipt gives four cells of a six-column row 25 % each.  A browser
 // shrinks them to fit; QTextDocument takes them literally and leaves the
@@ -93,7 +90,7 @@ void TForm11::RefrescaSeleccion()
         } catch (const ErrorXml &e) {
             // Not XML, or not readable: say why and show no stale document
             // under the new file's name.
-            dialogos::Error(this, Texto(e));
+            dialogos::Error(this, TextoError(e));
             ok = false;
             VaciaVistasDocumento();
             ListBox1->setToolTip(ArchivoActual);
@@ -103,9 +100,9 @@ void TForm11::RefrescaSeleccion()
         if (ok) {
             try {
                 SacaDatosXML(XML1_, *DatosCfdi_, &avisos);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 if (CheckBox2->isChecked())
-                    dialogos::Aviso(this, QStringLiteral("XML cfdi mal formado."));
+                    dialogos::Aviso(this, dialogos::ConMotivo(QStringLiteral("XML cfdi mal formado."), e));
                 VaciaVistasDocumento();
                 MarcaCbbMalFormado();
                 bGeneraUnPDF->hide();
@@ -179,7 +176,7 @@ void TForm11::MuestraRecibo()
     } catch (const std::exception &e) {
         // An amount that is not a number: the view stays empty.
         LineasHtml_.clear();
-        dialogos::Error(this, Texto(e));
+        dialogos::Error(this, TextoError(e));
         return;
     }
     MuestraLineas();

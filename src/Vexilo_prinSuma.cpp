@@ -7,6 +7,7 @@
 #include "fileops/ComprimeZip.h"
 #include "fileops/CopiaArchivos.h"
 #include "presentation/FormatoImporte.h"
+#include "shell/ErrorMotivo.h"
 #include "tables/Duplicados.h"
 #include "tables/Suma.h"
 #include "ventana/Dialogos.h"
@@ -77,7 +78,7 @@ void TForm11::bSumarClick()
             } catch (const std::exception &ex) {
                 ResultadoSuma r;
                 r.cancelado = true;
-                r.avisos << QString::fromUtf8(ex.what());
+                r.avisos << TextoError(ex);
                 return r;
             }
         },
@@ -107,7 +108,7 @@ void TForm11::MuestraSuma(const ResultadoSuma &suma)
     try {
         lineas = HtmlTotales(suma, Catalogos_);
     } catch (const ErrorImporte &e) {
-        dialogos::Error(this, QString::fromUtf8(e.what()));
+        dialogos::Error(this, TextoError(e));
         return;
     }
     // The record now holds the totals, as after any rendering it holds what

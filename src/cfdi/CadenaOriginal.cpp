@@ -240,9 +240,7 @@ public:
         const auto v = nodo_.atributo(nombre);
         if (!v) {
             const QString atributo = QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size()));
-            throw ErrorCfdi(nodo_.nombre(), atributo,
-                            QStringLiteral("Falta el atributo requerido \"%1\" en el nodo \"%2\"")
-                                .arg(atributo, nodo_.nombre()));
+            throw ErrorCfdi(nodo_.nombre(), atributo, FaltaAtributo(nodo_.nombre(), atributo));
         }
         agrega(*v);
     }

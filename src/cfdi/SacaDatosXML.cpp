@@ -19,11 +19,10 @@ public:
     QString requerido(std::string_view nombre) const
     {
         auto v = nodo_.atributo(nombre);
-        if (!v)
-            throw ErrorCfdi(nodo_.nombre(), QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())),
-                            QStringLiteral("Falta el atributo requerido \"%1\" en el nodo \"%2\"")
-                                .arg(QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())),
-                                     nodo_.nombre()));
+        if (!v) {
+            const QString atributo = QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size()));
+            throw ErrorCfdi(nodo_.nombre(), atributo, FaltaAtributo(nodo_.nombre(), atributo));
+        }
         return *v;
     }
 
@@ -225,7 +224,7 @@ void Lectura::relacionados(NodoXml n)
     NodoXml primero = n.primerHijo();
     if (!primero)
         throw ErrorCfdi(n.nombre(), QStringLiteral("UUID"),
-                        QStringLiteral("El nodo \"cfdi:CfdiRelacionados\" no tiene nodos hijos"));
+                        QStringLiteral("el nodo \"cfdi:CfdiRelacionados\" no tiene nodos hijos"));
     const QString uuid = Atributos(primero).requerido("UUID");
     if (!v40) {
         d.CFDI_Relacionado = uuid;
@@ -553,7 +552,7 @@ void Lectura::otrosPagosEIncapacidades(NodoXml n)
             double importe = 0;
             if (!aDouble(o.Importe, importe))
                 throw ErrorCfdi(h.nombre(), QStringLiteral("Importe"),
-                                QStringLiteral("El importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número")
+                                QStringLiteral("el importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número")
                                     .arg(o.Importe));
             sumaOtrosPagos += importe;
             // A zero payment (the usual employment subsidy of 0.00) takes no
@@ -574,8 +573,13 @@ void Lectura::otrosPagosEIncapacidades(NodoXml n)
 }  // namespace
 
 ErrorCfdi::ErrorCfdi(const QString &nodo, const QString &atributo, const QString &motivo)
-    : std::runtime_error(motivo.toStdString()), nodo_(nodo), atributo_(atributo), motivo_(motivo)
+    : ErrorMotivo(QString(), motivo), nodo_(nodo), atributo_(atributo)
 {
+}
+
+QString FaltaAtributo(const QString &nodo, const QString &atributo)
+{
+    return QStringLiteral("falta el atributo requerido \"%1\" en el nodo \"%2\"").arg(atributo, nodo);
 }
 
 void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida)
@@ -583,7 +587,7 @@ void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida)
     datos.limpia();
     NodoXml raiz = doc.documentElement();
     if (!raiz)
-        throw ErrorCfdi(QString(), QString(), QStringLiteral("El documento XML está vacío"));
+        throw ErrorCfdi(QString(), QString(), QStringLiteral("el documento XML está vacío"));
     Lectura lectura{datos, salida};
     lectura.raiz(raiz);
 }

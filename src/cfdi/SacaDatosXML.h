@@ -8,22 +8,25 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 // A read that could not complete: a required attribute or child node is
-// missing, or an other-payment amount is not a number.  what() is the Spanish
-// sentence for the user; `atributo` names what was missing.
-class ErrorCfdi : public std::runtime_error
+// missing, or an other-payment amount is not a number.  The reason is the
+// Spanish sentence for the user, naming the node and the attribute
+// ("falta el atributo requerido \"Total\" en el nodo \"cfdi:Comprobante\"");
+// the reader does not know the file, so what() is the reason alone and the
+// caller adds the path (TextoError).
+class ErrorCfdi : public ErrorMotivo
 {
 public:
     ErrorCfdi(const QString &nodo, const QString &atributo, const QString &motivo);
     const QString &nodo() const { return nodo_; }
     const QString &atributo() const { return atributo_; }
-    const QString &motivo() const { return motivo_; }
 
 private:
-    QString nodo_, atributo_, motivo_;
+    QString nodo_, atributo_;
 };
+
+// The reason of a required attribute that is missing.
+QString FaltaAtributo(const QString &nodo, const QString &atributo);
 
 // What a read hands back besides the record: the notices "error" and
 // "error..." in the order they arose (one per entry that could not be

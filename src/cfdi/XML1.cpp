@@ -6,8 +6,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlversion.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,24 +64,149 @@ QString deUtf8(const xmlChar *s)
     return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
 }
 
-QString mensajeDeLibxml(const xmlError *e, const QString &porOmision)
+QString nombreDe(const char *s)
 {
-    if (!e || !e->message)
-        return porOmision;
-    QString m = QString::fromUtf8(e->message).trimmed();
+    return s ? QString::fromUtf8(s).trimmed() : QString();
+}
+
+// Whether line `linea`, column `columna` of libxml2's count is the end of
+// `datos`: a construct cut there means the file was cut short.
+bool esElFinal(const QByteArray &datos, int linea, int columna)
+{
+    const qsizetype ultimoSalto = datos.lastIndexOf('\n');
+    if (linea != datos.count('\n') + 1)
+        return false;
+    const QString ultima = QString::fromUtf8(datos.constData() + ultimoSalto + 1, datos.size() - ultimoSalto - 1);
+    return columna > ultima.size();
+}
+
+// What went wrong, said for a clerk in Spanish, from libxml2's error code
+// and the names it carries; empty when the code is none that a damaged or
+// hand-edited invoice shows.  libxml2's own text is English and never shown.
+QString detalleDeLibxml(const xmlError &e, const QByteArray &datos)
+{
+    const QString nombre = nombreDe(e.str1);
+    const bool alFinal = esElFinal(datos, e.line, e.int2);
+    const QString incompleto = QStringLiteral("el archivo está incompleto: termina antes de cerrar la etiqueta <%1>");
+    switch (e.code) {
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_LT_REQUIRED:
+        return QStringLiteral("no se encontró la etiqueta inicial del documento; el archivo no parece XML");
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+        return QStringLiteral("hay contenido después del cierre del elemento raíz");
+    case XML_ERR_INVALID_CHAR:
+        // The same code for bytes that are not UTF-8 and for a control
+        // character; only the former carries the offending bytes.
+        if (nombre.startsWith(QLatin1String("Bytes:")))
+            return QStringLiteral("el texto no está codificado en UTF-8 (¿guardado como Latin-1 o ANSI?)");
+        return QStringLiteral("el texto contiene un carácter que XML no permite");
+    case XML_ERR_INVALID_ENCODING:
+    case XML_I18N_CONV_FAILED:
+        return QStringLiteral("el texto no está en la codificación que declara el archivo");
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_ENCODING_NAME:
+        if (nombre.isEmpty())
+            return QStringLiteral("el archivo declara una codificación que no se reconoce");
+        return QStringLiteral("el archivo declara la codificación \"%1\", que no se reconoce").arg(nombre);
+    case XML_ERR_TAG_NAME_MISMATCH:
+        return QStringLiteral("la etiqueta <%1> de la línea %2 se cierra con </%3>")
+            .arg(nombre, QString::number(e.int1), nombreDe(e.str2));
+    case XML_ERR_TAG_NOT_FINISHED:
+        return incompleto.arg(nombre);
+    case XML_ERR_GT_REQUIRED:
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_NAME_REQUIRED:
+    case XML_ERR_SPACE_REQUIRED:
+        if (alFinal) {
+            return nombre.isEmpty() ? QStringLiteral("el archivo está incompleto: termina a media etiqueta")
+                                    : incompleto.arg(nombre);
+        }
+        switch (e.code) {
+        case XML_ERR_GT_REQUIRED:
+            return nombre.isEmpty() ? QStringLiteral("falta el \">\" que cierra una etiqueta")
+                                    : QStringLiteral("falta el \">\" que cierra la etiqueta <%1>").arg(nombre);
+        case XML_ERR_LTSLASH_REQUIRED:
+            return QStringLiteral("falta la etiqueta de cierre");
+        case XML_ERR_ATTRIBUTE_NOT_STARTED:
+            return QStringLiteral("el valor de un atributo no está entre comillas");
+        case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+            return QStringLiteral("el valor de un atributo no cierra sus comillas");
+        case XML_ERR_NAME_REQUIRED:
+            return QStringLiteral("falta un nombre válido de etiqueta o de entidad (un \"&\" suelto se escribe &amp;)");
+        default:
+            return QStringLiteral("falta un espacio, por ejemplo entre dos atributos");
+        }
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        return QStringLiteral("el atributo \"%1\" aparece dos veces en la misma etiqueta").arg(nombre);
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+        return QStringLiteral("el atributo \"%1\" no tiene valor").arg(nombre);
+    case XML_ERR_LT_IN_ATTRIBUTE:
+        return QStringLiteral("el valor de un atributo contiene \"<\" (se escribe &lt;)");
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        return QStringLiteral("usa la entidad &%1;, que no está declarada").arg(nombre);
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        return QStringLiteral("a una referencia de entidad le falta el \";\" (un \"&\" suelto se escribe &amp;)");
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+        return QStringLiteral("una referencia de carácter (&#...;) no es válida");
+    case XML_ERR_ENTITY_LOOP:
+        return QStringLiteral("una entidad se refiere a sí misma");
+    case XML_ERR_MISPLACED_CDATA_END:
+        return QStringLiteral("el texto contiene \"]]>\", que XML no permite ahí");
+    case XML_ERR_COMMENT_NOT_FINISHED:
+        return QStringLiteral("un comentario <!-- no se cierra");
+    case XML_ERR_CDATA_NOT_FINISHED:
+        return QStringLiteral("una sección CDATA no se cierra");
+    case XML_ERR_XMLDECL_NOT_FINISHED:
+    case XML_ERR_VERSION_MISSING:
+        return QStringLiteral("la declaración <?xml ...?> está incompleta");
+    case XML_ERR_NO_MEMORY:
+        return QStringLiteral("no hay memoria suficiente para leer el XML");
+    default:
+        return {};
+    }
+}
+
+// "XML mal formado en la línea 3: <what went wrong>".
+QString motivoDeLibxml(const xmlError *e, const QByteArray &datos)
+{
+    QString m = QStringLiteral("XML mal formado");
+    if (!e || e->code == XML_ERR_OK)
+        return m;
     if (e->line > 0)
-        m = QStringLiteral("línea %1: %2").arg(e->line).arg(m);
+        m += QStringLiteral(" en la línea %1").arg(e->line);
+    const QString detalle = detalleDeLibxml(*e, datos);
+    if (!detalle.isEmpty())
+        m += QStringLiteral(": ") + detalle;
     return m;
 }
 
-}  // namespace
-
-ErrorXml::ErrorXml(const QString &ruta, const QString &motivo)
-    : std::runtime_error((ruta.isEmpty() ? motivo : ruta + QStringLiteral(": ") + motivo).toStdString())
-    , ruta_(ruta)
-    , motivo_(motivo)
+// Keeps the first fatal error of a parse: libxml2 goes on after it and its
+// last error is often a consequence ("<a><b></a>" ends with "a not
+// finished", the cause is </a> closing <b>).
+#if LIBXML_VERSION >= 21200
+void anotaError(void *ctxt, const xmlError *e)
+#else
+void anotaError(void *ctxt, xmlError *e)
+#endif
 {
+    auto *primero = static_cast<xmlError *>(static_cast<xmlParserCtxt *>(ctxt)->_private);
+    if (primero && primero->code == XML_ERR_OK && e && e->level == XML_ERR_FATAL)
+        xmlCopyError(e, primero);
 }
+
+bool esBlancoBytes(const QByteArray &datos)
+{
+    return std::all_of(datos.cbegin(), datos.cend(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
 
 QString NodoXml::nombre() const
 {
@@ -210,13 +337,26 @@ void XML1::cargaArchivo(const QString &ruta)
 void XML1::cargaMemoria(const QByteArray &datos, const QString &ruta)
 {
     libera();
+    if (esBlancoBytes(datos))
+        throw ErrorXml(ruta, QStringLiteral("el archivo está vacío"));
     xmlResetLastError();
     if (!ctxt_ && !(ctxt_ = xmlNewParserCtxt()))
-        throw ErrorXml(ruta, QStringLiteral("sin memoria para el analizador XML"));
+        throw ErrorXml(ruta, QStringLiteral("no hay memoria suficiente para leer el XML"));
+    ctxt_->sax->serror = anotaError;
+    xmlError primero{};
+    ctxt_->_private = &primero;
     doc_ = xmlCtxtReadMemory(ctxt_, datos.constData(), static_cast<int>(datos.size()), nullptr, nullptr,
                              opcionesSeguras());
-    if (!doc_)
-        throw ErrorXml(ruta, QStringLiteral("XML mal formado: %1").arg(mensajeDeLibxml(ctxt_->lastError.message ? &ctxt_->lastError : xmlGetLastError(), QStringLiteral("documento vacío"))));
+    ctxt_->_private = nullptr;
+    if (!doc_) {
+        const xmlError *e = primero.code != XML_ERR_OK ? &primero
+            : ctxt_->lastError.code != XML_ERR_OK      ? &ctxt_->lastError
+                                                       : xmlGetLastError();
+        const QString motivo = motivoDeLibxml(e, datos);
+        xmlResetError(&primero);
+        throw ErrorXml(ruta, motivo);
+    }
+    xmlResetError(&primero);
     if (!xmlDocGetRootElement(doc_)) {
         libera();
         throw ErrorXml(ruta, QStringLiteral("XML mal formado: el documento no tiene elemento raíz"));

@@ -7,6 +7,8 @@
 // instructions, CDATA and non-blank text count; indentation and entity
 // references left unexpanded do not.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,18 +21,13 @@ struct _xmlDoc;
 struct _xmlNode;
 struct _xmlParserCtxt;
 
-// A file that cannot be opened or is not well-formed XML.  what() holds the
-// Spanish reason, naming the file and, for a parse error, libxml2's message.
-class ErrorXml : public std::runtime_error
+// A file that cannot be opened or is not well-formed XML.  The reason is
+// Spanish ("el archivo no existe", "XML mal formado en la línea 3: ..."), the
+// parser's own English never reaches it; what() is "ruta: motivo".
+class ErrorXml : public ErrorMotivo
 {
 public:
-    ErrorXml(const QString &ruta, const QString &motivo);
-    const QString &ruta() const { return ruta_; }
-    const QString &motivo() const { return motivo_; }
-
-private:
-    QString ruta_;
-    QString motivo_;
+    using ErrorMotivo::ErrorMotivo;
 };
 
 // A node of a loaded document.  Cheap to copy; valid while its XML1 holds the

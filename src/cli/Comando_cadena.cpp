@@ -1,11 +1,12 @@
 // vexilo cadena ARCHIVO: the voucher's original string on the first line and
 // the stamp's on the second (empty when there is none), as the " Cadena "
-// page builds them.  Exit 1 when the voucher's string could not be built
-// whole; 2 when the file cannot be read at all.
+// page builds them.  Exit 1 when the file cannot be read or the voucher's
+// string could not be built whole; 2 for a usage error.
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cli/Comandos.h"
+#include "shell/ErrorMotivo.h"
 
 #include <cstdio>
 #include <memory>
@@ -26,14 +27,9 @@ int cadena(const QStringList &argumentos)
     auto datos = std::make_unique<DatosCfdi>();
     try {
         doc.cargaArchivo(ruta);
-    } catch (const ErrorXml &e) {
-        Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
-        return 1;
-    }
-    try {
         SacaDatosXML(doc, *datos);
-    } catch (const ErrorCfdi &e) {
-        Avisa(QStringLiteral("%1: XML cfdi mal formado: %2").arg(ruta, e.motivo()));
+    } catch (const ErrorMotivo &e) {
+        Avisa(TextoError(e, ruta));
         return 1;
     }
 

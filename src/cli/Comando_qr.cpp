@@ -1,12 +1,13 @@
 // vexilo qr ARCHIVO [--jpg SALIDA]: prints the text of the document's QR code
 // (the verification link of a CFDI 3.3, the bare query of a 3.2) and, with
-// --jpg, writes the 1200 x 1200 picture.  Exit 2 when the file cannot be read,
-// has no 36-character UUID or a non-numeric total, or the picture cannot be
-// written.
+// --jpg, writes the 1200 x 1200 picture.  Exit 1 when the file cannot be
+// read or has no 36-character UUID or a non-numeric total; 2 for a usage
+// error or a picture that cannot be written.
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cli/Comandos.h"
+#include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 
 #include <cstdio>
@@ -48,11 +49,8 @@ int qr(const QStringList &argumentos)
     auto datos = std::make_unique<DatosCfdi>();
     try {
         LeeCfdi(doc, ruta, *datos);
-    } catch (const ErrorXml &e) {
-        Avisa(QStringLiteral("Error al leer: %1 (%2)").arg(ruta, e.motivo()));
-        return 1;
-    } catch (const ErrorCfdi &e) {
-        Avisa(QStringLiteral("%1: XML cfdi mal formado: %2").arg(ruta, e.motivo()));
+    } catch (const ErrorMotivo &e) {
+        Avisa(TextoError(e, ruta));
         return 1;
     }
     if (datos->UUID.size() != 36) {

@@ -7,6 +7,7 @@
 #include "presentation/HtmlFactura.h"
 #include "presentation/HtmlRecibo.h"
 #include "shell/Catalogos.h"
+#include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 
 #include <cstdio>
@@ -32,11 +33,8 @@ int recibo(const QStringList &argumentos)
     QStringList lineas;
     try {
         LeeCfdi(doc, archivos.first(), datos);
-    } catch (const ErrorXml &e) {
-        Avisa(QStringLiteral("XML cfdi mal formado: %1: %2").arg(archivos.first(), e.motivo()));
-        return 1;
-    } catch (const ErrorCfdi &e) {
-        Avisa(QStringLiteral("XML cfdi mal formado: %1: %2").arg(archivos.first(), e.motivo()));
+    } catch (const ErrorMotivo &e) {
+        Avisa(TextoError(e, archivos.first()));
         return 1;
     }
     try {
@@ -45,7 +43,7 @@ int recibo(const QStringList &argumentos)
         else
             HtmlFactura(datos, lineas);
     } catch (const ErrorImporte &e) {
-        Avisa(QStringLiteral("%1: %2").arg(archivos.first(), QString::fromStdString(e.what())));
+        Avisa(TextoError(e, archivos.first()));
         return 1;
     }
 

@@ -1,6 +1,7 @@
 #include "cli/Comandos.h"
 
 #include "shell/ArchivoEntrada.h"
+#include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
@@ -177,9 +178,11 @@ int main(int argc, char *argv[])
     if (!vaciada || std::ferror(stdout)) {
         QString mensaje = QStringLiteral("no se pudo escribir en la salida estándar");
         if (!vaciada && numero != 0)
-            mensaje += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+            mensaje += QStringLiteral(": ") + ArchivoSalida::TextoError(numero);
         Avisa(mensaje);
         return estado == 0 ? 1 : estado;
     }
-    return estado;
+    // A command that does not poll the flag (one file, done in a moment)
+    // still ends as interrupted.
+    return Interrumpido ? 130 : estado;
 }

@@ -3,6 +3,7 @@
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
+#include "shell/ArchivoEntrada.h"
 #include "shell/RutaBytes.h"
 
 #include <QFile>
@@ -73,9 +74,17 @@ QString decodifica(const std::string &bytes)
     return RutaDeBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-QString textoError(int e)
+QString motivoCarpeta(int e)
 {
-    return QString::fromLocal8Bit(std::strerror(e));
+    switch (e) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para abrir la carpeta");
+    case ENOENT:
+        return QStringLiteral("la carpeta ya no existe");
+    default:
+        return QStringLiteral("no se pudo abrir la carpeta: %1").arg(MotivoErrno(e));
+    }
 }
 
 // The filters in the form the tests need them, worked out once per scan.
@@ -153,14 +162,14 @@ public:
     {
         const Descriptor fd(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         if (fd.get() < 0)
-            return omitido(QStringLiteral("no se pudo abrir el archivo (%1)").arg(textoError(errno)));
+            return omitido(MotivoErrno(errno));
         std::size_t n = 0;
         while (n < buffer_.size()) {
             const ssize_t k = ::read(fd.get(), buffer_.data() + n, buffer_.size() - n);
             if (k < 0) {
                 if (errno == EINTR)
                     continue;
-                return omitido(QStringLiteral("no se pudo leer el archivo (%1)").arg(textoError(errno)));
+                return omitido(QStringLiteral("no se pudo leer el archivo: %1").arg(MotivoErrno(errno)));
             }
             if (k == 0)
                 break;
@@ -189,7 +198,7 @@ public:
             // before the failure; the fields it did not reach stay empty.
         } catch (const std::exception &e) {
             xml_.libera();
-            return omitido(QString::fromLocal8Bit(e.what()));
+            return omitido(MotivoError(e));
         }
         xml_.libera();
         return {pasaCampos(*datos_) ? Veredicto::Aceptado : Veredicto::Rechazado, {}, std::move(avisos.avisos)};
@@ -514,7 +523,7 @@ private:
             const int e = errno;
             if (fd >= 0)
                 ::close(fd);
-            deja(dir, {Veredicto::Carpeta, QStringLiteral("no se pudo abrir la carpeta (%1)").arg(textoError(e)), {}});
+            deja(dir, {Veredicto::Carpeta, motivoCarpeta(e), {}});
             return;
         }
         std::vector<Entrada> entradas;
@@ -564,7 +573,7 @@ private:
             struct stat st;
             if (::fstatat(dfd, e.nombre.c_str(), &st, 0) != 0) {
                 deja(dir + e.nombre,
-                     omitido(QStringLiteral("no se pudo consultar el archivo (%1)").arg(textoError(errno))));
+                     omitido(QStringLiteral("no se pudo consultar el archivo: %1").arg(MotivoErrno(errno))));
                 continue;
             }
             if (S_ISDIR(st.st_mode))

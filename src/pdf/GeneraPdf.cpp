@@ -249,7 +249,7 @@ struct Preparado
     QString uuid;
     QByteArray qrJpeg;  // the QR picture to write beside the XML (UUID of 36)
     QByteArray pdf;
-    QString motivo;     // Detenido: the conversion error
+    QString motivo;     // ErrorLectura, MalFormado: why, without the path; Detenido: the conversion error
 };
 
 struct Entrada
@@ -268,16 +268,18 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
     datos->Desglosar = op.desglosar;
     try {
         doc.cargaArchivo(e.ruta);
-    } catch (const ErrorXml &) {
+    } catch (const ErrorXml &x) {
         r.resultado = Resultado::ErrorLectura;
+        r.motivo = x.motivo();
         return r;
     }
     QString cadena;
     try {
         SacaDatosXML(doc, *datos);
         SacaCadena2XML(doc, *datos, cadena);
-    } catch (const std::exception &) {
+    } catch (const std::exception &x) {
         r.resultado = Resultado::MalFormado;
+        r.motivo = MotivoError(x);
         return r;
     }
     doc.libera();
@@ -373,12 +375,13 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
             log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
             ++r.existentes;
             return;
+        // One line each: the caption, the path, the reason.
         case Resultado::ErrorLectura:
-            log(QStringLiteral("Error al leer: ") + Nativa(e.ruta));
+            log(QStringLiteral("Error al leer: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
             ++r.fallidos;
             return;
         case Resultado::MalFormado:
-            log(QStringLiteral("XML cfdi mal formado"));
+            log(QStringLiteral("XML cfdi mal formado: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
             ++r.fallidos;
             return;
         case Resultado::SinTimbre:

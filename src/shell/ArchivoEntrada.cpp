@@ -4,36 +4,56 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-ErrorEntrada::ErrorEntrada(const QString &motivo) : std::runtime_error(motivo.toStdString())
+QString MotivoErrno(int numero)
 {
-}
-
-namespace {
-
-QString textoError(int numero)
-{
+    // strerror() would speak the C locale's English: every errno a clerk can
+    // meet is said here, the rest by number.
     switch (numero) {
     case ENOENT:
         return QStringLiteral("el archivo no existe");
     case EACCES:
     case EPERM:
         return QStringLiteral("no hay permiso para leer el archivo");
+    case EISDIR:
+        return QStringLiteral("es una carpeta, no un archivo");
     case ENOTDIR:
         return QStringLiteral("una parte de la ruta no es una carpeta");
     case ELOOP:
-        return QStringLiteral("demasiados enlaces simbólicos");
+        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos (¿un enlace que apunta a sí mismo?)");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre del archivo es demasiado largo");
     case EIO:
         return QStringLiteral("error de entrada/salida del disco");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("el dispositivo del archivo no está disponible");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case ENOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case EOVERFLOW:
+    case EFBIG:
+        return QStringLiteral("el archivo es demasiado grande");
+    case ETXTBSY:
+    case EBUSY:
+        return QStringLiteral("el archivo está ocupado por otro programa");
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case ETIMEDOUT:
+        return QStringLiteral("la unidad de red del archivo no responde");
     default:
-        return QString::fromLocal8Bit(std::strerror(numero));
+        return QStringLiteral("error %1 del sistema").arg(numero);
     }
 }
+
+namespace {
 
 struct Descriptor
 {
@@ -57,10 +77,10 @@ QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
     // O_NONBLOCK: opening a FIFO without a writer would wait for ever.
     const Descriptor d{::open(BytesDeRuta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (d.fd < 0)
-        throw ErrorEntrada(QStringLiteral("no se pudo abrir el archivo (%1)").arg(textoError(errno)));
+        throw ErrorEntrada(MotivoErrno(errno));
     struct stat st{};
     if (::fstat(d.fd, &st) != 0)
-        throw ErrorEntrada(QStringLiteral("no se pudo abrir el archivo (%1)").arg(textoError(errno)));
+        throw ErrorEntrada(MotivoErrno(errno));
     if (S_ISDIR(st.st_mode))
         throw ErrorEntrada(QStringLiteral("es una carpeta, no un archivo"));
     if (!S_ISREG(st.st_mode))
@@ -81,7 +101,7 @@ QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw ErrorEntrada(QStringLiteral("no se pudo leer el archivo (%1)").arg(textoError(errno)));
+            throw ErrorEntrada(QStringLiteral("no se pudo leer el archivo: %1").arg(MotivoErrno(errno)));
         }
         if (n == 0)
             break;

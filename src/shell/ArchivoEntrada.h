@@ -12,21 +12,24 @@
 // The path is taken in the form of RutaBytes.h, so names that are not valid
 // UTF-8 open too.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
 
 inline constexpr qint64 LimiteEntrada = qint64(64) << 20;
 
 // The reason, in Spanish, without the file's name (the caller adds it as it
-// reports errors of that file).
-class ErrorEntrada : public std::runtime_error
+// reports errors of that file): what() is the reason alone.
+class ErrorEntrada : public ErrorMotivo
 {
 public:
-    explicit ErrorEntrada(const QString &motivo);
-    QString motivo() const { return QString::fromUtf8(what()); }
+    explicit ErrorEntrada(const QString &motivo) : ErrorMotivo(QString(), motivo) {}
 };
+
+// What an errno of opening or reading a file means, in Spanish, for a clerk
+// ("el archivo no existe", "no hay permiso para leer el archivo").
+QString MotivoErrno(int numero);
 
 // The whole content of `ruta`.  Throws ErrorEntrada.
 QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite = LimiteEntrada);

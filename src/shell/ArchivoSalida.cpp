@@ -1,5 +1,6 @@
 #include "shell/ArchivoSalida.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/RutaBytes.h"
 
 #include <QDir>
@@ -73,8 +74,10 @@ QString ArchivoSalida::TextoError(int numero)
         return QStringLiteral("el archivo es demasiado grande");
     case EXDEV:
         return QStringLiteral("el destino está en otro disco");
+    case EPIPE:
+        return QStringLiteral("el programa que recibía la salida ya terminó");
     default:
-        return QString::fromLocal8Bit(std::strerror(numero));
+        return MotivoErrno(numero);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ventana/Dialogos.h"
 
+#include "shell/ErrorMotivo.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -87,6 +89,15 @@ bool Fuente(QWidget *padre, QFont &fuente)
     if (ok)
         fuente = elegida;
     return ok;
+}
+
+QString ConMotivo(const QString &titulo, const std::exception &e)
+{
+    QString motivo = MotivoError(e);
+    if (motivo.isEmpty())
+        return titulo;
+    motivo[0] = motivo[0].toUpper();
+    return titulo + QLatin1Char('\n') + motivo;
 }
 
 }  // namespace dialogos

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QFont;
@@ -28,6 +29,11 @@ QString GuardarArchivo(QWidget *padre, const QString &titulo, const QString &fil
 QString AbrirArchivo(QWidget *padre, const QString &titulo, const QString &filtro);
 // Font dialog starting at `fuente`; true with the chosen font in it.
 bool Fuente(QWidget *padre, QFont &fuente);
+
+// The text of a box about a failure: the caption as it stands and, on the
+// next line, the error's reason as a sentence of its own (no path: the
+// caption or the list already names the file).
+QString ConMotivo(const QString &titulo, const std::exception &e);
 
 // Test hook.  While set, no dialog is shown: the function receives the kind
 // and the text (or title) and returns the answer: "si"/"no" for questions, a

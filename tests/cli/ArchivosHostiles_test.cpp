@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,65 @@ TEST(ArchivosHostiles, EntradasEspeciales)
         const Corrida l = vexilo({QStringLiteral("leer"), ruta});
         EXPECT_TRUE(l.salida.contains("\"avisos\":[\"error\"]")) << valor << ": " << l.salida.constData();
         EXPECT_FALSE(l.salida.contains("nan") || l.salida.contains("inf")) << valor;
+    }
+}
+
+
+// Whatever keeps a file from being read, each single-file command says so on
+// one line, "vexilo: ruta: motivo", with the path once and a Spanish reason,
+// and exits with 1.
+TEST(ArchivosHostiles, UnMotivoPorArchivo)
+{
+    QTemporaryDir dir;
+    const QByteArray xml = lee(recibo());
+    QByteArray sinTotal = xml;
+    const qsizetype total = sinTotal.indexOf(" Total=\"");
+    ASSERT_GT(total, 0);
+    sinTotal.remove(total, sinTotal.indexOf('"', total + 8) + 1 - total);
+    const QString ilegible = dir.filePath(QStringLiteral("ilegible.xml"));
+    escribe(ilegible, xml);
+    QFile::setPermissions(ilegible, QFileDevice::Permissions());
+    const struct
+    {
+        const char *nombre;
+        QByteArray datos;  // written to <nombre>.xml unless `ruta` is given
+        QString ruta;
+        const char *motivo;
+    } casos[] = {
+        {"vacío", "", {}, "el archivo está vacío"},
+        {"truncado", xml.left(xml.size() / 2), {}, "XML mal formado en la línea "},
+        {"latin1", QByteArray(xml).replace("Pérez", "P\xe9rez"), {},
+         "el texto no está codificado en UTF-8"},
+        {"sin total", sinTotal, {}, "falta el atributo requerido \"Total\" en el nodo \"cfdi:Comprobante\""},
+        {"carpeta", {}, dir.path(), "es una carpeta, no un archivo"},
+        {"inexistente", {}, dir.filePath(QStringLiteral("no-existe.xml")), "el archivo no existe"},
+        {"ilegible", {}, ilegible, "no hay permiso para leer el archivo"},
+    };
+    const QRegularExpression ingles(QStringLiteral(
+        "expected|not found|mismatch|Premature|Input|proper|Extra content|Couldn't|Bytes|\\bline\\b|No such|Permission"));
+    for (const auto &c : casos) {
+        if (c.ruta == ilegible && ::geteuid() == 0) {
+            std::printf("[ omitido ] %s: root lee cualquier archivo\n", c.nombre);
+            continue;
+        }
+        QString ruta = c.ruta;
+        if (ruta.isEmpty()) {
+            ruta = dir.filePath(QString::fromUtf8(c.nombre) + QStringLiteral(".xml"));
+            escribe(ruta, c.datos);
+        }
+        for (const char *comando : {"qr", "cadena", "recibo"}) {
+            const std::string quien = std::string(c.nombre) + " / " + comando;
+            const Corrida r = vexilo({QString::fromUtf8(comando), ruta});
+            EXPECT_EQ(r.codigo, 1) << quien;
+            const QString errores = QString::fromUtf8(r.errores);
+            const QString prefijo = QStringLiteral("vexilo: ") + ruta + QStringLiteral(": ");
+            EXPECT_TRUE(errores.startsWith(prefijo) && errores.endsWith(QLatin1Char('\n'))) << quien << ": " << r.errores.constData();
+            EXPECT_EQ(errores.count(QLatin1Char('\n')), 1) << quien << ": " << r.errores.constData();
+            EXPECT_EQ(errores.count(ruta), 1) << quien << ": " << r.errores.constData();
+            EXPECT_TRUE(errores.contains(QString::fromUtf8(c.motivo))) << quien << ": " << r.errores.constData();
+            EXPECT_FALSE(errores.contains(QLatin1String("mal formado: "))) << quien << ": " << r.errores.constData();
+            EXPECT_FALSE(ingles.match(errores).hasMatch()) << quien << ": " << r.errores.constData();
+        }
     }
 }
 

@@ -180,7 +180,10 @@ TEST(LotePdf, IlegiblesMalFormadosYSinTimbreSeAnotanYSigue)
     const ResultadoLotePdf r = Lote({sinTimbre, truncado, malo, bueno}, c.salida);
     EXPECT_EQ(r.bitacora.mid(0, 4),
               (QStringList{QStringLiteral("El recibo no esta timbrado. sin_timbre.xml"),
-                           QStringLiteral("Error al leer: ") + truncado, QStringLiteral("XML cfdi mal formado"),
+                           QStringLiteral("Error al leer: ") + truncado
+                               + QStringLiteral(": XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta"),
+                           QStringLiteral("XML cfdi mal formado: ") + malo
+                               + QStringLiteral(": falta el atributo requerido \"Curp\" en el nodo \"nomina12:Receptor\""),
                            QStringLiteral("Generando: ") + c.salida + QStringLiteral("/bueno.pdf")}));
     EXPECT_EQ(r.fallidos, 3);
     EXPECT_EQ(r.juntados, 1);

@@ -68,9 +68,9 @@ TEST(ComandoRecibo, ErroresDeLecturaYDeUso)
         int estado;
         const char *mensaje;
     } casos[] = {
-        {"xml_truncado", {truncado}, 1, "XML cfdi mal formado"},
-        {"xml_que_no_es_cfdi", {ajeno}, 1, "XML cfdi mal formado"},
-        {"archivo_inexistente", {dir.filePath(QStringLiteral("no-existe.xml"))}, 1, "XML cfdi mal formado"},
+        {"xml_truncado", {truncado}, 1, "truncado.xml: XML mal formado en la línea 1: el archivo está incompleto"},
+        {"xml_que_no_es_cfdi", {ajeno}, 1, "ajeno.xml: falta el atributo requerido \"version\" en el nodo \"catalogo\""},
+        {"archivo_inexistente", {dir.filePath(QStringLiteral("no-existe.xml"))}, 1, "no-existe.xml: el archivo no existe"},
         {"sin_archivo", {}, 2, "uso: vexilo recibo"},
         {"dos_archivos", {ajeno, truncado}, 2, "uso: vexilo recibo"},
         {"opcion_desconocida", {QStringLiteral("--todo"), ajeno}, 2, "--todo"},

@@ -263,7 +263,9 @@ private slots:
         Clic(w, QStringLiteral("r.xml"));
         QTRY_COMPARE(Control<QLabel>(&w, "Label4")->text(),
                      QStringLiteral("    UUID: 6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F"));
-        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{QStringLiteral("XML cfdi mal formado.")});
+        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso),
+                 QStringList{QStringLiteral("XML cfdi mal formado.\n"
+                                            "Falta el atributo requerido \"Curp\" en el nodo \"nomina12:Receptor\"")});
         QVERIFY(w.LineasHtml().isEmpty());
     }
 
@@ -271,11 +273,18 @@ private slots:
     {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<bool>("soloCfdi");
-        QTest::addColumn<QString>("mensaje");  // start of the one box shown
+        // The one box shown, whole; %1 is the file's path.  The caption
+        // stays as it is and the reason follows on the next line; a file
+        // that does not load is named once, before its reason.
+        QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("label4");
-        QTest::newRow("no es XML bien formado") << "truncado.xml" << true << "XML mal formado" << "";
-        QTest::newRow("el lector no puede") << "faltatotal.xml" << true << "XML cfdi mal formado."
-                                            << "XML cfdi mal formado";
+        QTest::newRow("no es XML bien formado")
+            << "truncado.xml" << true
+            << "%1: XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta" << "";
+        QTest::newRow("el lector no puede")
+            << "faltatotal.xml" << true
+            << "XML cfdi mal formado.\nFalta el atributo requerido \"Total\" en el nodo \"cfdi:Comprobante\""
+            << "XML cfdi mal formado";
         QTest::newRow("el lector no puede, sin filtro CFDI") << "faltatotal.xml" << false << ""
                                                              << "XML cfdi mal formado";
     }
@@ -301,7 +310,7 @@ private slots:
             vistos << m.texto;
         QCOMPARE(vistos.size(), mensaje.isEmpty() ? 0 : 1);
         if (!mensaje.isEmpty())
-            QVERIFY2(vistos.first().contains(mensaje), qPrintable(vistos.first()));
+            QCOMPARE(vistos.first(), mensaje.contains(QLatin1String("%1")) ? mensaje.arg(w.Actual()) : mensaje);
         // Nothing of the receipt before stays under the broken file's name.
         QVERIFY(Html(w).isEmpty());
         QVERIFY(w.LineasHtml().isEmpty());

@@ -1,5 +1,6 @@
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
 #include <QBuffer>
@@ -188,7 +189,7 @@ SimboloQr DibujaQr(const QString &texto, int tamanoModulo)
     if (!qr) {
         if (errno == ERANGE)
             throw ErrorCbb(QStringLiteral("El texto del código QR es demasiado largo (%1 bytes)").arg(utf8.size()));
-        throw ErrorCbb(QStringLiteral("No se pudo generar el código QR: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw ErrorCbb(QStringLiteral("No se pudo generar el código QR: %1").arg(MotivoErrno(errno)));
     }
     SimboloQr s;
     s.modulos = qr->width;
