@@ -11,7 +11,7 @@ PAQUETES=(
   libxml2-dev libxslt1-dev libqpdf-dev libqrencode-dev libzip-dev
   libvmime-dev libgnutls28-dev nlohmann-json3-dev fonts-dejavu-core
   # tests
-  libgtest-dev poppler-utils zbar-tools unzip locales
+  libgtest-dev poppler-utils zbar-tools unzip locales clang-format
   python3-openpyxl python3-aiosmtpd python3-cryptography
 )
 

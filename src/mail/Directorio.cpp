@@ -1,9 +1,10 @@
 #include "mail/Directorio.h"
 
+#include "shell/TextoArchivo.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ bool LeeDirectorio(const QString &ruta, QStringList &lineas, CodificacionDirecto
         const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
         if (utf8.hasError()) {
             codificacion = CodificacionDirectorio::Ansi;
-            texto = QStringDecoder("windows-1252").decode(bytes);
+            texto = DeWindows1252(bytes);
         } else {
             // A plain-ASCII file is written back as the typed directory is.
             codificacion = ascii ? CodificacionDirectorio::Ansi : CodificacionDirectorio::Utf8;
@@ -111,10 +112,9 @@ bool GuardaDirectorio(const QString &ruta, const QStringList &lineas, Codificaci
         texto += l + QStringLiteral("\r\n");
     QByteArray bytes;
     if (codificacion == CodificacionDirectorio::Ansi) {
-        QStringEncoder cp1252("windows-1252");
-        bytes = cp1252.encode(texto);
-        // ICU replaces what the page lacks; that name would come back wrong.
-        if (cp1252.hasError() || QStringDecoder("windows-1252").decode(bytes) != texto)
+        if (auto b = AWindows1252(texto))
+            bytes = std::move(*b);
+        else
             codificacion = CodificacionDirectorio::Utf8Marca;
     }
     switch (codificacion) {

@@ -6,34 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <array>
+#include <QStringEncoder>
 
 namespace {
-
-// Bytes 0x80-0x9F of Windows-1252; the rest of the page is Latin-1.  Used only
-// when the ICU codec is missing from the Qt build.  The five holes of the
-// page (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 control values, as
-// Windows itself does.
-constexpr std::array<char16_t, 32> kCp1252Alto = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString DecodificaCp1252(const QByteArray &bytes)
-{
-    QStringDecoder icu("windows-1252");
-    if (icu.isValid())
-        return icu.decode(bytes);
-    QString s;
-    s.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        s.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252Alto[b - 0x80]) : QChar(b));
-    }
-    return s;
-}
 
 bool EmpiezaCon(const QByteArray &bytes, const char *marca, qsizetype n)
 {
@@ -41,6 +16,22 @@ bool EmpiezaCon(const QByteArray &bytes, const char *marca, qsizetype n)
 }
 
 }  // namespace
+
+QString DeWindows1252(const QByteArray &bytes)
+{
+    return QStringDecoder("windows-1252").decode(bytes);
+}
+
+std::optional<QByteArray> AWindows1252(const QString &texto)
+{
+    QStringEncoder cp1252("windows-1252");
+    QByteArray bytes = cp1252.encode(texto);
+    // The codec writes "?" for what the page lacks; such a text would come
+    // back different.
+    if (cp1252.hasError() || DeWindows1252(bytes) != texto)
+        return std::nullopt;
+    return bytes;
+}
 
 QString DecodificaTexto(const QByteArray &bytes)
 {
@@ -58,7 +49,7 @@ QString DecodificaTexto(const QByteArray &bytes)
     const QString s = utf8.decode(bytes);
     if (!utf8.hasError())
         return s;
-    return DecodificaCp1252(bytes);
+    return DeWindows1252(bytes);
 }
 
 QByteArray CodificaTexto(const QString &texto)

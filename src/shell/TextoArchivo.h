@@ -11,7 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 QString DecodificaTexto(const QByteArray &bytes);
+
+// The Windows "ANSI" code page of Spanish desktops, through Qt's codec.
+// AWindows1252 gives nothing when a character has no code there.
+QString DeWindows1252(const QByteArray &bytes);
+std::optional<QByteArray> AWindows1252(const QString &texto);
 QByteArray CodificaTexto(const QString &texto);
 
 // Lines of a text file (CR LF, LF or CR endings).  False when it cannot be read.

@@ -15,6 +15,21 @@ QString Binarios(const QString &relativa = QString());
 // empty text when it is not there: tests that need it skip.
 QString Shared(const QString &relativa = QString());
 
+// What a program run by Ejecuta left: exit status (-1 when it could not be
+// started, was killed or ran out of time), standard output and error.
+struct Salida
+{
+    int codigo = -1;
+    QByteArray texto, errores;
+};
+
+// Runs `programa` with `argumentos`, feeding `entrada` to its standard input,
+// and waits up to `segundos` for it.  posix_spawn, not QProcess: Qt starts
+// the child sharing the parent's memory until exec, and the child's calls
+// corrupt ThreadSanitizer's view of the parent's threads.
+Salida Ejecuta(const QString &programa, const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
+               int segundos = 300);
+
 // Runs tools/generador_cfdi.py with the given arguments; returns its standard
 // output, or fails the current test when it exits with an error.
 QByteArray Generador(const QStringList &argumentos);

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,11 +74,10 @@ print(json.dumps(out))
 
 Libro lee(const QString &ruta)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Lector), ruta});
-    EXPECT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const pruebas::Salida s
+        = pruebas::Ejecuta(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Lector), ruta}, {}, 120);
+    EXPECT_EQ(s.codigo, 0) << s.errores.constData();
+    const QJsonObject o = QJsonDocument::fromJson(s.texto).object();
     Libro l;
     for (const auto &h : o[QStringLiteral("hojas")].toArray())
         l.hojas << h.toString();

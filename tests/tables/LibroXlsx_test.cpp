@@ -5,6 +5,7 @@
 #include "tables/ZipSalida.h"
 
 #include "RevisaZip.h"
+#include "Utilidades.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,23 +27,11 @@
 
 namespace {
 
-struct Salida
-{
-    int codigo = -1;
-    QByteArray texto, errores;
-};
+using pruebas::Salida;
 
 Salida ejecuta(const QString &programa, const QStringList &argumentos)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    Salida s;
-    if (!p.waitForFinished(120000))
-        return s;
-    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.texto = p.readAllStandardOutput();
-    s.errores = p.readAllStandardError();
-    return s;
+    return pruebas::Ejecuta(programa, argumentos, {}, 120);
 }
 
 Salida python(const char *guion, const QStringList &argumentos)

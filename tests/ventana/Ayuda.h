@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
-#include <QProcess>
 #include <QTest>
 
 namespace prueba_ventana {
@@ -66,13 +65,11 @@ public:
 // One named case of tools/generador_cfdi.py; empty on failure.
 inline QByteArray Caso(const QString &nombre, const QStringList &opciones = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso"), nombre}
-                + opciones);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
+    const pruebas::Salida s = pruebas::Ejecuta(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso"), nombre} + opciones,
+        {}, 60);
+    return s.codigo == 0 ? s.texto : QByteArray();
 }
 
 inline bool Escribe(const QString &ruta, const QByteArray &bytes)

@@ -90,12 +90,12 @@ private slots:
         for (const auto &f : fijos)
             QVERIFY2(Escribe(f.ruta, Caso(f.caso, f.opciones)), qPrintable(f.ruta));
 
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("arbol"), arbol_,
-                 QStringLiteral("--archivos"), QStringLiteral("3000"), QStringLiteral("--semilla"), QStringLiteral("5")});
-        QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitCode(), 0);
+        const pruebas::Salida s = pruebas::Ejecuta(
+            QStringLiteral("/usr/bin/python3"),
+            {pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("arbol"), arbol_,
+             QStringLiteral("--archivos"), QStringLiteral("3000"), QStringLiteral("--semilla"), QStringLiteral("5")},
+            {}, 120);
+        QCOMPARE(s.codigo, 0);
     }
 
     void clicMuestraElDocumento_data()
