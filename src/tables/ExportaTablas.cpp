@@ -289,32 +289,28 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, [&porTipo](LibroXlsx &l) { Inicia1230(l, porTipo); });
-        recorrido::Produce<FilaResumenXlsx> produce = [&porTipo](const XML1 &, const DatosCfdi &d,
-                                                                 const QString &ruta) {
-            return filaResumenXlsx(d, porTipo, ruta);
-        };
         qint64 n = 0;
-        recorrido::Consume<FilaResumenXlsx> consume = [&](qsizetype i, Lectura<FilaResumenXlsx> &&l) {
-            if (l.estado == Estado::NoCarga) {
-                r.avisos << l.motivo;
-            } else {
+        const recorrido::Fin fin = recorrido::Recorre(
+            rutas, {.desglosar = porTipo.desglosar, .alAvanzar = alAvanzar},
+            [&porTipo](const XML1 &, const DatosCfdi &d, const QString &ruta) {
+                return filaResumenXlsx(d, porTipo, ruta);
+            },
+            [&](qsizetype, Lectura<FilaResumenXlsx> &&l) {
+                if (l.estado == Estado::NoCarga) {
+                    r.avisos << l.motivo;
+                    return;
+                }
                 ++n;
                 const int fila = hojas.siguienteFila();
-                if (l.estado == Estado::Leido) {
+                if (l.leido()) {
                     l.producto.celdas[0] = Texto(QString::number(n));
                     escribe(libro, fila, l.producto.celdas);
                     r.avisos += l.producto.avisos;
                 } else {
                     r.avisos << l.motivo;  // the number stays used, the row empty
                 }
-            }
-            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-                r.cancelado = true;
-                return false;
-            }
-            return true;
-        };
-        recorrido::Recorre<FilaResumenXlsx>(rutas, porTipo.desglosar, produce, consume);
+            });
+        r.cancelado = fin == recorrido::Fin::Cancelado;
         if (r.cancelado)
             return r;
         libro.cierra();
@@ -341,33 +337,29 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
         const FormatoXlsx *rojo = libro.formatoNumero(FormatoRojo);
         // A run yields over a million rows: their XML is made on the reading
         // threads, leaving the writer's thread only the row number to add.
-        recorrido::Produce<std::vector<CeldasXlsx>> produce = [rojo](const XML1 &doc, const DatosCfdi &d,
-                                                                     const QString &ruta) {
-            std::vector<CeldasXlsx> filas;
-            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
-                celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
-            return filas;
-        };
         qint64 numero = 0;
-        recorrido::Consume<std::vector<CeldasXlsx>> consume = [&](qsizetype i, Lectura<std::vector<CeldasXlsx>> &&l) {
-            if (l.estado == Estado::Leido) {
+        const recorrido::Fin fin = recorrido::Recorre(
+            rutas, {.desglosar = desglosar, .alAvanzar = alAvanzar},
+            [rojo](const XML1 &doc, const DatosCfdi &d, const QString &ruta) {
+                std::vector<CeldasXlsx> filas;
+                for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+                    celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
+                return filas;
+            },
+            [&](qsizetype, Lectura<std::vector<CeldasXlsx>> &&l) {
+                if (!l.leido()) {
+                    if (l.estado == Estado::Incompleto)
+                        r.errores << l.motivo;
+                    r.avisos << l.motivo;
+                    return;
+                }
                 for (const CeldasXlsx &celdas : l.producto) {
                     const int fila = hojas.siguienteFila();
                     libro.textoUtf8(fila, 0, QByteArray::number(++numero));
                     libro.celdas(fila, celdas);
                 }
-            } else {
-                if (l.estado == Estado::Incompleto)
-                    r.errores << l.motivo;
-                r.avisos << l.motivo;
-            }
-            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-                r.cancelado = true;
-                return false;
-            }
-            return true;
-        };
-        recorrido::Recorre<std::vector<CeldasXlsx>>(rutas, desglosar, produce, consume);
+            });
+        r.cancelado = fin == recorrido::Fin::Cancelado;
         if (r.cancelado)
             return r;
         libro.cierra();
