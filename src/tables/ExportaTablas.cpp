@@ -65,11 +65,6 @@ void escribe(LibroXlsx &libro, int fila, const FilaCeldas &celdas, FormatoXlsx *
     }
 }
 
-QString sinSeleccion()
-{
-    return QStringLiteral("No hay archivos seleccionados para exportar.");
-}
-
 // The summary row of a read document, without its number (column 0).
 struct FilaResumenXlsx
 {
@@ -282,10 +277,6 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    if (rutas.isEmpty()) {
-        r.error = sinSeleccion();
-        return r;
-    }
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, [&porTipo](LibroXlsx &l) { Inicia1230(l, porTipo); });
@@ -327,10 +318,6 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    if (rutas.isEmpty()) {
-        r.error = sinSeleccion();
-        return r;
-    }
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, &Inicia123);
@@ -401,31 +388,49 @@ std::optional<QByteArray> ComoWindows1252(const QString &texto)
     return b;
 }
 
-QByteArray TextoTxt(const std::vector<QStringList> &filas)
+void TxtResumen::agrega(const QStringList &f)
 {
-    QString texto;
-    for (const QStringList &f : filas) {
-        texto += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
-            + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
-    }
-    if (auto b = ComoWindows1252(texto))
+    texto_ += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
+        + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
+    ++filas_;
+}
+
+QByteArray TxtResumen::bytes() const
+{
+    if (auto b = ComoWindows1252(texto_))
         return *b;
     // A name outside Windows-1252 would otherwise turn into "?"; the mark
     // lets Windows programs tell the file is UTF-8.
-    return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + texto_.toUtf8();
+}
+
+QByteArray TextoTxt(const std::vector<QStringList> &filas)
+{
+    TxtResumen txt;
+    for (const QStringList &f : filas)
+        txt.agrega(f);
+    return txt.bytes();
 }
 
 ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida)
 {
+    TxtResumen txt;
+    for (const QStringList &f : filas)
+        txt.agrega(f);
+    return EscribeTxt(txt, salida);
+}
+
+ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida)
+{
     ResultadoExportacion r;
     r.ruta = salida;
     try {
-        EscribeArchivo(salida, TextoTxt(filas));
+        EscribeArchivo(salida, txt.bytes());
     } catch (const ErrorSalida &e) {
         r.error = e.motivo();
         return r;
     }
-    r.filas = qint64(filas.size());
+    r.filas = txt.filas();
     r.ok = true;
     return r;
 }
