@@ -152,13 +152,10 @@ int tabla(const QStringList &argumentos)
         r = expandida ? LlenaGrid2(rutas, op, alFila, sigue) : LlenaGrid(rutas, op, alFila, sigue);
         std::fflush(stdout);
     } else {
-        // Only the five columns of the text file are kept per row.
-        std::vector<QStringList> filas;
-        r = LlenaGrid(rutas, op, [&filas](QStringList &&f) {
-            filas.push_back({QString(), f[1], QString(), f[3], f[4], QString(), QString(), f[7], QString(), f[9]});
-        }, sigue);
+        TxtResumen texto;
+        r = LlenaGrid(rutas, op, [&texto](QStringList &&f) { texto.agrega(f); }, sigue);
         if (!r.cancelado) {
-            const ResultadoExportacion e = ExportaTxt(filas, txt);
+            const ResultadoExportacion e = EscribeTxt(texto, txt);
             if (!e.ok) {
                 avisa(r.avisos);
                 Avisa(e.error);

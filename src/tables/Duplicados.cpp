@@ -1,6 +1,6 @@
 #include "tables/Duplicados.h"
 
-#include "tables/Tandas_p.h"
+#include "tables/Recorrido_p.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,16 +22,16 @@ ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTa
 {
     ResultadoDuplicados r;
     std::vector<UuidEnLista> lista;
-    tandas::Produce<QString> produce = [](const DatosCfdi &d) { return d.UUID; };
-    tandas::Consume<QString> consume = [&](qsizetype i, tandas::Lectura<QString> &&l) {
-        if (!l.leido) {
-            r.avisos << l.motivo;
-            return;
-        }
-        if (!l.producto.isEmpty())
-            lista.push_back({l.producto + QLatin1Char(',') + QString::number(i + 1), l.producto, i});
-    };
-    if (!tandas::Recorre<QString>(rutas, false, hilos, {}, produce, consume, alAvanzar)) {
+    const recorrido::Fin fin = recorrido::Recorre(
+        rutas, {.hilos = hilos, .alAvanzar = alAvanzar},
+        [](const XML1 &, const DatosCfdi &d, const QString &) { return d.UUID; },
+        [&](qsizetype i, recorrido::Lectura<QString> &&l) {
+            if (!l.leido())
+                r.avisos << l.motivo;
+            else if (!l.producto.isEmpty())
+                lista.push_back({l.producto + QLatin1Char(',') + QString::number(i + 1), l.producto, i});
+        });
+    if (fin == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }

@@ -65,11 +65,6 @@ void escribe(LibroXlsx &libro, int fila, const FilaCeldas &celdas, FormatoXlsx *
     }
 }
 
-QString sinSeleccion()
-{
-    return QStringLiteral("No hay archivos seleccionados para exportar.");
-}
-
 // The summary row of a read document, without its number (column 0).
 struct FilaResumenXlsx
 {
@@ -282,39 +277,31 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    if (rutas.isEmpty()) {
-        r.error = sinSeleccion();
-        return r;
-    }
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, [&porTipo](LibroXlsx &l) { Inicia1230(l, porTipo); });
-        recorrido::Produce<FilaResumenXlsx> produce = [&porTipo](const XML1 &, const DatosCfdi &d,
-                                                                 const QString &ruta) {
-            return filaResumenXlsx(d, porTipo, ruta);
-        };
         qint64 n = 0;
-        recorrido::Consume<FilaResumenXlsx> consume = [&](qsizetype i, Lectura<FilaResumenXlsx> &&l) {
-            if (l.estado == Estado::NoCarga) {
-                r.avisos << l.motivo;
-            } else {
+        const recorrido::Fin fin = recorrido::Recorre(
+            rutas, {.desglosar = porTipo.desglosar, .alAvanzar = alAvanzar},
+            [&porTipo](const XML1 &, const DatosCfdi &d, const QString &ruta) {
+                return filaResumenXlsx(d, porTipo, ruta);
+            },
+            [&](qsizetype, Lectura<FilaResumenXlsx> &&l) {
+                if (l.estado == Estado::NoCarga) {
+                    r.avisos << l.motivo;
+                    return;
+                }
                 ++n;
                 const int fila = hojas.siguienteFila();
-                if (l.estado == Estado::Leido) {
+                if (l.leido()) {
                     l.producto.celdas[0] = Texto(QString::number(n));
                     escribe(libro, fila, l.producto.celdas);
                     r.avisos += l.producto.avisos;
                 } else {
                     r.avisos << l.motivo;  // the number stays used, the row empty
                 }
-            }
-            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-                r.cancelado = true;
-                return false;
-            }
-            return true;
-        };
-        recorrido::Recorre<FilaResumenXlsx>(rutas, porTipo.desglosar, produce, consume);
+            });
+        r.cancelado = fin == recorrido::Fin::Cancelado;
         if (r.cancelado)
             return r;
         libro.cierra();
@@ -331,43 +318,35 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
 {
     ResultadoExportacion r;
     r.ruta = salida;
-    if (rutas.isEmpty()) {
-        r.error = sinSeleccion();
-        return r;
-    }
     try {
         LibroXlsx libro(salida, NombreHojaXlsx());
         Hojas hojas(libro, &Inicia123);
         const FormatoXlsx *rojo = libro.formatoNumero(FormatoRojo);
         // A run yields over a million rows: their XML is made on the reading
         // threads, leaving the writer's thread only the row number to add.
-        recorrido::Produce<std::vector<CeldasXlsx>> produce = [rojo](const XML1 &doc, const DatosCfdi &d,
-                                                                     const QString &ruta) {
-            std::vector<CeldasXlsx> filas;
-            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
-                celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
-            return filas;
-        };
         qint64 numero = 0;
-        recorrido::Consume<std::vector<CeldasXlsx>> consume = [&](qsizetype i, Lectura<std::vector<CeldasXlsx>> &&l) {
-            if (l.estado == Estado::Leido) {
+        const recorrido::Fin fin = recorrido::Recorre(
+            rutas, {.desglosar = desglosar, .alAvanzar = alAvanzar},
+            [rojo](const XML1 &doc, const DatosCfdi &d, const QString &ruta) {
+                std::vector<CeldasXlsx> filas;
+                for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+                    celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
+                return filas;
+            },
+            [&](qsizetype, Lectura<std::vector<CeldasXlsx>> &&l) {
+                if (!l.leido()) {
+                    if (l.estado == Estado::Incompleto)
+                        r.errores << l.motivo;
+                    r.avisos << l.motivo;
+                    return;
+                }
                 for (const CeldasXlsx &celdas : l.producto) {
                     const int fila = hojas.siguienteFila();
                     libro.textoUtf8(fila, 0, QByteArray::number(++numero));
                     libro.celdas(fila, celdas);
                 }
-            } else {
-                if (l.estado == Estado::Incompleto)
-                    r.errores << l.motivo;
-                r.avisos << l.motivo;
-            }
-            if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-                r.cancelado = true;
-                return false;
-            }
-            return true;
-        };
-        recorrido::Recorre<std::vector<CeldasXlsx>>(rutas, desglosar, produce, consume);
+            });
+        r.cancelado = fin == recorrido::Fin::Cancelado;
         if (r.cancelado)
             return r;
         libro.cierra();
@@ -409,31 +388,49 @@ std::optional<QByteArray> ComoWindows1252(const QString &texto)
     return b;
 }
 
-QByteArray TextoTxt(const std::vector<QStringList> &filas)
+void TxtResumen::agrega(const QStringList &f)
 {
-    QString texto;
-    for (const QStringList &f : filas) {
-        texto += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
-            + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
-    }
-    if (auto b = ComoWindows1252(texto))
+    texto_ += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
+        + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
+    ++filas_;
+}
+
+QByteArray TxtResumen::bytes() const
+{
+    if (auto b = ComoWindows1252(texto_))
         return *b;
     // A name outside Windows-1252 would otherwise turn into "?"; the mark
     // lets Windows programs tell the file is UTF-8.
-    return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + texto_.toUtf8();
+}
+
+QByteArray TextoTxt(const std::vector<QStringList> &filas)
+{
+    TxtResumen txt;
+    for (const QStringList &f : filas)
+        txt.agrega(f);
+    return txt.bytes();
 }
 
 ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida)
 {
+    TxtResumen txt;
+    for (const QStringList &f : filas)
+        txt.agrega(f);
+    return EscribeTxt(txt, salida);
+}
+
+ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida)
+{
     ResultadoExportacion r;
     r.ruta = salida;
     try {
-        EscribeArchivo(salida, TextoTxt(filas));
+        EscribeArchivo(salida, txt.bytes());
     } catch (const ErrorSalida &e) {
         r.error = e.motivo();
         return r;
     }
-    r.filas = qint64(filas.size());
+    r.filas = txt.filas();
     r.ok = true;
     return r;
 }

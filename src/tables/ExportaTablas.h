@@ -41,7 +41,7 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo);
 // keeps its number and an empty row).  Amount columns 15 to 24 are number
 // cells; an empty amount of columns 15 to 18 counts as 0, one that is not a
 // number leaves just its cell empty.  `porTipo` adds the columns that Grid1
-// shows after a Sum.  Nothing is written for an empty list.
+// shows after a Sum.  An empty list gives the headers alone.
 ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida, const ColumnasPorTipo &porTipo,
                                 const AlAvanzarTabla &alAvanzar = {});
 
@@ -56,12 +56,27 @@ void Inicia123(LibroXlsx &libro);
 ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida, bool desglosar,
                                 const AlAvanzarTabla &alAvanzar = {});
 
-// The text export of the summary rows as shown (sort order kept): per row
-// "col7,col1,col3,col4,col9" (employee number, UUID, issuer RFC, receiver
-// RFC, payment date), no header, CR LF line ends.  Windows-1252 when every
-// character fits it, otherwise UTF-8 with a byte-order mark.
+// The text export of summary rows: per row "col7,col1,col3,col4,col9"
+// (employee number, UUID, issuer RFC, receiver RFC, payment date), no
+// header, CR LF line ends.  Windows-1252 when every character fits it,
+// otherwise UTF-8 with a byte-order mark.  Gathered row by row, so that a
+// run that does not keep its rows keeps only these five columns.
+class TxtResumen
+{
+public:
+    void agrega(const QStringList &filaResumen);
+    qint64 filas() const { return filas_; }
+    QByteArray bytes() const;
+
+private:
+    QString texto_;
+    qint64 filas_ = 0;
+};
+
+// The text export of the rows as shown (sort order kept).
 QByteArray TextoTxt(const std::vector<QStringList> &filas);
 ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida);
+ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida);
 
 // Windows-1252 bytes of `texto`, or nothing when a character lacks a code there.
 std::optional<QByteArray> ComoWindows1252(const QString &texto);

@@ -39,21 +39,24 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
     const bool capado = op.tope && rutas.size() > SeleccionGrande;
     const bool desglosar = porTipo.vacias() ? op.desglosar : porTipo.desglosar;
 
-    // The row without its number, which depends on the files before it.
-    recorrido::Produce<QStringList> produce = [&](const XML1 &, const DatosCfdi &d, const QString &) {
-        QStringList f = FilaResumen(d, 0);
-        if (!porTipo.vacias())
-            f += CeldasPorTipo(porTipo, d);
-        return f;
-    };
     qint64 n = 0;
-    recorrido::Consume<QStringList> consume = [&](qsizetype i, Lectura<QStringList> &&l) {
-        if (l.estado == Estado::NoCarga) {
-            r.avisos << l.motivo;
-        } else {
+    const recorrido::Fin fin = recorrido::Recorre(
+        rutas, {.desglosar = desglosar, .alAvanzar = alAvanzar},
+        // The row without its number, which depends on the files before it.
+        [&porTipo](const XML1 &, const DatosCfdi &d, const QString &) {
+            QStringList f = FilaResumen(d, 0);
+            if (!porTipo.vacias())
+                f += CeldasPorTipo(porTipo, d);
+            return f;
+        },
+        [&](qsizetype i, Lectura<QStringList> &&l) {
+            if (l.estado == Estado::NoCarga) {
+                r.avisos << l.motivo;
+                return true;
+            }
             ++n;
             QStringList f;
-            if (l.estado == Estado::Leido) {
+            if (l.leido()) {
                 f = std::move(l.producto);
                 f[0] = QString::number(n);
             } else {
@@ -73,14 +76,9 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
                 r.recortada = true;
                 return false;
             }
-        }
-        if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-            r.cancelado = true;
-            return false;
-        }
-        return true;
-    };
-    recorrido::Recorre<QStringList>(rutas, desglosar, produce, consume);
+            return true;
+        });
+    r.cancelado = fin == recorrido::Fin::Cancelado;
     return r;
 }
 
@@ -91,42 +89,38 @@ ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, cons
     r.encabezados = EncabezadosExpandida();
     const bool capado = op.tope && rutas.size() > SeleccionGrande;
 
-    // A file's rows are made whole or not at all, so that a concept lacking
-    // an attribute never leaves half a receipt in the table.
-    recorrido::Produce<std::vector<QStringList>> produce = [](const XML1 &doc, const DatosCfdi &d,
-                                                              const QString &ruta) {
-        std::vector<QStringList> filas;
-        for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
-            filas.push_back(FilaExpandida(d, e, 0));
-        return filas;
-    };
     qint64 numero = 0;
-    recorrido::Consume<std::vector<QStringList>> consume = [&](qsizetype i, Lectura<std::vector<QStringList>> &&l) {
-        if (l.estado == Estado::Leido) {
-            for (QStringList &f : l.producto) {
-                f[0] = QString::number(++numero);
-                alFila(std::move(f));
-                ++r.filas;
+    const recorrido::Fin fin = recorrido::Recorre(
+        rutas, {.desglosar = op.desglosar, .alAvanzar = alAvanzar},
+        // A file's rows are made whole or not at all, so that a concept
+        // lacking an attribute never leaves half a receipt in the table.
+        [](const XML1 &doc, const DatosCfdi &d, const QString &ruta) {
+            std::vector<QStringList> filas;
+            for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
+                filas.push_back(FilaExpandida(d, e, 0));
+            return filas;
+        },
+        [&](qsizetype i, Lectura<std::vector<QStringList>> &&l) {
+            if (l.leido()) {
+                for (QStringList &f : l.producto) {
+                    f[0] = QString::number(++numero);
+                    alFila(std::move(f));
+                    ++r.filas;
+                }
+            } else {
+                if (l.estado == Estado::Incompleto)
+                    r.errores << l.motivo;
+                r.avisos << l.motivo;
             }
-        } else if (l.estado == Estado::Incompleto) {
-            r.errores << l.motivo;
-            r.avisos << l.motivo;
-        } else {
-            r.avisos << l.motivo;
-        }
-        // Counts files, skipped ones too, unlike the summary.
-        if (capado && i + 1 == TopeSeleccionGrande) {
-            alFila(filaAviso(ColumnasExpandida));
-            ++r.filas;
-            r.recortada = true;
-            return false;
-        }
-        if (!recorrido::Avanza(alAvanzar, i, rutas.size())) {
-            r.cancelado = true;
-            return false;
-        }
-        return true;
-    };
-    recorrido::Recorre<std::vector<QStringList>>(rutas, op.desglosar, produce, consume);
+            // Counts files, skipped ones too, unlike the summary.
+            if (capado && i + 1 == TopeSeleccionGrande) {
+                alFila(filaAviso(ColumnasExpandida));
+                ++r.filas;
+                r.recortada = true;
+                return false;
+            }
+            return true;
+        });
+    r.cancelado = fin == recorrido::Fin::Cancelado;
     return r;
 }

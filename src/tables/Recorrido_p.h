@@ -1,26 +1,25 @@
 #pragma once
-// The walk shared by the table fills and the exports: every file of a list is
-// loaded and read on worker threads, each with its own XML1 and DatosCfdi,
-// and what was made of it is handed back on the calling thread strictly in
-// list order.  Only a bounded window of files is ever in flight, so memory
-// does not grow with the length of the list.
+// The walk behind every run over a list of files: the table fills, the
+// workbook exports, the Sum and the duplicate check.  Each file is loaded and
+// read on a worker thread with that thread's own XML1 and DatosCfdi, the
+// caller's `produce` makes what it needs of it there, and the results are
+// handed to the caller's `consume` on the calling thread strictly in list
+// order, so nothing depends on the number of threads.  Only a bounded window
+// of files is ever in flight: memory does not grow with the list.  Progress
+// is reported every thousandth of the list; a callback returning false stops
+// the walk at once.
 
-#include "cfdi/SacaDatosXML.h"
+#include "cfdi/DatosCfdi.h"
 #include "cfdi/XML1.h"
 #include "tables/LlenaTablas.h"
 
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
-#include <algorithm>
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace recorrido {
@@ -36,180 +35,98 @@ template <class Producto>
 struct Lectura
 {
     Estado estado = Estado::NoCarga;
-    QString motivo;  // Spanish reason when not Leido
+    QString motivo;  // Spanish reason, naming the file, when not Leido
     Producto producto{};
+
+    bool leido() const { return estado == Estado::Leido; }
 };
 
-// Makes the product of one file from its loaded document and the record just
-// read.  Runs on a worker thread; may throw (std::exception) to mark the file
-// Incompleto.
-template <class Producto>
-using Produce = std::function<Producto(const XML1 &doc, const DatosCfdi &datos, const QString &ruta)>;
-
-// Takes the i-th file's reading, on the calling thread, in order.  Returning
-// false stops the walk: no further file is handed over.
-template <class Producto>
-using Consume = std::function<bool(qsizetype i, Lectura<Producto> &&lectura)>;
-
-// Reports file i (from 0) of `total` every thousandth of the list and at its
-// end: often enough for a bar and a cancel, seldom enough to cost nothing.
-inline bool Avanza(const AlAvanzarTabla &alAvanzar, qsizetype i, qsizetype total)
+struct Opciones
 {
-    const qsizetype paso = std::max<qsizetype>(1, total / 1000);
-    if (!alAvanzar || ((i + 1) % paso != 0 && i + 1 != total))
-        return true;
-    return alAvanzar(AvanceTabla{i + 1, total});
-}
+    bool desglosar = false;  // the records' Desglosar
+    int hilos = 0;           // reading threads; 0 picks the machine's
+    // Runs on the reading thread before each read, on the record about to be
+    // used (records are reused from file to file).
+    std::function<void(DatosCfdi &datos)> prepara{};
+    // Called after file i (from 0) was consumed, every thousandth of the
+    // list and after the last; false cancels.
+    AlAvanzarTabla alAvanzar{};
+};
 
-template <class Producto>
-Lectura<Producto> leeUno(XML1 &doc, DatosCfdi &datos, const QString &ruta, const Produce<Producto> &produce)
+enum class Fin {
+    Completo,   // every file handed over
+    Detenido,   // `consume` returned false
+    Cancelado,  // `alAvanzar` returned false
+};
+
+// ---- The machinery, shared by every kind of product ----------------------
+
+struct Plan
 {
-    Lectura<Producto> l;
-    try {
-        doc.cargaArchivo(ruta);
-    } catch (const std::exception &e) {
-        doc.libera();
-        l.estado = Estado::NoCarga;
-        l.motivo = QString::fromStdString(e.what());
-        return l;
-    }
-    try {
-        SacaDatosXML(doc, datos);
-    } catch (const ErrorCfdi &e) {
-        doc.libera();
-        // A concept the reader could not take is the same fault as one the
-        // expanded table cannot lay out: the user hears of it either way.
-        const QString &nodo = e.nodo();
-        const bool concepto = nodo == QLatin1String("nomina12:Percepcion") || nodo == QLatin1String("nomina12:Deduccion")
-            || nodo == QLatin1String("nomina:Percepcion") || nodo == QLatin1String("nomina:Deduccion");
-        l.estado = concepto ? Estado::Incompleto : Estado::NoLee;
-        l.motivo = QStringLiteral("%1: %2").arg(ruta, QString::fromStdString(e.what()));
-        return l;
-    } catch (const std::exception &e) {
-        doc.libera();
-        l.estado = Estado::NoLee;
-        l.motivo = QStringLiteral("%1: %2").arg(ruta, QString::fromStdString(e.what()));
-        return l;
-    }
-    try {
-        l.producto = produce(doc, datos, ruta);
-        l.estado = Estado::Leido;
-    } catch (const std::exception &e) {
-        l.estado = Estado::Incompleto;
-        l.motivo = QString::fromStdString(e.what());
-    }
-    doc.libera();
-    return l;
-}
+    int hilos = 1;            // 1: read on the calling thread, no worker at all
+    qsizetype capacidad = 1;  // files in flight at most
+};
 
-// Walks `rutas`.  Returns false when `consume` stopped it.
-//
-// Workers claim runs of consecutive files and publish each run whole, and
-// each side wakes the other only when it is actually waiting: with more
-// threads than cores, waking the consumer for every file let it preempt the
-// workers at every step and halved the throughput.
-template <class Producto>
-bool Recorre(const QStringList &rutas, bool desglosar, const Produce<Producto> &produce,
-             const Consume<Producto> &consume)
+Plan Planea(qsizetype archivos, int hilos);
+
+// Loads `ruta` into `doc` and reads it into `datos` (after `prepara`).  When
+// Leido, `doc` stays loaded for the product and the caller frees it.
+Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta,
+                    const std::function<void(DatosCfdi &)> &prepara, QString &motivo);
+
+// The reason given for a file when `e` stopped its reading: the message
+// alone when it names the file already, otherwise "ruta: message".
+QString Motivo(const std::exception &e, const QString &ruta);
+
+// lee(i, doc, datos) runs on a reading thread and leaves file i's result in
+// slot i % capacidad; entrega(i) runs on the calling thread, in order, once
+// that slot is filled, and returns false to stop.  An exception from
+// `entrega` or `alAvanzar` ends the walk and is thrown again once every
+// worker has stopped.
+Fin RecorreIndices(qsizetype archivos, const Plan &plan, bool desglosar,
+                   const std::function<void(qsizetype i, XML1 &doc, DatosCfdi &datos)> &lee,
+                   const std::function<bool(qsizetype i)> &entrega, const AlAvanzarTabla &alAvanzar);
+
+// ---- The walk -------------------------------------------------------------
+
+// Walks `rutas`.  `produce(doc, datos, ruta)` makes the product of a file
+// just read, on its reading thread; it may throw std::exception to mark the
+// file Incompleto.  `consume(i, Lectura &&)` takes the i-th file's reading
+// on the calling thread; it may return bool (false stops the walk) or
+// nothing.
+template <class Produce, class Consume>
+Fin Recorre(const QStringList &rutas, const Opciones &opciones, Produce &&produce, Consume &&consume)
 {
-    const qsizetype n = rutas.size();
-    if (n == 0)
-        return true;
-    // libxml2 must be set up once before threads parse side by side.
-    { XML1 preparacion; }
-    const int hilos = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4));
-    constexpr qsizetype Tramo = 16;
-    const qsizetype capacidad = std::min<qsizetype>(n, Tramo * 8 * hilos);
+    using Producto = std::decay_t<std::invoke_result_t<Produce &, const XML1 &, const DatosCfdi &, const QString &>>;
+    const Plan plan = Planea(rutas.size(), opciones.hilos);
+    std::vector<Lectura<Producto>> huecos(static_cast<size_t>(plan.capacidad));
 
-    std::mutex m;
-    std::condition_variable hayLugar, hayListo;
-    qsizetype siguiente = 0;   // first file not yet claimed
-    qsizetype consumidos = 0;  // files handed over
-    qsizetype esperado = -1;   // the file the consumer is waiting for, if any
-    int trabajadoresEsperando = 0;
-    bool detener = false;
-    std::vector<std::optional<Lectura<Producto>>> listos(static_cast<size_t>(capacidad));
-
-    auto trabajador = [&] {
-        XML1 doc;
-        auto datos = std::make_unique<DatosCfdi>();
-        datos->Desglosar = desglosar;
-        std::vector<Lectura<Producto>> tramo;
-        for (;;) {
-            qsizetype desde, hasta;
-            {
-                std::unique_lock bloqueo(m);
-                ++trabajadoresEsperando;
-                hayLugar.wait(bloqueo, [&] { return detener || siguiente >= n || siguiente < consumidos + capacidad; });
-                --trabajadoresEsperando;
-                if (detener || siguiente >= n)
-                    return;
-                desde = siguiente;
-                hasta = std::min({n, desde + Tramo, consumidos + capacidad});
-                siguiente = hasta;
-            }
-            tramo.clear();
-            for (qsizetype i = desde; i < hasta; ++i)
-                tramo.push_back(leeUno<Producto>(doc, *datos, rutas[i], produce));
-            bool despierta = false;
-            {
-                std::lock_guard bloqueo(m);
-                for (qsizetype i = desde; i < hasta; ++i)
-                    listos[static_cast<size_t>(i % capacidad)] = std::move(tramo[static_cast<size_t>(i - desde)]);
-                despierta = esperado >= desde && esperado < hasta;
-            }
-            if (despierta)
-                hayListo.notify_one();
+    auto lee = [&](qsizetype i, XML1 &doc, DatosCfdi &datos) {
+        Lectura<Producto> &l = huecos[static_cast<size_t>(i % plan.capacidad)];
+        l = Lectura<Producto>{};
+        const QString &ruta = rutas[i];
+        l.estado = LeeDocumento(doc, datos, ruta, opciones.prepara, l.motivo);
+        if (l.estado != Estado::Leido)
+            return;
+        try {
+            l.producto = produce(std::as_const(doc), std::as_const(datos), ruta);
+        } catch (const std::exception &e) {
+            l.estado = Estado::Incompleto;
+            l.motivo = Motivo(e, ruta);
+        }
+        doc.libera();
+    };
+    auto entrega = [&](qsizetype i) -> bool {
+        // Taken out of its slot, so that what the caller leaves of it goes now.
+        Lectura<Producto> l = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
+        if constexpr (std::is_void_v<std::invoke_result_t<Consume &, qsizetype, Lectura<Producto> &&>>) {
+            consume(i, std::move(l));
+            return true;
+        } else {
+            return bool(consume(i, std::move(l)));
         }
     };
-
-    std::vector<std::thread> trabajadores;
-    trabajadores.reserve(static_cast<size_t>(hilos));
-    for (int t = 0; t < hilos; ++t)
-        trabajadores.emplace_back(trabajador);
-
-    bool completo = true;
-    std::exception_ptr fallo;
-    for (qsizetype i = 0; i < n; ++i) {
-        Lectura<Producto> l;
-        bool hayQuienEspere = false;
-        {
-            std::unique_lock bloqueo(m);
-            auto &hueco = listos[static_cast<size_t>(i % capacidad)];
-            if (!hueco.has_value()) {
-                esperado = i;
-                hayListo.wait(bloqueo, [&] { return hueco.has_value(); });
-                esperado = -1;
-            }
-            l = std::move(*hueco);
-            hueco.reset();
-            consumidos = i + 1;
-            // Workers are let go again a run at a time, not a file at a time.
-            hayQuienEspere = trabajadoresEsperando > 0 && (consumidos % Tramo == 0 || consumidos == n);
-        }
-        if (hayQuienEspere)
-            hayLugar.notify_all();
-        bool seguir = false;
-        try {
-            seguir = consume(i, std::move(l));
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (!seguir) {
-            completo = false;
-            break;
-        }
-    }
-    {
-        std::lock_guard bloqueo(m);
-        detener = true;
-    }
-    hayLugar.notify_all();
-    for (auto &t : trabajadores)
-        t.join();
-    if (fallo)
-        std::rethrow_exception(fallo);
-    return completo;
+    return RecorreIndices(rutas.size(), plan, opciones.desglosar, lee, entrega, opciones.alAvanzar);
 }
 
 }  // namespace recorrido

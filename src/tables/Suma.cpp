@@ -1,8 +1,9 @@
 #include "tables/Suma.h"
 
+#include "cfdi/SacaDatosXML.h"
 #include "presentation/FormatoImporte.h"
 #include "shell/Catalogos.h"
-#include "tables/Tandas_p.h"
+#include "tables/Recorrido_p.h"
 
 #include <algorithm>
 #include <array>
@@ -76,14 +77,14 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     QStringList otrosUuids;
     qsizetype ultimo = -1;  // the last file that went into the sums
 
-    tandas::Prepara prepara;
+    recorrido::Opciones opciones{.desglosar = desglosar, .hilos = op.hilos, .alAvanzar = alAvanzar};
     if (desglosar) {
-        prepara = [](DatosCfdi &d) {
+        opciones.prepara = [](DatosCfdi &d) {
             olvidaNombres(d.PercepcionesPorClave);
             olvidaNombres(d.DeduccionesPorClave);
         };
     }
-    tandas::Produce<Parte> produce = [desglosar](const DatosCfdi &d) {
+    auto produce = [desglosar](const XML1 &, const DatosCfdi &d, const QString &) {
         Parte p;
         p.uuid = d.UUID;
         p.otrosPagos = OtrosPagosValor(d);
@@ -97,8 +98,8 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         return p;
     };
     // In list order: the sums are the same whatever the number of threads.
-    tandas::Consume<Parte> consume = [&](qsizetype i, tandas::Lectura<Parte> &&l) {
-        if (!l.leido) {
+    auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
+        if (!l.leido()) {
             r.avisos << l.motivo;
             return;
         }
@@ -143,7 +144,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
             }
         }
     };
-    if (!tandas::Recorre<Parte>(rutas, desglosar, op.hilos, prepara, produce, consume, alAvanzar)) {
+    if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }

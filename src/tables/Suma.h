@@ -41,8 +41,8 @@ struct ResultadoSuma
     bool cancelado = false;
 };
 
-// Adds up `rutas`.  Progress (`alAvanzar`, on the calling thread) comes about
-// every hundredth of the list; returning false cancels, and the result is
+// Adds up `rutas`.  Progress (`alAvanzar`, on the calling thread) comes
+// every thousandth of the list; returning false cancels, and the result is
 // then marked so with nothing summed.
 ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &opciones, const AlAvanzarTabla &alAvanzar = {});
 

@@ -265,10 +265,13 @@ void TTablaGrid::terminaOrden()
 
 void TTablaGrid::exportaXlsx(const QStringList &rutas, const QString &salida)
 {
-    if (exportando()) {
+    // The core writes an empty workbook for an empty list; here nothing
+    // selected is refused, as the buttons refuse it.
+    if (exportando() || rutas.isEmpty()) {
         ResultadoExportacion r;
         r.ruta = salida;
-        r.error = QStringLiteral("Ya hay una exportación en curso; espere a que termine.");
+        r.error = rutas.isEmpty() ? QStringLiteral("No hay archivos seleccionados para exportar.")
+                                  : QStringLiteral("Ya hay una exportación en curso; espere a que termine.");
         emit exportada(r);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,32 @@ TEST_F(ComandoTabla, ListaVaciaDaTablaVacia)
     EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--txt", ruta("v.txt")}, nullptr, &errores, QByteArray()), 0)
         << errores.constData();
     EXPECT_TRUE(QFile::exists(ruta("v.txt")));
+
+    // The workbooks: the sheet with its headers and no data row, whole for
+    // unzip and for openpyxl.
+    const std::pair<const char *, const char *> libros[] = {{"--xlsx", "UUID"}, {"--expandida", "RFC_Emisor"}};
+    for (const auto &[opcion, encabezado] : libros) {
+        SCOPED_TRACE(opcion);
+        const QString xlsx = ruta("v.xlsx");
+        QFile::remove(xlsx);
+        QStringList args = {"tabla", "--lista", "-", "--xlsx", xlsx};
+        if (QByteArray(opcion) == "--expandida")
+            args << opcion;
+        ASSERT_EQ(pruebas::Vexilo(args, nullptr, &errores, QByteArray()), 0) << errores.constData();
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), xlsx});
+        ASSERT_TRUE(unzip.waitForFinished(60000));
+        EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().constData();
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nws=wb.worksheets[0]\n"
+                                 "print(wb.sheetnames, ws.max_row, ws.cell(2,2).value)"),
+                  xlsx});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().constData();
+        EXPECT_EQ(py.readAllStandardOutput(), QByteArray("['VexiloXML Tolvek'] 2 ") + encabezado + "\n");
+    }
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(Exportaciones, ExpandidaXlsx)
 }
 
 // A failed export says why and leaves no file behind, nor touches one
-// already there; a refused empty selection never writes an old workbook.
+// already there.
 TEST_F(Exportaciones, FallasNoSeDanPorExito)
 {
     const QStringList una = {casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"))};
@@ -274,7 +274,6 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
         QString mensaje;  // part of the reason
     };
     const Caso tabla[] = {
-        {"sin selección", {}, existente, false, QStringLiteral("No hay archivos seleccionados")},
         {"carpeta inexistente", una, ruta(QStringLiteral("no/hay/salida.xlsx")), false,
          QStringLiteral("No se pudo escribir el archivo")},
         {"la salida es una carpeta", una, ruta(QStringLiteral("carpeta.xlsx")), false,

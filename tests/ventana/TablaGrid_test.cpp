@@ -2,6 +2,8 @@
 // sorted by a header click, the cell tooltip, the per-type columns dropped
 // after their export, and the messages of a fill that met a broken receipt.
 
+#include "Utilidades.h"
+
 #include "ventana/Dialogos.h"
 #include "ventana/TablaGrid.h"
 
@@ -103,6 +105,20 @@ private slots:
         QVERIFY(m.data(m.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
         QVERIFY(mensajes_.isEmpty());
 
+        // The TXT of the table shown is the one `vexilo tabla --txt` writes
+        // from the same files.
+        const QString ventana = QDir(dir_.path()).filePath("ventana.txt");
+        const QString cli = QDir(dir_.path()).filePath("cli.txt");
+        const ResultadoExportacion r = g.exportaTxt(ventana);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(pruebas::Vexilo({"tabla", "--txt", cli, a_, malo_, b_}), 1);  // 1: malo_ was left out
+        QFile fv(ventana), fc(cli);
+        QVERIFY(fv.open(QIODevice::ReadOnly) && fc.open(QIODevice::ReadOnly));
+        const QByteArray txt = fv.readAll();
+        QCOMPARE(txt.count("\r\n"), 2);
+        QVERIFY(txt.contains(",11111111-2222-4333-8444-555555555555,"));
+        QCOMPARE(fc.readAll(), txt);
+
         // Nothing selected: the table stays as it was.
         QVERIFY(!g.llena({}));
         QCOMPARE(m.rowCount(), 2);
@@ -176,10 +192,12 @@ private slots:
         QCOMPARE(g.modelo()->columnCount(), 40);
         QVERIFY(g.columnasPorTipo().vacias());
 
-        // Nothing selected: refused, nothing written.
+        // Nothing selected: refused, nothing written (the core alone would
+        // write an empty workbook).
         const QString vacio = QDir(dir_.path()).filePath("vacio.xlsx");
+        const qsizetype antes = exportada.size();
         g.exportaXlsx({}, vacio);
-        QVERIFY(exportada.wait(30000));
+        QTRY_COMPARE(exportada.size(), antes + 1);
         QVERIFY(exportada.last().at(0).value<ResultadoExportacion>().error.contains("No hay archivos seleccionados"));
         QVERIFY(!QFile::exists(vacio));
     }
