@@ -2,6 +2,7 @@
 
 #include "cfdi/Importe.h"
 #include "shell/ArchivoSalida.h"
+#include "shell/TextoArchivo.h"
 #include "tables/Recorrido_p.h"
 
 #include <cmath>
@@ -358,36 +359,6 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
     return r;
 }
 
-std::optional<QByteArray> ComoWindows1252(const QString &texto)
-{
-    // 0x80-0x9F are the only codes where Windows-1252 departs from Latin-1;
-    // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character.
-    static const char16_t alto[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray b;
-    b.reserve(texto.size());
-    for (QChar ch : texto) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b.append(char(u));
-            continue;
-        }
-        int codigo = -1;
-        for (int k = 0; k < 32; ++k) {
-            if (alto[k] != 0 && alto[k] == u) {
-                codigo = 0x80 + k;
-                break;
-            }
-        }
-        if (codigo < 0)
-            return std::nullopt;
-        b.append(char(codigo));
-    }
-    return b;
-}
-
 void TxtResumen::agrega(const QStringList &f)
 {
     texto_ += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
@@ -397,7 +368,7 @@ void TxtResumen::agrega(const QStringList &f)
 
 QByteArray TxtResumen::bytes() const
 {
-    if (auto b = ComoWindows1252(texto_))
+    if (auto b = AWindows1252(texto_))
         return *b;
     // A name outside Windows-1252 would otherwise turn into "?"; the mark
     // lets Windows programs tell the file is UTF-8.

@@ -78,5 +78,3 @@ QByteArray TextoTxt(const std::vector<QStringList> &filas);
 ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida);
 ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida);
 
-// Windows-1252 bytes of `texto`, or nothing when a character lacks a code there.
-std::optional<QByteArray> ComoWindows1252(const QString &texto);

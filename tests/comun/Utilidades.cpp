@@ -70,7 +70,7 @@ Salida Ejecuta(const QString &programa, const QStringList &argumentos, const QBy
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int r = posix_spawn(&pid, textos[0].c_str(), &acciones, nullptr, argv.data(), environ);
+    const int r = posix_spawnp(&pid, textos[0].c_str(), &acciones, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acciones);
     for (int f : {aHijo[0], deSalida[1], deErrores[1]})
         close(f);
