@@ -102,9 +102,10 @@ int main(int argc, char *argv[])
     const double todos = cronometra("bSeleccTodos");
     const double invertir = cronometra("Button15");
     std::printf("arranque hasta la ventana visible: %.1f ms (objetivo < 500 ms)\n", arranque);
-    std::printf("refresco de la selección (%s): mejor %.2f ms, mediana %.2f ms, peor %.2f ms en %d (objetivo < 30 ms)\n",
-                qPrintable(modelo->index(fila, 0).data().toString().section(QLatin1Char('/'), -1)), tiempos.front(),
-                tiempos[tiempos.size() / 2], tiempos.back(), repeticiones);
+    std::printf(
+        "refresco de la selección (%s): mejor %.2f ms, mediana %.2f ms, peor %.2f ms en %d (objetivo < 30 ms)\n",
+        qPrintable(modelo->index(fila, 0).data().toString().section(QLatin1Char('/'), -1)), tiempos.front(),
+        tiempos[tiempos.size() / 2], tiempos.back(), repeticiones);
     std::printf("lista de %d entradas: búsqueda %.0f ms, seleccionar todos %.1f ms, invertir %.1f ms\n",
                 modelo->rowCount(), msBusqueda, todos, invertir);
     return 0;

@@ -102,7 +102,8 @@ void analisisDesnudo(const QStringList &archivos)
         ::close(fd);
         if (n <= 0)
             continue;
-        if (xmlDoc *d = xmlReadMemory(buffer.data(), static_cast<int>(n), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR))
+        if (xmlDoc *d = xmlReadMemory(buffer.data(), static_cast<int>(n), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR))
             xmlFreeDoc(d);
     }
 }
@@ -181,9 +182,8 @@ int main(int argc, char *argv[])
         {'b', "sin filtro de contenido", "find " + r + " -name '*.xml' -size -29001c", 1.5},
         {'c', "filtro de emisor (todo se analiza)", "", 0.7},
     };
-    std::printf("raiz %s: %lld XML revisados, %lld de a lo mas 29,000 bytes; hilos %d\n",
-                raiz.toUtf8().constData(), static_cast<long long>(todos.revisados),
-                static_cast<long long>(todos.archivos.size()), hilos);
+    std::printf("raiz %s: %lld XML revisados, %lld de a lo mas 29,000 bytes; hilos %d\n", raiz.toUtf8().constData(),
+                static_cast<long long>(todos.revisados), static_cast<long long>(todos.archivos.size()), hilos);
     bool cumple = true;
     for (const Caso &c : casos) {
         const FiltrosDocs f = filtrosDelCaso(c.letra);

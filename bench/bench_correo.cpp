@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     }
     const int n = argc > 3 ? std::atoi(argv[3]) : 500;
     QStringList archivos;
-    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext() && archivos.size() < n)
         archivos << it.next();
     archivos.sort();
@@ -45,8 +46,8 @@ int main(int argc, char *argv[])
     QTemporaryDir salida;
     QProcess servidor;
     servidor.start(QStringLiteral("/usr/bin/python3"),
-                   {QString::fromLocal8Bit(argv[2]), QStringLiteral("servidor"), QStringLiteral("--salida"), salida.path(),
-                    QStringLiteral("--descarta")});
+                   {QString::fromLocal8Bit(argv[2]), QStringLiteral("servidor"), QStringLiteral("--salida"),
+                    salida.path(), QStringLiteral("--descarta")});
     QByteArray linea;
     while (!linea.contains('\n') && servidor.waitForReadyRead(20000))
         linea += servidor.readAllStandardOutput();

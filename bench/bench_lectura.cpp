@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     }
     const qsizetype maximo = argc > 2 ? QByteArray(argv[2]).toLongLong() : 10000;
     std::vector<QByteArray> archivos;
-    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     QStringList rutas;
     while (it.hasNext())
         rutas << it.next();
@@ -43,7 +44,8 @@ int main(int argc, char *argv[])
 
     auto soloParse = [&] {
         for (const QByteArray &b : archivos) {
-            xmlDocPtr d = xmlReadMemory(b.constData(), static_cast<int>(b.size()), nullptr, nullptr, XML1::opcionesSeguras());
+            xmlDocPtr d =
+                xmlReadMemory(b.constData(), static_cast<int>(b.size()), nullptr, nullptr, XML1::opcionesSeguras());
             xmlFreeDoc(d);
         }
     };

@@ -80,8 +80,8 @@ int main(int argc, char *argv[])
     }
     const double s1 = double(t.elapsed()) / 1000.0;
     const double cpu1 = segundosCpu() - cpu0;
-    std::printf("lotes de 100 con union: %d recibos (%d juntados) en %.2f s: %.1f recibos/s (cpu %.2f s)\n",
-                generados, juntados, s1, generados / s1, cpu1);
+    std::printf("lotes de 100 con union: %d recibos (%d juntados) en %.2f s: %.1f recibos/s (cpu %.2f s)\n", generados,
+                juntados, s1, generados / s1, cpu1);
 
     op.archivos = rutas;
     t.restart();

@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     QStringList rutas;
-    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromLocal8Bit(argv[1]), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         rutas << it.next();
     rutas.sort();

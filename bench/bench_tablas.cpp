@@ -26,8 +26,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -93,9 +93,8 @@ int fase(const QString &nombre, const QStringList &rutas)
         }
     } else if (nombre == QLatin1String("resumen") || nombre == QLatin1String("expandida")) {
         const QString libro = salida.filePath(QStringLiteral("libro.xlsx"));
-        const ResultadoExportacion r = nombre == QLatin1String("resumen")
-            ? LlenaGrid0(rutas, libro, ColumnasPorTipo{})
-            : LlenaGrid3(rutas, libro, false);
+        const ResultadoExportacion r = nombre == QLatin1String("resumen") ? LlenaGrid0(rutas, libro, ColumnasPorTipo{})
+                                                                          : LlenaGrid3(rutas, libro, false);
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             return 1;
@@ -134,7 +133,8 @@ int fase(const QString &nombre, const QStringList &rutas)
             std::fprintf(stderr, "columna %d: %.3f s\n", columna, double(una.nsecsElapsed()) / 1e9);
             filas = qint64(tabla.size());
         }
-        std::printf("%.3f %lld %.1f %.3f\n", peor, static_cast<long long>(filas), memoriaPicoMb(), segundosCpu() - cpu0);
+        std::printf("%.3f %lld %.1f %.3f\n", peor, static_cast<long long>(filas), memoriaPicoMb(),
+                    segundosCpu() - cpu0);
         return 0;
     } else {
         return 2;
@@ -194,7 +194,8 @@ int main(int argc, char *argv[])
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
-        const QStringList rutas = archivos(QString::fromLocal8Bit(argv[3]), argc >= 5 ? QByteArray(argv[4]).toLongLong() : 0);
+        const QStringList rutas =
+            archivos(QString::fromLocal8Bit(argv[3]), argc >= 5 ? QByteArray(argv[4]).toLongLong() : 0);
         return fase(QString::fromLatin1(nombre), rutas);
     }
     QCoreApplication app(argc, argv);
@@ -235,15 +236,16 @@ int main(int argc, char *argv[])
     imprime("orden de la tabla expandida (la columna más lenta)", orden);
 
     bool cumple = true;
-    for (const auto &[nombre, m] : {std::pair<const char *, const Medida *>{"resumen", &resumen},
-                                    {"expandida", &expandida}}) {
+    for (const auto &[nombre, m] :
+         {std::pair<const char *, const Medida *>{"resumen", &resumen}, {"expandida", &expandida}}) {
         const double razon = m->segundos / lectura.segundos;
         const bool tiempo = razon <= ObjetivoTiempo;
         const bool memoria = m->memoriaMb < ObjetivoMemoriaMb;
         cumple = cumple && tiempo && memoria;
-        std::printf("%-10s %.2fx la lectura sola (objetivo <= %.1fx): %s; memoria pico %.1f MB (objetivo < %.0f MB): %s\n",
-                    nombre, razon, ObjetivoTiempo, tiempo ? "cumple" : "NO CUMPLE", m->memoriaMb, ObjetivoMemoriaMb,
-                    memoria ? "cumple" : "NO CUMPLE");
+        std::printf(
+            "%-10s %.2fx la lectura sola (objetivo <= %.1fx): %s; memoria pico %.1f MB (objetivo < %.0f MB): %s\n",
+            nombre, razon, ObjetivoTiempo, tiempo ? "cumple" : "NO CUMPLE", m->memoriaMb, ObjetivoMemoriaMb,
+            memoria ? "cumple" : "NO CUMPLE");
     }
     // The window sorts off its own thread, so a slower sort never stops it
     // painting: the figure is reported, not held against the run.

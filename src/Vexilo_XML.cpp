@@ -1,9 +1,9 @@
 // vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]
 
 #include "Vexilo_prin.h"
+#include "shell/Ayudas.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
-#include "shell/Ayudas.h"
 
 #include <QApplication>
 
@@ -18,7 +18,9 @@ int main(int argc, char *argv[])
 
     const OpcionesInicio opciones = LeeLineaDeOrdenes(QApplication::arguments().mid(1));
     if (!opciones.error.isEmpty()) {
-        dialogos::Error(nullptr, opciones.error + QStringLiteral("\rUso: vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]"));
+        dialogos::Error(nullptr,
+                        opciones.error
+                            + QStringLiteral("\rUso: vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]"));
         return 2;
     }
     TForm11 ventana(opciones);

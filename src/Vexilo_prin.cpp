@@ -50,7 +50,8 @@ bool CargaImagen(QLabel *imagen, const QString &relativa)
 }  // namespace
 
 TForm11::TForm11(const OpcionesInicio &opciones, QWidget *padre)
-    : QMainWindow(padre), DatosCfdi_(std::make_unique<DatosCfdi>())
+    : QMainWindow(padre)
+    , DatosCfdi_(std::make_unique<DatosCfdi>())
 {
     setObjectName(QStringLiteral("Form11"));
     CreaControles();
@@ -78,7 +79,8 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
     RfcReceptorParam.clear();
 
     if (!opciones.rfcs.isEmpty()) {
-        if (dialogos::Pregunta(this, QStringLiteral("Desea buscar directamente los archivos\rdel Emisor / Receptor ?"))) {
+        if (dialogos::Pregunta(this,
+                               QStringLiteral("Desea buscar directamente los archivos\rdel Emisor / Receptor ?"))) {
             auto param = [](const QString &a) { return a == QLatin1String("-") ? QString() : a.trimmed().toUpper(); };
             RfcEmisorParam = param(opciones.rfcs.value(0));
             RfcReceptorParam = param(opciones.rfcs.value(1));
@@ -301,14 +303,10 @@ void TForm11::ConectaControles()
     connect(CheckBox2, &QCheckBox::toggled, this, &TForm11::CheckBox2Cambia);
     connect(CheckBox3, &QCheckBox::toggled, this, &TForm11::CheckBox3Cambia);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm11::CheckBox4Cambia);
-    connect(CheckBox9, &QCheckBox::toggled, this,
-            [this](bool m) { CheckBoxNominaCambia(CheckBox9, CheckBox15, m); });
-    connect(CheckBox15, &QCheckBox::toggled, this,
-            [this](bool m) { CheckBoxNominaCambia(CheckBox15, CheckBox9, m); });
-    connect(CheckBox5, &QCheckBox::toggled, this,
-            [this](bool m) { CheckBoxRfcCambia(m, Label1, Edit1, Button3); });
-    connect(chkReceptor, &QCheckBox::toggled, this,
-            [this](bool m) { CheckBoxRfcCambia(m, Label2, Edit2, Button4); });
+    connect(CheckBox9, &QCheckBox::toggled, this, [this](bool m) { CheckBoxNominaCambia(CheckBox9, CheckBox15, m); });
+    connect(CheckBox15, &QCheckBox::toggled, this, [this](bool m) { CheckBoxNominaCambia(CheckBox15, CheckBox9, m); });
+    connect(CheckBox5, &QCheckBox::toggled, this, [this](bool m) { CheckBoxRfcCambia(m, Label1, Edit1, Button3); });
+    connect(chkReceptor, &QCheckBox::toggled, this, [this](bool m) { CheckBoxRfcCambia(m, Label2, Edit2, Button4); });
     connect(Button3, &QPushButton::clicked, this, [this] { Refresca(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Refresca(); });
     connect(Edit1, &QLineEdit::returnPressed, Button3, &QPushButton::click);

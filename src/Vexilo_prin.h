@@ -35,8 +35,8 @@
 #include <QStringList>
 
 #include <atomic>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -246,7 +246,7 @@ private:
     bool llaveroDisponible_ = true;
     std::atomic_bool CancelaCorreo_{false};  // "Cancelar": stop before the next receipt
     std::atomic_bool CierraCorreo_{false};   // closing: abandon the message on its way too
-    QFutureWatcher<QString> conexion_;    // "Conectar +" and the log mail: the reason of a failure
+    QFutureWatcher<QString> conexion_;       // "Conectar +" and the log mail: the reason of a failure
     QFutureWatcher<ResultadoEnvio> envio_;
     std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;
 
@@ -301,9 +301,9 @@ private:
     void bCopiarClick();
     void ZipClick(bool conCarpetas);
     void AnotaEnTexto(const QStringList &lineas);
-    TTrabajoFondo *Fondo_ = nullptr;           // the one run of these commands at a time
+    TTrabajoFondo *Fondo_ = nullptr;             // the one run of these commands at a time
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
-    QString CarpetaCopia_;                     // FolderDialog2: the folder last chosen
+    QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;
@@ -338,14 +338,14 @@ private:
     // through the progress callback; everything else lives on this thread.
     std::atomic_bool CancelaProceso{false};
     QFutureWatcher<ResultadoBusqueda> trabajo_;
-    quint64 loteActual_ = 0;             // batches of an abandoned scan are dropped
+    quint64 loteActual_ = 0;                // batches of an abandoned scan are dropped
     std::optional<FiltrosDocs> pendiente_;  // a refresh asked for while a scan runs
     QString raizBusqueda_;
     bool enBusqueda_ = false;
     bool descartar_ = false;  // the running scan was dropped for a newer refresh
     bool refrescoProgramado_ = false;
     bool paginasTrasBusqueda_ = false;  // show the document pages when the scan ends
-    int silencio_ = 0;  // >0 while the window itself changes the selection
+    int silencio_ = 0;                  // >0 while the window itself changes the selection
 
     // ---- Controls ----------------------------------------------------------
     ModeloRutas *modelo_ = nullptr;

@@ -38,11 +38,11 @@ T *Nombrado(T *w, const char *nombre)
     return w;
 }
 
-const QString TextoLlavero = QStringLiteral(
-    "La contraseña se guarda en el almacén de contraseñas del sistema, nunca en mail_cfg.txt.");
-const QString TextoSinLlavero = QStringLiteral(
-    "Este sistema no tiene almacén de contraseñas: la contraseña no se guarda; "
-    "escríbala cada vez que abra el programa.");
+const QString TextoLlavero =
+    QStringLiteral("La contraseña se guarda en el almacén de contraseñas del sistema, nunca en mail_cfg.txt.");
+const QString TextoSinLlavero =
+    QStringLiteral("Este sistema no tiene almacén de contraseñas: la contraseña no se guarda; "
+                   "escríbala cada vez que abra el programa.");
 
 }  // namespace
 
@@ -247,8 +247,8 @@ void TForm11::Button10Click()
 
 void TForm11::Button12Click()
 {
-    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Guardar Archivo"),
-                                                  QStringLiteral("Archivo de texto (*.txt)"));
+    const QString ruta =
+        dialogos::GuardarArchivo(this, QStringLiteral("Guardar Archivo"), QStringLiteral("Archivo de texto (*.txt)"));
     if (ruta.isEmpty())
         return;
     QString error;
@@ -316,9 +316,10 @@ void TForm11::bConectarClick()
         const QString motivo = conexion_.result();
         if (!motivo.isEmpty()) {
             EstadoConexion(false);
-            dialogos::Aviso(this, QStringLiteral("No hay comunicación con el Host: ") + cuenta.host
-                                      + QStringLiteral("\r\rProbablemente su computadora no tiene acceso a Internet.\r\r")
-                                      + motivo);
+            dialogos::Aviso(this,
+                            QStringLiteral("No hay comunicación con el Host: ") + cuenta.host
+                                + QStringLiteral("\r\rProbablemente su computadora no tiene acceso a Internet.\r\r")
+                                + motivo);
             return;
         }
         GuardarCfgCorreo = true;
@@ -427,7 +428,8 @@ void TForm11::EnvioClick(bool prueba)
     envio_.setFuture(QtConcurrent::run([this, archivos, o] {
         return EnviaRecibos(archivos, o, [this](const AvanceEnvio &a) {
             if (!a.lineas.isEmpty())
-                QMetaObject::invokeMethod(this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);
             return !CancelaCorreo_.load();
         });
     }));

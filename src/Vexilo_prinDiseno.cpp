@@ -316,9 +316,9 @@ QWidget *TForm11::CreaColumnaIzquierda()
     ckFecFin = Casilla(HojaFechas, "ckFecFin", QString());
     Label16 = Etiqueta(HojaFechas, "Label16", QStringLiteral("<= Fecha Fin:"));
     AdvDate3 = Fecha(HojaFechas, "AdvDate3");
-    const std::array<std::tuple<QCheckBox *, QLabel *, QDateEdit *>, 3> filas{
-        std::tuple{ckFecPago, Label14, AdvDate1}, std::tuple{ckFecIni, Label15, AdvDate2},
-        std::tuple{ckFecFin, Label16, AdvDate3}};
+    const std::array<std::tuple<QCheckBox *, QLabel *, QDateEdit *>, 3> filas{std::tuple{ckFecPago, Label14, AdvDate1},
+                                                                              std::tuple{ckFecIni, Label15, AdvDate2},
+                                                                              std::tuple{ckFecFin, Label16, AdvDate3}};
     int fila = 0;
     for (const auto &[casilla, etiqueta, fecha] : filas) {
         etiqueta->setBuddy(casilla);
@@ -375,7 +375,8 @@ QWidget *TForm11::CreaBarraSuperior()
     bZip = Boton(Panel3, "bZip", QStringLiteral("> Zip"), QStringLiteral("Comprmir en archivo .Zip"));
     bZipDir = Boton(Panel3, "bZipDir", QStringLiteral("Zip+ Dir"),
                     QStringLiteral("Comprimir en archivo .Zip incluyendo el directorio origen de los archivos."));
-    bSumar = Boton(Panel3, "bSumar", QStringLiteral("Sumar +"), QStringLiteral("Suma cantidades de archivos seleccionados."));
+    bSumar = Boton(Panel3, "bSumar", QStringLiteral("Sumar +"),
+                   QStringLiteral("Suma cantidades de archivos seleccionados."));
     bGeneraPDF = Boton(Panel3, "bGeneraPDF", QStringLiteral("Genera PDF"),
                        QStringLiteral("Genera PDF de los archivos seleccionados"));
     for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF})

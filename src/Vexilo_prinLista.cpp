@@ -159,7 +159,7 @@ void TForm11::TerminaBusqueda()
         QStringList primeros = r.avisos.mid(0, 30);
         if (r.avisos.size() > 30)
             primeros << QStringLiteral("… y %1 más").arg(r.avisos.size() - 30);
-        const QString titulo = r.notas == 0                ? QStringLiteral("No se pudieron leer:\n")
+        const QString titulo = r.notas == 0                 ? QStringLiteral("No se pudieron leer:\n")
                                : r.notas == r.avisos.size() ? QStringLiteral("Avisos al leer:\n")
                                                             : QStringLiteral("No se pudieron leer o dieron avisos:\n");
         Label3->setToolTip(titulo + primeros.join(QLatin1Char('\n')));

@@ -5,8 +5,8 @@
 // (cmbZoom, Button2, AdvScrollBox1) are real controls; the PDF hooks
 // (NombresArchivos, ExistePdfActual, RefrescaVistaPdf) live in Vexilo_prinPdf.cpp.
 
-#include "Vexilo_prin.h"
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "Vexilo_prin.h"
 #include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 #include "tables/Suma.h"
@@ -155,8 +155,8 @@ void TForm11::Button14Click()
 // first, so that the file never holds half a table.
 void TForm11::Button16Click()
 {
-    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a TXT"),
-                                                  QStringLiteral("Archivo .TXT (*.txt)"), Raiz_);
+    const QString ruta =
+        dialogos::GuardarArchivo(this, QStringLiteral("Exportar a TXT"), QStringLiteral("Archivo .TXT (*.txt)"), Raiz_);
     if (ruta.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -223,7 +223,8 @@ void TForm11::RefrescaCadena()
     } catch (const ErrorXml &e) {
         XML1_.libera();
         Memo5->clear();
-        dialogos::Error(this, dialogos::ConMotivo(QStringLiteral("Error al leer: ") + QDir::toNativeSeparators(ArchivoActual), e));
+        dialogos::Error(
+            this, dialogos::ConMotivo(QStringLiteral("Error al leer: ") + QDir::toNativeSeparators(ArchivoActual), e));
         return;
     }
     const CadenasOriginales c = ArmaCadenas(XML1_, ArchivoActual, *DatosCfdi_, Hojas_);
@@ -233,7 +234,7 @@ void TForm11::RefrescaCadena()
     QString texto = CadenaOriginal;
     if (!CadenaOriginalTFD.isEmpty())
         texto += QStringLiteral("\n\nCadena Original del complemento de certificacion ditial del SAT:\n")
-            + CadenaOriginalTFD;
+                 + CadenaOriginalTFD;
     Memo5->setPlainText(texto);
 }
 
@@ -251,9 +252,8 @@ void TForm11::GeneraQr()
     }
     QImage qr;
     try {
-        LigaVerificacion = TGeneradorCBB().GenerarImagen(
-            d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
-            SelloCbb(d.Version, d.SelloCFD), &qr);
+        LigaVerificacion = TGeneradorCBB().GenerarImagen(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
+                                                         SelloCbb(d.Version, d.SelloCFD), &qr);
     } catch (const ErrorCbb &e) {
         // A text too long for any QR symbol: the document's values are odd,
         // the rest of the page still shows them.

@@ -44,7 +44,11 @@ namespace {
 class RuedaPorPasos : public QObject
 {
 public:
-    RuedaPorPasos(QScrollArea *caja, QObject *padre) : QObject(padre), caja_(caja) {}
+    RuedaPorPasos(QScrollArea *caja, QObject *padre)
+        : QObject(padre)
+        , caja_(caja)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -68,7 +72,11 @@ private:
 class DobleClic : public QObject
 {
 public:
-    DobleClic(std::function<void()> accion, QObject *padre) : QObject(padre), accion_(std::move(accion)) {}
+    DobleClic(std::function<void()> accion, QObject *padre)
+        : QObject(padre)
+        , accion_(std::move(accion))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -304,7 +312,8 @@ void TForm11::bGeneraPDFClick()
         // Nothing may leave the thread as an exception.
         try {
             return GeneraPdfLote(op, [this](const AvanceLotePdf &a) {
-                QMetaObject::invokeMethod(this, [this, a] { MuestraAvancePdf(a); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, a] { MuestraAvancePdf(a); }, Qt::QueuedConnection);
                 std::unique_lock bloqueo(mutexPdf_);
                 pausaPdf_.wait(bloqueo, [this] { return !CancelaProceso.load() || cancelarPdf_ || cerrandoPdf_; });
                 return !(cancelarPdf_ || cerrandoPdf_);

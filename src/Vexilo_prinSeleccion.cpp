@@ -30,7 +30,7 @@ namespace {
 QString HtmlParaVista(const QStringList &lineas)
 {
     static const QRegularExpression anchoCelda(QStringLiteral("(<td\\b[^>]*?)\\s+width=\"?\\d+%\"?"),
-                                                QRegularExpression::CaseInsensitiveOption);
+                                               QRegularExpression::CaseInsensitiveOption);
     QString html = lineas.join(QLatin1Char('\n'));
     html.replace(anchoCelda, QStringLiteral("\\1"));
     return html;
@@ -232,8 +232,8 @@ void TForm11::bGuardaHTMLClick()
     const QString sugerido = ArchivoActual.isEmpty() ? QString()
                                                      : xml.absolutePath() + QLatin1Char('/') + xml.completeBaseName()
                                                            + QStringLiteral(".html");
-    const QString ruta =
-        dialogos::GuardarArchivo(this, QStringLiteral("Guardar HTML"), QStringLiteral("Archivo HTML (*.html)"), sugerido);
+    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Guardar HTML"),
+                                                  QStringLiteral("Archivo HTML (*.html)"), sugerido);
     if (ruta.isEmpty())
         return;
     QString error;

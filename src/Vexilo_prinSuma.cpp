@@ -98,8 +98,9 @@ void TForm11::MuestraSuma(const ResultadoSuma &suma)
     if (suma.hayDuplicados)
         dialogos::Aviso(this, TextoUuidsDuplicadosSuma());
     if (!suma.avisos.isEmpty()) {
-        dialogos::Aviso(this, QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
-                                  + ListaCorta(suma.avisos));
+        dialogos::Aviso(this,
+                        QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
+                            + ListaCorta(suma.avisos));
     }
 
     LineasHtml_.clear();

@@ -1,8 +1,8 @@
 #include "cfdi/CadenaOriginal.h"
 
+#include "cfdi/SacaDatosXML.h"
 #include "shell/ArchivoEntrada.h"
 #include "shell/RutaBytes.h"
-#include "cfdi/SacaDatosXML.h"
 #include "shell/Rutas.h"
 
 #include <QByteArray>
@@ -107,8 +107,8 @@ xsltDocLoaderFunc cargadorDeLibxslt = nullptr;
 // goes through here: never from the network, never a message on stderr.
 xmlDocPtr cargadorSeguro(const xmlChar *uri, xmlDictPtr dict, int opciones, void *ctxt, xsltLoadType tipo)
 {
-    return cargadorDeLibxslt(uri, dict, opciones | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING,
-                             ctxt, tipo);
+    return cargadorDeLibxslt(uri, dict, opciones | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, ctxt,
+                             tipo);
 }
 
 PreferenciasPtr preferencias(bool permiteLeerArchivos)
@@ -233,7 +233,12 @@ QString normalizaEspacios(const QString &valor)
 class Campos
 {
 public:
-    Campos(NodoXml nodo, QString &cadena, bool exacto = false) : nodo_(nodo), cadena_(cadena), exacto_(exacto) {}
+    Campos(NodoXml nodo, QString &cadena, bool exacto = false)
+        : nodo_(nodo)
+        , cadena_(cadena)
+        , exacto_(exacto)
+    {
+    }
 
     void requerido(std::string_view nombre) const
     {
@@ -297,11 +302,12 @@ void domicilio(NodoXml n, QString &cadena, bool completo)
 
 void nomina11(NodoXml n, QString &cadena)
 {
-    Campos(n, cadena).lista({"Version", "RegistroPatronal?", "NumEmpleado", "CURP", "TipoRegimen",
-                             "NumSeguridadSocial?", "FechaPago", "FechaInicialPago", "FechaFinalPago",
-                             "NumDiasPagados", "Departamento?", "CLABE?", "Banco?", "FechaInicioRelLaboral?",
-                             "Antiguedad?", "Puesto?", "TipoContrato?", "TipoJornada?", "PeriodicidadPago",
-                             "SalarioBaseCotApor?", "RiesgoPuesto?", "SalarioDiarioIntegrado?"});
+    Campos(n, cadena).lista({"Version",        "RegistroPatronal?",      "NumEmpleado",      "CURP",
+                             "TipoRegimen",    "NumSeguridadSocial?",    "FechaPago",        "FechaInicialPago",
+                             "FechaFinalPago", "NumDiasPagados",         "Departamento?",    "CLABE?",
+                             "Banco?",         "FechaInicioRelLaboral?", "Antiguedad?",      "Puesto?",
+                             "TipoContrato?",  "TipoJornada?",           "PeriodicidadPago", "SalarioBaseCotApor?",
+                             "RiesgoPuesto?",  "SalarioDiarioIntegrado?"});
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (h.es("nomina:Percepciones") || h.es("nomina:Deducciones")) {
             const bool percepciones = h.es("nomina:Percepciones");
@@ -331,10 +337,10 @@ void cadena32(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QStr
 {
     cadena = QStringLiteral("||");
     const NodoXml raiz = doc.documentElement();
-    Campos(raiz, cadena).lista({"version", "fecha", "tipoDeComprobante", "formaDePago", "condicionesDePago?",
-                                "subTotal", "descuento?", "motivoDescuento?", "TipoCambio?", "Moneda?", "total",
-                                "metodoDePago", "LugarExpedicion", "NumCtaPago?", "FolioFiscalOrig?",
-                                "SerieFolioFiscalOrig?", "FechaFolioFiscalOrig?", "MontoFolioFiscalOrig?"});
+    Campos(raiz, cadena)
+        .lista({"version", "fecha", "tipoDeComprobante", "formaDePago", "condicionesDePago?", "subTotal", "descuento?",
+                "motivoDescuento?", "TipoCambio?", "Moneda?", "total", "metodoDePago", "LugarExpedicion", "NumCtaPago?",
+                "FolioFiscalOrig?", "SerieFolioFiscalOrig?", "FechaFolioFiscalOrig?", "MontoFolioFiscalOrig?"});
 
     for (NodoXml n = raiz.primerHijo(); n; n = n.siguiente()) {
         if (n.es("cfdi:Emisor")) {
@@ -356,8 +362,8 @@ void cadena32(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QStr
         } else if (n.es("cfdi:Conceptos")) {
             // The first concept only; a comment before it is not a concept.
             if (NodoXml c = primerElemento(n))
-                Campos(c, cadena).lista({"cantidad", "unidad", "noIdentificacion?", "descripcion", "valorUnitario",
-                                         "importe"});
+                Campos(c, cadena).lista(
+                    {"cantidad", "unidad", "noIdentificacion?", "descripcion", "valorUnitario", "importe"});
         } else if (n.es("cfdi:Impuestos")) {
             // The first tax line (on a payroll receipt, the withholding of
             // ISR) and the total withheld.  A taxes node of another shape
@@ -500,7 +506,8 @@ void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD)
             // field, as the published TFD 1.1 stylesheet does.
             Campos c(t, cadenaTFD, v40);
             if (tfd11)
-                c.lista({"Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda?", "SelloCFD", "NoCertificadoSAT"});
+                c.lista(
+                    {"Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda?", "SelloCFD", "NoCertificadoSAT"});
             else
                 c.lista({"version", "UUID", "FechaTimbrado", "selloCFD", "noCertificadoSAT"});
         }
@@ -508,8 +515,7 @@ void SacaCadena2XML(const XML1 &doc, const DatosCfdi &datos, QString &cadenaTFD)
     cadenaTFD += QLatin1Char('|');
 }
 
-CadenasOriginales ArmaCadenas(const XML1 &doc, const QString &ruta, const DatosCfdi &datos,
-                              const HojasCadena &hojas)
+CadenasOriginales ArmaCadenas(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, const HojasCadena &hojas)
 {
     CadenasOriginales r;
     try {

@@ -63,8 +63,7 @@ struct HojasCadena
 // `completa`, when given, is set to whether the stylesheet transforms
 // succeeded (the "error" above is data of the string, not a signal).
 void SacaCadenaXML(const XML1 &doc, const QString &ruta, const DatosCfdi &datos, QString &cadena,
-                   const HojasCadena &hojas = HojasCadena::instaladas(),
-                   bool *completa = nullptr);
+                   const HojasCadena &hojas = HojasCadena::instaladas(), bool *completa = nullptr);
 
 // Sets `cadenaTFD` to the stamp's original string, "||" + the fields of
 // every tfd:TimbreFiscalDigital in the complements + "|".  `datos.Version`

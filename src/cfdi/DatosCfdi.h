@@ -29,7 +29,7 @@ struct CfdiRelacionado
 // "cfdi:InformacionGlobal" of a CFDI 4.0 global invoice.
 struct InformacionGlobal
 {
-    bool Presente = false;  // the node is there, whatever attributes it carries
+    bool Presente = false;              // the node is there, whatever attributes it carries
     QString Periodicidad, Meses, Anio;  // Anio: attribute "Año"
 };
 

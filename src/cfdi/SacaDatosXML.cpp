@@ -14,7 +14,10 @@ namespace {
 class Atributos
 {
 public:
-    explicit Atributos(NodoXml nodo) : nodo_(nodo) {}
+    explicit Atributos(NodoXml nodo)
+        : nodo_(nodo)
+    {
+    }
 
     QString requerido(std::string_view nombre) const
     {
@@ -42,7 +45,7 @@ private:
 // times faster than QString's conversions, which matters on every amount of
 // every file a scan or a table reads.  Surrounding blanks and a leading "+"
 // are accepted, as QString::toDouble accepts them.
-template<typename T>
+template <typename T>
 bool convierte(const QString &s, T &v)
 {
     char buf[64];
@@ -139,9 +142,8 @@ struct Lectura
     void horaExtra(NodoXml n);
 };
 
-QString domicilio(const QString &calle, const QString &noExterior, const QString &noInterior,
-                  const QString &colonia, const QString &municipio, const QString &estado,
-                  const QString &pais, const QString &codigoPostal)
+QString domicilio(const QString &calle, const QString &noExterior, const QString &noInterior, const QString &colonia,
+                  const QString &municipio, const QString &estado, const QString &pais, const QString &codigoPostal)
 {
     QString n = noExterior;
     if (!noInterior.isEmpty())
@@ -263,7 +265,8 @@ void Lectura::emisor(NodoXml n)
             ad.opcional(estado, "estado");
             ad.opcional(pais, "pais");
             ad.opcional(codigoPostal, "codigoPostal");
-            d.Domicilio_Emisor = domicilio(calle, noExterior, noInterior, colonia, municipio, estado, pais, codigoPostal);
+            d.Domicilio_Emisor =
+                domicilio(calle, noExterior, noInterior, colonia, municipio, estado, pais, codigoPostal);
         } else if (h.es("cfdi:RegimenFiscal")) {
             Atributos(h).opcional(d.RegimenFiscal, "Regimen");
         }
@@ -358,8 +361,8 @@ void Lectura::nomina(NodoXml n)
             d.Otros_Pagos = QStringLiteral("0");
     }
     if (salida)
-        salida->estado = QStringLiteral("CFDI ") + d.Version + QStringLiteral("  /  ") + QStringLiteral("Nomina ")
-                         + d.VersionNomina;
+        salida->estado =
+            QStringLiteral("CFDI ") + d.Version + QStringLiteral("  /  ") + QStringLiteral("Nomina ") + d.VersionNomina;
 
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (h.es("nomina12:Emisor") || h.es("nomina:Emisor")) {
@@ -551,9 +554,9 @@ void Lectura::otrosPagosEIncapacidades(NodoXml n)
             o.Importe = at.requerido("Importe");
             double importe = 0;
             if (!aDouble(o.Importe, importe))
-                throw ErrorCfdi(h.nombre(), QStringLiteral("Importe"),
-                                QStringLiteral("el importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número")
-                                    .arg(o.Importe));
+                throw ErrorCfdi(
+                    h.nombre(), QStringLiteral("Importe"),
+                    QStringLiteral("el importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número").arg(o.Importe));
             sumaOtrosPagos += importe;
             // A zero payment (the usual employment subsidy of 0.00) takes no
             // line; the next payment takes its place.
@@ -573,7 +576,9 @@ void Lectura::otrosPagosEIncapacidades(NodoXml n)
 }  // namespace
 
 ErrorCfdi::ErrorCfdi(const QString &nodo, const QString &atributo, const QString &motivo)
-    : ErrorMotivo(QString(), motivo), nodo_(nodo), atributo_(atributo)
+    : ErrorMotivo(QString(), motivo)
+    , nodo_(nodo)
+    , atributo_(atributo)
 {
 }
 

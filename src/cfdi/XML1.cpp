@@ -6,8 +6,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlversion.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlversion.h>
 
 #include <algorithm>
 #include <cstring>
@@ -203,7 +203,8 @@ void anotaError(void *ctxt, xmlError *e)
 
 bool esBlancoBytes(const QByteArray &datos)
 {
-    return std::all_of(datos.cbegin(), datos.cend(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(datos.cbegin(), datos.cend(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 }  // namespace
@@ -349,9 +350,9 @@ void XML1::cargaMemoria(const QByteArray &datos, const QString &ruta)
                              opcionesSeguras());
     ctxt_->_private = nullptr;
     if (!doc_) {
-        const xmlError *e = primero.code != XML_ERR_OK ? &primero
-            : ctxt_->lastError.code != XML_ERR_OK      ? &ctxt_->lastError
-                                                       : xmlGetLastError();
+        const xmlError *e = primero.code != XML_ERR_OK            ? &primero
+                            : ctxt_->lastError.code != XML_ERR_OK ? &ctxt_->lastError
+                                                                  : xmlGetLastError();
         const QString motivo = motivoDeLibxml(e, datos);
         xmlResetError(&primero);
         throw ErrorXml(ruta, motivo);

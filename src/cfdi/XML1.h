@@ -36,7 +36,10 @@ class NodoXml
 {
 public:
     NodoXml() = default;
-    explicit NodoXml(_xmlNode *n) : n_(n) {}
+    explicit NodoXml(_xmlNode *n)
+        : n_(n)
+    {
+    }
 
     bool valido() const { return n_ != nullptr; }
     explicit operator bool() const { return valido(); }

@@ -32,12 +32,9 @@ int buscar(const QStringList &argumentos)
         const char *opcion;
         bool FiltrosDocs::*bandera;
     } banderas[] = {
-        {"--solo-cfdi", &FiltrosDocs::SoloCFDI},
-        {"--solo-cfdi33", &FiltrosDocs::SoloCFDI33},
-        {"--solo-cfdi40", &FiltrosDocs::SoloCFDI40},
-        {"--solo-sellados", &FiltrosDocs::SoloSellados},
-        {"--solo-timbrados", &FiltrosDocs::SoloTimbrados},
-        {"--solo-nomina11", &FiltrosDocs::SoloNomina11},
+        {"--solo-cfdi", &FiltrosDocs::SoloCFDI},           {"--solo-cfdi33", &FiltrosDocs::SoloCFDI33},
+        {"--solo-cfdi40", &FiltrosDocs::SoloCFDI40},       {"--solo-sellados", &FiltrosDocs::SoloSellados},
+        {"--solo-timbrados", &FiltrosDocs::SoloTimbrados}, {"--solo-nomina11", &FiltrosDocs::SoloNomina11},
         {"--solo-nomina12", &FiltrosDocs::SoloNomina12},
     };
     const struct
@@ -91,7 +88,8 @@ int buscar(const QStringList &argumentos)
                 return ErrorDeUso(comando, QStringLiteral("falta el valor de %1").arg(a));
             const QString valor = argumentos[++i];
             if (v.esFecha && !fechaValida(valor))
-                return ErrorDeUso(comando, QStringLiteral("fecha no válida para %1: %2 (se espera AAAA-MM-DD)").arg(a, valor));
+                return ErrorDeUso(comando,
+                                  QStringLiteral("fecha no válida para %1: %2 (se espera AAAA-MM-DD)").arg(a, valor));
             filtros.*v.texto = valor;
             if (v.texto == &FiltrosDocs::Emisor)
                 filtros.SoloEmisor = true;
@@ -155,11 +153,12 @@ int buscar(const QStringList &argumentos)
     return r.avisos.isEmpty() ? 0 : 1;
 }
 
-const RegistroComando registro(
-    "buscar",
-    "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] [--solo-nomina11] "
-    "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
-    "[--fecha-fin AAAA-MM-DD] [--incluir-sistema] [-0|--nul] [--]",
-    &buscar);
+const RegistroComando
+    registro("buscar",
+             "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] "
+             "[--solo-nomina11] "
+             "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
+             "[--fecha-fin AAAA-MM-DD] [--incluir-sistema] [-0|--nul] [--]",
+             &buscar);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // vexilo leer: one JSON object per file (JSON Lines) with the record as the
 // reader leaves it, so that reading can be checked and scripted.
 
-#include "cli/Comandos.h"
 #include "cfdi/SacaDatosXML.h"
+#include "cli/Comandos.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +46,10 @@ Json tablaPorClave(const TablaPorClave &tabla)
     for (int i = 1; i <= MaxClaves; ++i) {
         const auto &e = tabla[i];
         if (e.Gravado != 0 || e.Exento != 0)
-            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)}, {"Tipo", e.Tipo}, {"Gravado", importe(e.Gravado)}, {"Exento", importe(e.Exento)}};
+            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)},
+                                        {"Tipo", e.Tipo},
+                                        {"Gravado", importe(e.Gravado)},
+                                        {"Exento", importe(e.Exento)}};
     }
     return o;
 }
@@ -84,7 +87,8 @@ Json comoJson(const DatosCfdi &d)
         if (!g.Presente)
             j["InformacionGlobal"] = nullptr;
         else
-            j["InformacionGlobal"] = Json{{"Periodicidad", t(g.Periodicidad)}, {"Meses", t(g.Meses)}, {"Año", t(g.Anio)}};
+            j["InformacionGlobal"] =
+                Json{{"Periodicidad", t(g.Periodicidad)}, {"Meses", t(g.Meses)}, {"Año", t(g.Anio)}};
         Json rel = Json::array();
         for (const auto &r : d.CfdiRelacionados)
             rel.push_back({{"TipoRelacion", t(r.TipoRelacion)}, {"UUID", t(r.UUID)}});
@@ -127,9 +131,12 @@ Json comoJson(const DatosCfdi &d)
 
     Json conceptos = Json::array();
     for (const auto &c : d.Conceptos) {
-        Json linea{{"Cantidad", t(c.Cantidad)}, {"Unidad", t(c.Unidad)},
-                   {"NoIdentificacion", t(c.NoIdentificacion)}, {"Descripcion", t(c.Descripcion)},
-                   {"ValorUnitario", t(c.ValorUnitario)}, {"Importe", t(c.Importe)}};
+        Json linea{{"Cantidad", t(c.Cantidad)},
+                   {"Unidad", t(c.Unidad)},
+                   {"NoIdentificacion", t(c.NoIdentificacion)},
+                   {"Descripcion", t(c.Descripcion)},
+                   {"ValorUnitario", t(c.ValorUnitario)},
+                   {"Importe", t(c.Importe)}};
         if (v40)
             linea["ObjetoImp"] = t(c.ObjetoImp);
         conceptos.push_back(std::move(linea));
@@ -142,17 +149,22 @@ Json comoJson(const DatosCfdi &d)
     j["SubContratacion"] = sub;
     Json horas = Json::array();
     for (const auto &h : d.HorasExtras)
-        horas.push_back({{"Dias", t(h.Dias)}, {"TipoHoras", t(h.TipoHoras)}, {"HorasExtra", t(h.HorasExtra)},
+        horas.push_back({{"Dias", t(h.Dias)},
+                         {"TipoHoras", t(h.TipoHoras)},
+                         {"HorasExtra", t(h.HorasExtra)},
                          {"ImportePagado", t(h.ImportePagado)}});
     j["HorasExtras"] = horas;
     Json inc = Json::array();
     for (const auto &i : d.Incapacidades)
-        inc.push_back({{"DiasIncapacidad", t(i.DiasIncapacidad)}, {"TipoIncapacidad", t(i.TipoIncapacidad)},
+        inc.push_back({{"DiasIncapacidad", t(i.DiasIncapacidad)},
+                       {"TipoIncapacidad", t(i.TipoIncapacidad)},
                        {"ImporteMonetario", t(i.ImporteMonetario)}});
     j["Incapacidades"] = inc;
     Json otros = Json::array();
     for (const auto &o : d.OtrosPagos)
-        otros.push_back({{"TipoOtroPago", t(o.TipoOtroPago)}, {"Clave", t(o.Clave)}, {"Concepto", t(o.Concepto)},
+        otros.push_back({{"TipoOtroPago", t(o.TipoOtroPago)},
+                         {"Clave", t(o.Clave)},
+                         {"Concepto", t(o.Concepto)},
                          {"Importe", t(o.Importe)}});
     j["OtrosPagos"] = otros;
 

@@ -1,8 +1,8 @@
 // vexilo recibo: the page the receipt view shows for one file, line by line:
 // the payroll receipt for a payroll CFDI, the invoice summary otherwise.
 
-#include "cli/Comandos.h"
 #include "cfdi/SacaDatosXML.h"
+#include "cli/Comandos.h"
 #include "presentation/FormatoImporte.h"
 #include "presentation/HtmlFactura.h"
 #include "presentation/HtmlRecibo.h"

@@ -72,8 +72,8 @@ Json tablaPorClave(const TablaPorClave &t)
     for (int k = 1; k <= MaxClaves; ++k) {
         const ImportePorClave &e = t[size_t(k)];
         if (e.Gravado != 0 || e.Exento != 0)
-            o[std::to_string(k)] = Json{{"Nombre", e.Nombre.toStdString()}, {"Tipo", e.Tipo},
-                                        {"Gravado", e.Gravado}, {"Exento", e.Exento}};
+            o[std::to_string(k)] = Json{
+                {"Nombre", e.Nombre.toStdString()}, {"Tipo", e.Tipo}, {"Gravado", e.Gravado}, {"Exento", e.Exento}};
     }
     return o;
 }

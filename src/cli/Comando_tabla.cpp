@@ -130,8 +130,8 @@ int tabla(const QStringList &argumentos)
         return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
 
     if (!xlsx.isEmpty()) {
-        const ResultadoExportacion r = expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue)
-                                                 : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
+        const ResultadoExportacion r =
+            expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue) : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
         avisa(r.avisos);
         if (r.cancelado)
             return 130;
@@ -153,7 +153,8 @@ int tabla(const QStringList &argumentos)
         std::fflush(stdout);
     } else {
         TxtResumen texto;
-        r = LlenaGrid(rutas, op, [&texto](QStringList &&f) { texto.agrega(f); }, sigue);
+        r = LlenaGrid(
+            rutas, op, [&texto](QStringList &&f) { texto.agrega(f); }, sigue);
         if (!r.cancelado) {
             const ResultadoExportacion e = EscribeTxt(texto, txt);
             if (!e.ok) {

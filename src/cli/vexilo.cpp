@@ -6,8 +6,8 @@
 #include "shell/RutaBytes.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cerrno>
@@ -40,8 +40,7 @@ int ErrorDeUso(const QString &comando, const QString &detalle)
     return 2;
 }
 
-int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
-                          QStringList &archivos)
+int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar, QStringList &archivos)
 {
     desglosar = false;
     bool opciones = true;

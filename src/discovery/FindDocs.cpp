@@ -55,7 +55,10 @@ using Carpeta = std::unique_ptr<DIR, CierraDir>;
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -105,11 +108,22 @@ struct Reglas
     bool hayFecha;
 
     explicit Reglas(const FiltrosDocs &f)
-        : cfdi33(f.SoloCFDI33), cfdi40(f.SoloCFDI40), cfdi(f.SoloCFDI), sellados(f.SoloSellados),
-          nomina11(f.SoloNomina11), nomina12(f.SoloNomina12), timbrados(f.SoloTimbrados), emisor(f.SoloEmisor),
-          receptor(f.SoloReceptor), textoEmisor(f.Emisor.trimmed()), textoReceptor(f.Receptor.trimmed()),
-          pago(f.FiltroFechaPago), ini(f.FiltroFechaIni), fin(f.FiltroFechaFin), excluirWindows(f.ExcluirWindows),
-          excluirProgramas(f.ExcluirProgramas)
+        : cfdi33(f.SoloCFDI33)
+        , cfdi40(f.SoloCFDI40)
+        , cfdi(f.SoloCFDI)
+        , sellados(f.SoloSellados)
+        , nomina11(f.SoloNomina11)
+        , nomina12(f.SoloNomina12)
+        , timbrados(f.SoloTimbrados)
+        , emisor(f.SoloEmisor)
+        , receptor(f.SoloReceptor)
+        , textoEmisor(f.Emisor.trimmed())
+        , textoReceptor(f.Receptor.trimmed())
+        , pago(f.FiltroFechaPago)
+        , ini(f.FiltroFechaIni)
+        , fin(f.FiltroFechaFin)
+        , excluirWindows(f.ExcluirWindows)
+        , excluirProgramas(f.ExcluirProgramas)
     {
         compuerta = cfdi33 || cfdi40 || cfdi || sellados || timbrados || emisor || receptor;
         hayFecha = !pago.isEmpty() || !ini.isEmpty() || !fin.isEmpty();
@@ -155,7 +169,12 @@ Examen omitido(QString motivo)
 class Lector
 {
 public:
-    explicit Lector(const Reglas &r) : r_(r), buffer_(TamanoMaximo + 1), datos_(std::make_unique<DatosCfdi>()) {}
+    explicit Lector(const Reglas &r)
+        : r_(r)
+        , buffer_(TamanoMaximo + 1)
+        , datos_(std::make_unique<DatosCfdi>())
+    {
+    }
 
     // Steps after the size test: read, textual tests, parse, RFC and dates.
     Examen examina(const std::string &ruta)
@@ -288,7 +307,8 @@ struct Ranura
 class Tuberia
 {
 public:
-    Tuberia(const Reglas &r, int trabajadores) : anillo_(CapacidadTuberia)
+    Tuberia(const Reglas &r, int trabajadores)
+        : anillo_(CapacidadTuberia)
     {
         for (int i = 0; i < trabajadores; ++i)
             hilos_.emplace_back([this, &r] { trabaja(r); });
@@ -469,7 +489,9 @@ class Recorrido
 {
 public:
     Recorrido(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzar &alAvanzar, int hilos)
-        : reglas_(filtros), alAvanzar_(alAvanzar), raiz_(BytesDeRuta(raiz).toStdString())
+        : reglas_(filtros)
+        , alAvanzar_(alAvanzar)
+        , raiz_(BytesDeRuta(raiz).toStdString())
     {
         resultado_.raiz = raiz;
         if (reglas_.compuerta) {

@@ -18,20 +18,20 @@
 // exclusions on.  DeLaVentana() gives the window's initial state.
 struct FiltrosDocs
 {
-    bool SoloCFDI33 = false;     // CheckBox16: contains Version="3.3"
-    bool SoloCFDI40 = false;     // CheckBox17: contains Version="4.0"
-    bool SoloCFDI = false;       // CheckBox2: contains <cfdi:Comprobante
-    bool SoloSellados = false;   // CheckBox3: contains Sello=" or sello="
-    bool SoloNomina11 = false;   // CheckBox9: contains <nomina:Nomina
-    bool SoloNomina12 = false;   // CheckBox15: contains <nomina12:Nomina
-    bool SoloTimbrados = false;  // CheckBox4: contains SelloSAT=" or selloSAT="
-    bool SoloEmisor = false;     // CheckBox5: issuer RFC begins with Emisor
-    bool SoloReceptor = false;   // chkReceptor: receiver RFC begins with Receptor
-    QString Emisor;              // Edit1 (blanks around it are ignored)
-    QString Receptor;            // Edit2
-    QString FiltroFechaPago;     // "" or YYYY-MM-DD: FechaPago equal to it
-    QString FiltroFechaIni;      // "" or YYYY-MM-DD: FechaInicialPago on or after it
-    QString FiltroFechaFin;      // "" or YYYY-MM-DD: FechaFinalPago on or before it
+    bool SoloCFDI33 = false;       // CheckBox16: contains Version="3.3"
+    bool SoloCFDI40 = false;       // CheckBox17: contains Version="4.0"
+    bool SoloCFDI = false;         // CheckBox2: contains <cfdi:Comprobante
+    bool SoloSellados = false;     // CheckBox3: contains Sello=" or sello="
+    bool SoloNomina11 = false;     // CheckBox9: contains <nomina:Nomina
+    bool SoloNomina12 = false;     // CheckBox15: contains <nomina12:Nomina
+    bool SoloTimbrados = false;    // CheckBox4: contains SelloSAT=" or selloSAT="
+    bool SoloEmisor = false;       // CheckBox5: issuer RFC begins with Emisor
+    bool SoloReceptor = false;     // chkReceptor: receiver RFC begins with Receptor
+    QString Emisor;                // Edit1 (blanks around it are ignored)
+    QString Receptor;              // Edit2
+    QString FiltroFechaPago;       // "" or YYYY-MM-DD: FechaPago equal to it
+    QString FiltroFechaIni;        // "" or YYYY-MM-DD: FechaInicialPago on or after it
+    QString FiltroFechaFin;        // "" or YYYY-MM-DD: FechaFinalPago on or before it
     bool ExcluirWindows = true;    // CheckBox1: skip files under \windows\, \documents and settings
     bool ExcluirProgramas = true;  // CheckBox7: skip files under \program*, \archivos de programa
 

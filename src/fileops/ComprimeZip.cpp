@@ -221,10 +221,10 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
     }
     z.release();  // closed: the handle is gone
 
-    const QFileDevice::Permissions permisos = existe
-        ? QFile::permissions(archivoZip)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions permisos = existe ? QFile::permissions(archivoZip)
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(rutaTemporal, permisos);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(rutaTemporal).toStdString()),
@@ -249,7 +249,8 @@ QString TextoZip(const ResultadoZip &r)
                         .arg(r.comprimidos)
                         .arg(QDir::toNativeSeparators(r.archivo));
     if (r.omitidos > 0)
-        texto += QStringLiteral("\nNo se comprimieron %1 archivos: ya había una entrada con ese nombre o no se pudo leer.")
-                     .arg(r.omitidos);
+        texto +=
+            QStringLiteral("\nNo se comprimieron %1 archivos: ya había una entrada con ese nombre o no se pudo leer.")
+                .arg(r.omitidos);
     return texto;
 }

@@ -24,13 +24,13 @@ QString NombreEnZip(const QString &ruta, bool conCarpetas);
 struct ResultadoZip
 {
     QString archivo;
-    bool ok = false;          // the archive was written (or needed no change)
-    bool cancelado = false;   // stopped by the callback; the target untouched
-    bool noAbre = false;      // the existing target is not a readable archive
-    qint64 comprimidos = 0;   // files added by this run
-    qint64 omitidos = 0;      // an entry of that name was there, or the file could not be read
-    QStringList bitacora;     // one line per file left out, with the reason
-    QString error;            // Spanish reason when neither ok nor cancelled
+    bool ok = false;         // the archive was written (or needed no change)
+    bool cancelado = false;  // stopped by the callback; the target untouched
+    bool noAbre = false;     // the existing target is not a readable archive
+    qint64 comprimidos = 0;  // files added by this run
+    qint64 omitidos = 0;     // an entry of that name was there, or the file could not be read
+    QStringList bitacora;    // one line per file left out, with the reason
+    QString error;           // Spanish reason when neither ok nor cancelled
 };
 
 // Adds `rutas` to `archivoZip` (created when missing), skipping a file whose

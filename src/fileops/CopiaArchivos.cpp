@@ -32,9 +32,10 @@ QString copiaUno(const QString &origen, const QString &destino)
         else
             ok = salida.write(bloque) == bloque.size();
     }
-    const QString motivo = ok ? QString() : QStringLiteral("no se pudo copiar: %1").arg(
-                                                entrada.error() != QFileDevice::NoError ? entrada.errorString()
-                                                                                        : salida.errorString());
+    const QString motivo =
+        ok ? QString()
+           : QStringLiteral("no se pudo copiar: %1")
+                 .arg(entrada.error() != QFileDevice::NoError ? entrada.errorString() : salida.errorString());
     if (ok)
         ok = salida.flush();
     salida.close();

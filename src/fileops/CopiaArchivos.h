@@ -29,8 +29,7 @@ struct ResultadoCopia
 // is created exclusively (an existing file is never touched, even one that
 // appears meanwhile) and a copy that fails halfway is removed.  Progress
 // every few files on the calling thread.
-ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino,
-                             const AlAvanzarArchivos &alAvanzar = {});
+ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzarArchivos &alAvanzar = {});
 
 // "Se copiaron N archivos al directorio:" + the folder, and a line with the
 // files not copied when there are any.

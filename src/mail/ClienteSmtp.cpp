@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <vmime/platforms/posix/posixHandler.hpp>
-#include <vmime/security/cert/certificateException.hpp>
 #include <vmime/contentDispositionField.hpp>
 #include <vmime/contentTypeField.hpp>
+#include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/security/cert/certificateException.hpp>
 #include <vmime/vmime.hpp>
 
 #include <gnutls/gnutls.h>
@@ -53,9 +53,15 @@ void IniciaVmime()
 class SocketAgrupado : public vmime::net::socket
 {
 public:
-    explicit SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s) : s_(std::move(s)) {}
+    explicit SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s)
+        : s_(std::move(s))
+    {
+    }
 
-    void connect(const vmime::string &direccion, const vmime::port_t puerto) override { s_->connect(direccion, puerto); }
+    void connect(const vmime::string &direccion, const vmime::port_t puerto) override
+    {
+        s_->connect(direccion, puerto);
+    }
     void disconnect() override
     {
         try {
@@ -139,7 +145,9 @@ private:
 class Vigia : public vmime::net::timeoutHandler
 {
 public:
-    Vigia(int esperaMs, std::function<bool()> cancelado) : espera_(esperaMs), cancelado_(std::move(cancelado))
+    Vigia(int esperaMs, std::function<bool()> cancelado)
+        : espera_(esperaMs)
+        , cancelado_(std::move(cancelado))
     {
         resetTimeOut();
     }
@@ -161,7 +169,11 @@ private:
 class FabricaVigia : public vmime::net::timeoutHandlerFactory
 {
 public:
-    FabricaVigia(int esperaMs, std::function<bool()> cancelado) : espera_(esperaMs), cancelado_(std::move(cancelado)) {}
+    FabricaVigia(int esperaMs, std::function<bool()> cancelado)
+        : espera_(esperaMs)
+        , cancelado_(std::move(cancelado))
+    {
+    }
     vmime::shared_ptr<vmime::net::timeoutHandler> create() override
     {
         return vmime::make_shared<Vigia>(espera_, cancelado_);
@@ -179,7 +191,11 @@ private:
 class Verificador : public vmime::security::cert::certificateVerifier
 {
 public:
-    Verificador(QString host, QString ca) : host_(std::move(host)), ca_(std::move(ca)) {}
+    Verificador(QString host, QString ca)
+        : host_(std::move(host))
+        , ca_(std::move(ca))
+    {
+    }
 
     void verify(vmime::shared_ptr<vmime::security::cert::certificateChain> cadena, const vmime::string &) override
     {
@@ -208,7 +224,8 @@ private:
         gnutls_x509_trust_list_add_system_trust(lista, 0, 0);
         if (!ca_.isEmpty()) {
             const QByteArray ruta = QFile::encodeName(ca_);
-            if (gnutls_x509_trust_list_add_trust_file(lista, ruta.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0) <= 0) {
+            if (gnutls_x509_trust_list_add_trust_file(lista, ruta.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
+                <= 0) {
                 libera();
                 return QStringLiteral("No se pudo leer la autoridad de certificación %1.").arg(ca_);
             }
@@ -240,8 +257,10 @@ private:
             return {};
         const QString base = QStringLiteral("Certificado del servidor no válido: ");
         if (estado & GNUTLS_CERT_SIGNER_NOT_FOUND)
-            return base + QStringLiteral("lo emitió una autoridad de certificación desconocida "
-                                         "(si es el servidor de su empresa, indique su autoridad con «ca=» en mail_cfg.txt).");
+            return base
+                   + QStringLiteral(
+                       "lo emitió una autoridad de certificación desconocida "
+                       "(si es el servidor de su empresa, indique su autoridad con «ca=» en mail_cfg.txt).");
         if (estado & GNUTLS_CERT_EXPIRED)
             return base + QStringLiteral("ya venció.");
         if (estado & GNUTLS_CERT_NOT_ACTIVATED)
@@ -266,11 +285,16 @@ private:
 class Autenticador : public vmime::security::sasl::defaultSASLAuthenticator
 {
 public:
-    Autenticador(const CuentaSmtp &c) : usuario_(Utf8(c.usuario)), password_(Utf8(c.password)), modo_(c.autenticacion) {}
+    Autenticador(const CuentaSmtp &c)
+        : usuario_(Utf8(c.usuario))
+        , password_(Utf8(c.password))
+        , modo_(c.autenticacion)
+    {
+    }
 
-    const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> getAcceptableMechanisms(
-        const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> &disponibles,
-        vmime::shared_ptr<vmime::security::sasl::SASLMechanism> sugerido) const override
+    const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>>
+    getAcceptableMechanisms(const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> &disponibles,
+                            vmime::shared_ptr<vmime::security::sasl::SASLMechanism> sugerido) const override
     {
         if (modo_ != AutenticacionSmtp::Default)
             return defaultSASLAuthenticator::getAcceptableMechanisms(disponibles, sugerido);
@@ -343,8 +367,8 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
         hp->ContentDisposition()->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
         vmime::dynamicCast<vmime::contentDispositionField>(hp->ContentDisposition())->setFilename(nombre);
         hp->ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::BASE64));
-        parte->getBody()->setContents(
-            vmime::make_shared<vmime::stringContentHandler>(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
+        parte->getBody()->setContents(vmime::make_shared<vmime::stringContentHandler>(
+            std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
         msg->getBody()->appendPart(parte);
     }
     return msg;
@@ -406,7 +430,11 @@ QStringList ListaDeCorreos(const QString &texto)
     return r;
 }
 
-ErrorSmtp::ErrorSmtp(const QString &motivo) : std::runtime_error(motivo.toStdString()), motivo_(motivo) {}
+ErrorSmtp::ErrorSmtp(const QString &motivo)
+    : std::runtime_error(motivo.toStdString())
+    , motivo_(motivo)
+{
+}
 
 struct ClienteSmtp::Privado
 {
@@ -425,7 +453,9 @@ struct ClienteSmtp::Privado
             return QStringLiteral("Operación cancelada.");
         const QString servidor = QStringLiteral("%1:%2").arg(cuenta.host).arg(cuenta.puerto);
         if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
-            return QStringLiteral("El servidor %1 no respondió en %2 segundos.").arg(servidor).arg(cuenta.esperaMs / 1000.0);
+            return QStringLiteral("El servidor %1 no respondió en %2 segundos.")
+                .arg(servidor)
+                .arg(cuenta.esperaMs / 1000.0);
         if (auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e)) {
             if (c->command() == "STARTTLS")
                 return QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la conexión lo requiere: %2")
@@ -455,7 +485,8 @@ struct ClienteSmtp::Privado
     }
 };
 
-ClienteSmtp::ClienteSmtp(CuentaSmtp cuenta, std::function<bool()> cancelado) : d(std::make_unique<Privado>())
+ClienteSmtp::ClienteSmtp(CuentaSmtp cuenta, std::function<bool()> cancelado)
+    : d(std::make_unique<Privado>())
 {
     IniciaVmime();
     d->cuenta = std::move(cuenta);

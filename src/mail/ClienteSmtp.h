@@ -33,7 +33,7 @@ struct CuentaSmtp
     QString password;  // kept in memory only; never written or logged
     AutenticacionSmtp autenticacion = AutenticacionSmtp::Default;
     TlsSmtp tls = TlsSmtp::No;
-    QString ca;          // extra trusted authority (PEM file); empty for none
+    QString ca;            // extra trusted authority (PEM file); empty for none
     int esperaMs = 30000;  // a server silent for this long ends the operation
 };
 

@@ -2,8 +2,8 @@
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/SacaDatosXML.h"
-#include "pdf/NombresArchivos.h"
 #include "mail/Directorio.h"
+#include "pdf/NombresArchivos.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
 #include "presentation/HtmlRecibo.h"
@@ -31,7 +31,9 @@ class Corrida
 {
 public:
     Corrida(const QStringList &archivos, const OpcionesEnvio &o, const AlAvanzarEnvio &alAvanzar)
-        : archivos_(archivos), o_(o), alAvanzar_(alAvanzar)
+        : archivos_(archivos)
+        , o_(o)
+        , alAvanzar_(alAvanzar)
     {
         r_.bitacora.reserve(archivos.size() * 2 + 16);
     }
@@ -100,7 +102,8 @@ private:
     {
         const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.retrasoMs);
         while (!cancelado()) {
-            const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+            const auto falta =
+                std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
             if (falta.count() <= 0)
                 break;
             QThread::msleep(static_cast<unsigned long>(std::min<qint64>(falta.count(), 20)));
@@ -133,8 +136,7 @@ private:
             try {
                 const Moneda total = TextoAMoneda(datos.Total).value_or(0);
                 TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID,
-                                              c.CarpetaXml + c.NombreJpg,
-                                              SelloCbb(datos.Version, datos.SelloCFD));
+                                              c.CarpetaXml + c.NombreJpg, SelloCbb(datos.Version, datos.SelloCFD));
             } catch (const ErrorCbb &) {
                 // No picture: the message goes without it.
             }
@@ -142,7 +144,8 @@ private:
 
         const QString correo = BuscaEmail(o_.directorio, datos.RFC_Receptor);
         if (correo.isEmpty()) {
-            anota(QStringLiteral("No tenemos el correo de: ") + datos.RFC_Receptor + QStringLiteral(" - ") + datos.Nombre);
+            anota(QStringLiteral("No tenemos el correo de: ") + datos.RFC_Receptor + QStringLiteral(" - ")
+                  + datos.Nombre);
             ++r_.sinCorreo;
             return;
         }

@@ -16,13 +16,13 @@ class Catalogos;
 
 struct OpcionesEnvio
 {
-    bool prueba = false;       // prepare every message, write its HTML beside the XML, send nothing
-    bool incluirHtml = true;   // the receipt page as body; else the name and RFC on two lines
-    bool desglosar = false;    // receipt page broken down by clave
+    bool prueba = false;      // prepare every message, write its HTML beside the XML, send nothing
+    bool incluirHtml = true;  // the receipt page as body; else the name and RFC on two lines
+    bool desglosar = false;   // receipt page broken down by clave
     QString asunto, correoRemitente, nombreRemitente, cc, cco;
-    int retrasoMs = 0;         // pause after each message sent
+    int retrasoMs = 0;  // pause after each message sent
     CuentaSmtp cuenta;
-    QStringList directorio;    // the employee directory's lines
+    QStringList directorio;  // the employee directory's lines
     const Catalogos *catalogos = nullptr;
     // Called when a receipt has no PDF beside it yet: may write it at
     // `rutaPdf` and return true.  Unset: the message goes without PDF.
@@ -47,10 +47,10 @@ using AlAvanzarEnvio = std::function<bool(const AvanceEnvio &)>;
 
 struct ResultadoEnvio
 {
-    int enviados = 0;    // messages sent (prepared, in a test run)
-    int fallidos = 0;    // messages that could not be sent
-    int sinCorreo = 0;   // receipts whose RFC has no address in the directory
-    int ilegibles = 0;   // files that could not be loaded
+    int enviados = 0;   // messages sent (prepared, in a test run)
+    int fallidos = 0;   // messages that could not be sent
+    int sinCorreo = 0;  // receipts whose RFC has no address in the directory
+    int ilegibles = 0;  // files that could not be loaded
     bool cancelado = false;
     QStringList bitacora;  // every log line of the run
 };

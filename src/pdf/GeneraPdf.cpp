@@ -20,11 +20,11 @@
 
 // Only the shared-pointer interface of qpdf is used here.
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <qpdf/Buffer.hh>
 
 #include <algorithm>
 #include <deque>
@@ -55,7 +55,8 @@ QrCanales Canales(const QImage &qr)
                            ? qr
                            : qr.convertToFormat(QImage::Format_RGB32);
     const int ancho = rgb.width(), alto = rgb.height();
-    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8), QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
+    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8),
+                QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
     c.bits.setColorCount(2);
     c.bits.setColor(0, qRgb(255, 255, 255));
     c.bits.setColor(1, qRgb(0, 0, 0));
@@ -249,7 +250,7 @@ struct Preparado
     QString uuid;
     QByteArray qrJpeg;  // the QR picture to write beside the XML (UUID of 36)
     QByteArray pdf;
-    QString motivo;     // ErrorLectura, MalFormado: why, without the path; Detenido: the conversion error
+    QString motivo;  // ErrorLectura, MalFormado: why, without the path; Detenido: the conversion error
 };
 
 struct Entrada

@@ -69,9 +69,9 @@ struct OpcionesLotePdf
 
 struct AvanceLotePdf
 {
-    int procesados = 0;   // entries reached, skipped ones included
+    int procesados = 0;  // entries reached, skipped ones included
     int total = 0;
-    QStringList lineas;   // log lines added since the previous report
+    QStringList lineas;  // log lines added since the previous report
 };
 
 // Called on the run's own thread once per entry, before the entry is
@@ -85,12 +85,12 @@ struct ResultadoLotePdf
     QStringList uuids;      // ListaUUID, as added
     int procesados = 0;
     int juntados = 0;
-    int fallidos = 0;       // unreadable, malformed, unstamped or not converted
-    int existentes = 0;     // "El archivo PDF ya existe. "
+    int fallidos = 0;    // unreadable, malformed, unstamped or not converted
+    int existentes = 0;  // "El archivo PDF ya existe. "
     bool duplicados = false;
     bool cancelado = false;
-    QString unido;          // the merged file, when written
-    QString detenido;       // an amount that is not a number stopped the run
+    QString unido;     // the merged file, when written
+    QString detenido;  // an amount that is not a number stopped the run
     // The boxes to show at the end, in order: "Existen UUIDs duplicados.",
     // then "Se generaron N archivos pdf.", "Archivo con los N PDF juntos: "
     // + CR LF + path, that no PDF was generated, or the merge's error.

@@ -16,10 +16,10 @@
 #include <cmath>
 
 ErrorPdf::ErrorPdf(const QString &ruta, const QString &motivo)
-    : std::runtime_error(QStringLiteral("No se pudo escribir el PDF %1: %2")
-                             .arg(QDir::toNativeSeparators(ruta), motivo)
-                             .toStdString()),
-      ruta_(ruta), motivo_(motivo)
+    : std::runtime_error(
+        QStringLiteral("No se pudo escribir el PDF %1: %2").arg(QDir::toNativeSeparators(ruta), motivo).toStdString())
+    , ruta_(ruta)
+    , motivo_(motivo)
 {
 }
 
@@ -30,7 +30,10 @@ namespace {
 class DocumentoImpresion : public QTextDocument
 {
 public:
-    explicit DocumentoImpresion(const RecursosPdf &recursos) : recursos_(recursos) {}
+    explicit DocumentoImpresion(const RecursosPdf &recursos)
+        : recursos_(recursos)
+    {
+    }
 
 protected:
     QVariant loadResource(int tipo, const QUrl &nombre) override
@@ -72,7 +75,7 @@ QFont FuenteImpresion()
 QString SinAnchosDeCelda(QString html)
 {
     static const QRegularExpression anchoCelda(QStringLiteral("(<td\\b[^>]*?)\\s+width=\"?\\d+%\"?"),
-                                                QRegularExpression::CaseInsensitiveOption);
+                                               QRegularExpression::CaseInsensitiveOption);
     html.replace(anchoCelda, QStringLiteral("\\1"));
     return html;
 }

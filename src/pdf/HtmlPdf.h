@@ -46,8 +46,7 @@ QByteArray HtmlAPdf(const QString &html, const PaginaPdf &pagina = {}, const Rec
 
 // The same written to `arch`, replacing any file there; throws ErrorPdf when
 // it cannot be written (nothing is left at `arch` then).
-void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina = {},
-              const RecursosPdf &recursos = {});
+void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina = {}, const RecursosPdf &recursos = {});
 
 // Number of pages the page would take.
 int PaginasHtml(const QString &html, const PaginaPdf &pagina = {});

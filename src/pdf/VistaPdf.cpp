@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-DocumentoPdf::DocumentoPdf(std::unique_ptr<Poppler::Document> doc) : doc_(std::move(doc)) {}
+DocumentoPdf::DocumentoPdf(std::unique_ptr<Poppler::Document> doc)
+    : doc_(std::move(doc))
+{
+}
 
 DocumentoPdf::~DocumentoPdf() = default;
 

@@ -6,17 +6,25 @@
 namespace {
 
 // Index 0 stands for a zero digit.
-const std::array<const char *, 10> Unidades{"", "Un ", "Dos ", "Tres ", "Cuatro ", "Cinco ",
-                                            "Seis ", "Siete ", "Ocho ", "Nueve "};
-const std::array<const char *, 10> Decenas{"", "Diez ", "Veinte ", "Treinta ", "Cuarenta ", "Cincuenta ",
-                                           "Sesenta ", "Setenta ", "Ochenta ", "Noventa "};
+const std::array<const char *, 10> Unidades{"",       "Un ",   "Dos ",   "Tres ", "Cuatro ",
+                                            "Cinco ", "Seis ", "Siete ", "Ocho ", "Nueve "};
+const std::array<const char *, 10> Decenas{"",           "Diez ",    "Veinte ",  "Treinta ", "Cuarenta ",
+                                           "Cincuenta ", "Sesenta ", "Setenta ", "Ochenta ", "Noventa "};
 // Tens followed by a units digit; "Veinti" takes the units word without a blank.
-const std::array<const char *, 10> DecenasY{"", "", "Veinti", "Treinta y ", "Cuarenta y ", "Cincuenta y ",
-                                            "Sesenta y ", "Setenta y ", "Ochenta y ", "Noventa y "};
-const std::array<const char *, 10> Dieces{"", "Once ", "Doce ", "Trece ", "Catorce ", "Quince ",
-                                          "Dieciseis ", "Diecisiete ", "Dieciocho ", "Diecinueve "};
-const std::array<const char *, 10> Centenas{"", "Ciento ", "Doscientos ", "Trescientos ", "Cuatrocientos ",
-                                            "Quinientos ", "Seiscientos ", "Setecientos ", "Ochocientos ",
+const std::array<const char *, 10> DecenasY{
+    "",           "",           "Veinti",     "Treinta y ", "Cuarenta y ", "Cincuenta y ",
+    "Sesenta y ", "Setenta y ", "Ochenta y ", "Noventa y "};
+const std::array<const char *, 10> Dieces{"",        "Once ",      "Doce ",       "Trece ",     "Catorce ",
+                                          "Quince ", "Dieciseis ", "Diecisiete ", "Dieciocho ", "Diecinueve "};
+const std::array<const char *, 10> Centenas{"",
+                                            "Ciento ",
+                                            "Doscientos ",
+                                            "Trescientos ",
+                                            "Cuatrocientos ",
+                                            "Quinientos ",
+                                            "Seiscientos ",
+                                            "Setecientos ",
+                                            "Ochocientos ",
                                             "Novecientos "};
 
 bool EsDigito(int d)

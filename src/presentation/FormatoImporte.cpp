@@ -7,8 +7,9 @@
 #include <string>
 
 ErrorImporte::ErrorImporte(const QString &campo, const QString &texto)
-    : std::runtime_error(QStringLiteral("Importe no numérico en %1: «%2»").arg(campo, texto).toStdString()),
-      campo_(campo), texto_(texto)
+    : std::runtime_error(QStringLiteral("Importe no numérico en %1: «%2»").arg(campo, texto).toStdString())
+    , campo_(campo)
+    , texto_(texto)
 {
 }
 

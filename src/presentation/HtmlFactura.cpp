@@ -1,8 +1,8 @@
 #include "presentation/HtmlFactura.h"
 
 #include "presentation/EscapaHtml.h"
-#include "presentation/HtmlRecibo_p.h"
 #include "presentation/FormatoImporte.h"
+#include "presentation/HtmlRecibo_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,7 +53,8 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
         const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
         const auto &[valorUnitario, importe] = importes[static_cast<std::size_t>(i)];
         l << QStringLiteral("<tr>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + EscapaHtml(c.Cantidad) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + EscapaHtml(c.Cantidad)
+                 + QStringLiteral("&nbsp;</td>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\">&nbsp;") + EscapaHtml(c.NoIdentificacion)
                  + QStringLiteral("&nbsp;</td>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>") + EscapaHtml(c.Unidad)

@@ -1,8 +1,8 @@
 #include "presentation/HtmlRecibo.h"
 
 #include "presentation/EscapaHtml.h"
-#include "presentation/HtmlRecibo_p.h"
 #include "presentation/FormatoImporte.h"
+#include "presentation/HtmlRecibo_p.h"
 #include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 
@@ -79,23 +79,23 @@ void AnadeTablasOpcionales(const DatosCfdi &datos, QStringList &l)
                             {QStringLiteral("Dias"), QStringLiteral("Tipo"), QString(), QStringLiteral("Descuento")});
         for (std::size_t i = 0; i < n; ++i) {
             const auto &e = datos.Incapacidades[i];
-            AnadeDatosOpcionales(l, {e.DiasIncapacidad, e.TipoIncapacidad, NombreIncapacidad(e.TipoIncapacidad),
-                                     e.ImporteMonetario});
+            AnadeDatosOpcionales(
+                l, {e.DiasIncapacidad, e.TipoIncapacidad, NombreIncapacidad(e.TipoIncapacidad), e.ImporteMonetario});
         }
     }
     if (const std::size_t n = Usadas(datos.HorasExtras, &HoraExtra::Dias)) {
-        AnadeTituloOpcional(l, QStringLiteral("Horas Extras"),
-                            {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"),
-                             QStringLiteral("Importe")});
+        AnadeTituloOpcional(
+            l, QStringLiteral("Horas Extras"),
+            {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"), QStringLiteral("Importe")});
         for (std::size_t i = 0; i < n; ++i) {
             const auto &e = datos.HorasExtras[i];
             AnadeDatosOpcionales(l, {e.Dias, e.TipoHoras, PrefijoHoras(e.TipoHoras) + e.HorasExtra, e.ImportePagado});
         }
     }
     if (const std::size_t n = Usadas(datos.OtrosPagos, &OtroPago::TipoOtroPago)) {
-        AnadeTituloOpcional(l, QStringLiteral("Otros Pagos"),
-                            {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"),
-                             QStringLiteral("Importe")});
+        AnadeTituloOpcional(
+            l, QStringLiteral("Otros Pagos"),
+            {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
         for (std::size_t i = 0; i < n; ++i) {
             const auto &e = datos.OtrosPagos[i];
             AnadeDatosOpcionales(l, {e.TipoOtroPago, e.Clave, e.Concepto, e.Importe});
@@ -142,9 +142,18 @@ void html_recibo::LineasDeConceptos(const DatosCfdi &datos, const ListasConcepto
 
 EncabezadoRecibo EncabezadoRecibo::DelRegistro(const DatosCfdi &d)
 {
-    return EncabezadoRecibo{d.UUID,           d.RFC_Emisor, d.Nombre_Emisor, d.RFC_Receptor, d.Nombre,
-                            d.Fecha_Timbrado, d.Fecha_Pago, d.Fecha_Inicio,  d.Fecha_Fin,
-                            d.Version,        d.RegimenFiscalReceptor,       d.DomicilioFiscalReceptor};
+    return EncabezadoRecibo{d.UUID,
+                            d.RFC_Emisor,
+                            d.Nombre_Emisor,
+                            d.RFC_Receptor,
+                            d.Nombre,
+                            d.Fecha_Timbrado,
+                            d.Fecha_Pago,
+                            d.Fecha_Inicio,
+                            d.Fecha_Fin,
+                            d.Version,
+                            d.RegimenFiscalReceptor,
+                            d.DomicilioFiscalReceptor};
 }
 
 ListasConceptos ListasDeConceptos(const DatosCfdi &d)
@@ -173,18 +182,15 @@ void html_recibo::Cabecera(const EncabezadoRecibo &e, QStringList &l)
 {
     l << QStringLiteral("<html><body>")
       << QStringLiteral("<table border=0 cellspacing=1 cellpading=4 width=95% align=\"center\">")
-      << QStringLiteral("<tr><td>&nbsp;</td></tr>")
-      << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
+      << QStringLiteral("<tr><td>&nbsp;</td></tr>") << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
       << QStringLiteral("<td colspan=1  align=\"right\">UUID:</td>")
       << QStringLiteral("<td colspan=3  align=\"left\"><b>") + Texto(e.UUID) + QStringLiteral("</b></td>")
       << QStringLiteral("<td colspan=2  align=\"right\"><b>") + Texto(e.Fecha_Timbrado) + QStringLiteral("</b></td>")
-      << QStringLiteral("</tr>")
-      << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
+      << QStringLiteral("</tr>") << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
       << QStringLiteral("<td colspan=1  align=\"right\">Emisor:</td>")
       << QStringLiteral("<td colspan=1  align=\"left\">") + Texto(e.RFC_Emisor) + QStringLiteral("</td>")
       << QStringLiteral("<td colspan=4  align=\"left\">") + Texto(e.Nombre_Emisor) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>")
-      << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
+      << QStringLiteral("</tr>") << QStringLiteral("<tr bgcolor=\"#a0b8c8\">")
       << QStringLiteral("<td colspan=1  align=\"right\">Receptor:</td>")
       << QStringLiteral("<td colspan=1  align=\"left\">") + Texto(e.RFC_Receptor) + QStringLiteral("</td>")
       << QStringLiteral("<td colspan=4  align=\"left\">") + Texto(e.Nombre) + QStringLiteral("</td>")
@@ -230,8 +236,9 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
           << QStringLiteral("<td colspan=2 align=right>") + S + QStringLiteral("<b>Deducciones</b></td>")
           << QStringLiteral("<td></td>");
     } else {
-        l << QStringLiteral("<td align=right><b>Percepciones</b></td>") << QStringLiteral("<td align=right>Gravable</td>")
-          << QStringLiteral("<td align=right>Exento</td>") << QStringLiteral("<td align=right><b>Deducciones</b></td>")
+        l << QStringLiteral("<td align=right><b>Percepciones</b></td>")
+          << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>")
+          << QStringLiteral("<td align=right><b>Deducciones</b></td>")
           << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>");
     }
     l << QStringLiteral("</tr>");

@@ -54,10 +54,9 @@ double OtrosPagosValor(const DatosCfdi &datos);
 // come from `catalogos`.
 // Throws ErrorImporte, before appending anything, when Otros_Pagos (or
 // SumaOtrosPagos, when that is used) is not a number.
-void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &encabezado, const Catalogos &catalogos,
-                QStringList &lineas, ListasConceptos *listas = nullptr);
+void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &encabezado, const Catalogos &catalogos, QStringList &lineas,
+                ListasConceptos *listas = nullptr);
 
 // The same with the head texts of the record itself (what the selection
 // refresh passes).
-void HtmlRecibo(DatosCfdi &datos, const Catalogos &catalogos, QStringList &lineas,
-                ListasConceptos *listas = nullptr);
+void HtmlRecibo(DatosCfdi &datos, const Catalogos &catalogos, QStringList &lineas, ListasConceptos *listas = nullptr);

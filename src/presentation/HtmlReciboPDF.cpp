@@ -34,8 +34,8 @@ const QString Abre = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 
 const QString S34 = QStringLiteral("&nbsp;").repeated(34);
 const QString Vacia = QStringLiteral("<tr><td></td></tr>");
 const QString Separa = QStringLiteral("<tr></tr><tr></tr>");
-const QString Representacion =
-    QStringLiteral("<td colspan=6 bgcolor=\"#e2e9ee\"><b>ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA DE UN CFDI</b></td>");
+const QString Representacion = QStringLiteral(
+    "<td colspan=6 bgcolor=\"#e2e9ee\"><b>ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA DE UN CFDI</b></td>");
 const QString PieTexto = QStringLiteral("<td colspan=2 align=right><font size=1>Impreso con Vexilo XML Tolvek.</td>");
 
 QString CeldaE(double importe)
@@ -89,8 +89,8 @@ void Certificacion(QStringList &l, const DatosCfdi &d, const QString &etiquetaFo
         {QStringLiteral("<td align=right><b>Fecha y hora de certificaci&oacute;n: </b></td>"), d.Fecha_Timbrado},
     };
     for (const auto &[etiqueta, valor] : filas)
-        l << QStringLiteral("<tr>") << etiqueta << QStringLiteral("<td align=left>") + Texto(valor) + QStringLiteral("</td>")
-          << QStringLiteral("</tr>");
+        l << QStringLiteral("<tr>") << etiqueta
+          << QStringLiteral("<td align=left>") + Texto(valor) + QStringLiteral("</td>") << QStringLiteral("</tr>");
     l << QStringLiteral("<tr>")
       << QStringLiteral("<td align=right><b>Expedido en: </b></td><td align=left>") + Texto(d.LugarExpedicion)
              + QStringLiteral("</td>")
@@ -99,7 +99,8 @@ void Certificacion(QStringList &l, const DatosCfdi &d, const QString &etiquetaFo
 
 QString ImagenQr(const QString &rutaQR)
 {
-    return QStringLiteral("<td><img src=\"") + EscapaHtml(rutaQR) + QStringLiteral("\" width=\"120\" height=\"120\"></td>");
+    return QStringLiteral("<td><img src=\"") + EscapaHtml(rutaQR)
+           + QStringLiteral("\" width=\"120\" height=\"120\"></td>");
 }
 
 }  // namespace
@@ -126,8 +127,8 @@ OpcionesPdf OpcionesPdf::DeConfig(const ConfigPdf &c)
 
 EntradaImpresion EntradaImpresion::DelRegistro(const DatosCfdi &d, const QString &rutaQR, const QString &cadenaTFD)
 {
-    return EntradaImpresion{d.UUID, d.Fecha_Pago, d.Fecha_Inicio, d.Fecha_Fin, d.FechaInicioRelLaboral, rutaQR,
-                            cadenaTFD};
+    return EntradaImpresion{d.UUID, d.Fecha_Pago, d.Fecha_Inicio, d.Fecha_Fin, d.FechaInicioRelLaboral,
+                            rutaQR, cadenaTFD};
 }
 
 QString PartirTexto(const QString &texto, int n)
@@ -164,8 +165,8 @@ QString PartirTexto(const QString &texto, int n)
 QString NombrePeriodicidad(const QString &codigo)
 {
     static const std::pair<const char *, const char *> nombres[] = {
-        {"01", "Diario"},   {"02", "Semanal"},   {"03", "Catorcenal"},  {"04", "Quincenal"},    {"05", "Mensual"},
-        {"06", "Bimestral"}, {"07", "Unidad_obra"}, {"08", "Comision"}, {"09", "Precio_alzado"}};
+        {"01", "Diario"},    {"02", "Semanal"},     {"03", "Catorcenal"}, {"04", "Quincenal"},    {"05", "Mensual"},
+        {"06", "Bimestral"}, {"07", "Unidad_obra"}, {"08", "Comision"},   {"09", "Precio_alzado"}};
     for (const auto &[clave, nombre] : nombres)
         if (codigo == QLatin1String(clave))
             return QLatin1String(nombre);
@@ -289,7 +290,8 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
     l << Separa << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Percepciones:&nbsp;</td>")
       << CeldaE(datos.TotalPercepcionesGravado) << CeldaE(datos.TotalPercepcionesExento);
     if (v33) {
-        l << QStringLiteral("<td colspan=2 align=right>Deducciones:&nbsp;</td>") << CeldaE(datos.TotalDeduccionesGravado);
+        l << QStringLiteral("<td colspan=2 align=right>Deducciones:&nbsp;</td>")
+          << CeldaE(datos.TotalDeduccionesGravado);
     } else {
         l << QStringLiteral("<td align=right>Deducciones:&nbsp;</td>") << CeldaE(datos.TotalDeduccionesGravado)
           << CeldaE(datos.TotalDeduccionesExento);
@@ -373,7 +375,8 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
         std::vector<QStringList> f;
         for (std::size_t i = 0, n = Usadas(datos.Incapacidades, &Incapacidad::DiasIncapacidad); i < n; ++i) {
             const auto &x = datos.Incapacidades[i];
-            f.push_back({x.DiasIncapacidad, x.TipoIncapacidad, NombreIncapacidad(x.TipoIncapacidad), x.ImporteMonetario});
+            f.push_back(
+                {x.DiasIncapacidad, x.TipoIncapacidad, NombreIncapacidad(x.TipoIncapacidad), x.ImporteMonetario});
         }
         TablaOpcional(l, QStringLiteral("Incapacidades"),
                       {QStringLiteral("Dias"), QStringLiteral("Tipo"), QString(), QStringLiteral("Descuento")}, f);
@@ -384,9 +387,9 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
             const auto &x = datos.HorasExtras[i];
             f.push_back({x.Dias, x.TipoHoras, PrefijoHoras(x.TipoHoras) + x.HorasExtra, x.ImportePagado});
         }
-        TablaOpcional(l, QStringLiteral("Horas Extras"),
-                      {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"), QStringLiteral("Importe")},
-                      f);
+        TablaOpcional(
+            l, QStringLiteral("Horas Extras"),
+            {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"), QStringLiteral("Importe")}, f);
     }
     if (O) {
         std::vector<QStringList> f;
@@ -394,10 +397,10 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
             const auto &x = datos.OtrosPagos[i];
             f.push_back({x.TipoOtroPago, x.Clave, x.Concepto, x.Importe});
         }
-        TablaOpcional(l, QStringLiteral("Otros Pagos"),
-                      {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"),
-                       QStringLiteral("Importe")},
-                      f);
+        TablaOpcional(
+            l, QStringLiteral("Otros Pagos"),
+            {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"), QStringLiteral("Importe")},
+            f);
     }
     if (I || H || O || Opt)
         l << QStringLiteral("</table></td>");
@@ -420,8 +423,8 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
     };
     for (const auto &[encabezado, texto, ancho] : bloques) {
         l << Abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
-          << QStringLiteral("<tr>") << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho)
-                 + QStringLiteral("</td>")
+          << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
           << QStringLiteral("</tr>") << QStringLiteral("</table>");
     }
 
@@ -485,10 +488,12 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
         const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
         const auto &[valorUnitario, importe] = importes[static_cast<std::size_t>(i)];
         l << QStringLiteral("<tr>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + EscapaHtml(c.Cantidad) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + EscapaHtml(c.Cantidad)
+                 + QStringLiteral("&nbsp;</td>")
           << QStringLiteral("<td bgcolor=\"#e2e9ee\">&nbsp;") + EscapaHtml(c.NoIdentificacion)
                  + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=center>") + EscapaHtml(c.Unidad) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=center>") + EscapaHtml(c.Unidad)
+                 + QStringLiteral("&nbsp;</td>")
           << QStringLiteral("<td bgcolor=\"#e2e9ee\">") + EscapaHtml(c.Descripcion) + QStringLiteral("&nbsp;</td>")
           << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + FormatoImporte(valorUnitario)
                  + QStringLiteral("&nbsp;</td>")

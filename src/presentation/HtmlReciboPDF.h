@@ -35,8 +35,7 @@ struct EntradaImpresion
     QString CadenaOriginalTFD;
 
     // The dates and UUID of `datos` with the given image path and string.
-    static EntradaImpresion DelRegistro(const DatosCfdi &datos, const QString &rutaQR,
-                                        const QString &cadenaTFD);
+    static EntradaImpresion DelRegistro(const DatosCfdi &datos, const QString &rutaQR, const QString &cadenaTFD);
 };
 
 // Cuts `texto` into at most five pieces of `n` characters (the fifth takes

@@ -124,7 +124,10 @@ struct OrdenDelArchivo
 class Constructor
 {
 public:
-    explicit Constructor(const OrdenDelArchivo &orden) : orden_(orden) {}
+    explicit Constructor(const OrdenDelArchivo &orden)
+        : orden_(orden)
+    {
+    }
 
     Atributos atributos(const NodoXml &n)
     {

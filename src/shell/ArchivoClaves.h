@@ -11,7 +11,10 @@ class ArchivoClaves
 {
 public:
     ArchivoClaves() = default;
-    explicit ArchivoClaves(QStringList lineas) : lineas_(std::move(lineas)) {}
+    explicit ArchivoClaves(QStringList lineas)
+        : lineas_(std::move(lineas))
+    {
+    }
 
     bool carga(const QString &ruta);
     bool guarda(const QString &ruta, QString *error = nullptr) const;

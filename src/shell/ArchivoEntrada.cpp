@@ -78,15 +78,19 @@ QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
     const Descriptor d{::open(BytesDeRuta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (d.fd < 0)
         throw ErrorEntrada(MotivoErrno(errno));
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(d.fd, &st) != 0)
         throw ErrorEntrada(MotivoErrno(errno));
     if (S_ISDIR(st.st_mode))
         throw ErrorEntrada(QStringLiteral("es una carpeta, no un archivo"));
     if (!S_ISREG(st.st_mode))
-        throw ErrorEntrada(QStringLiteral("no es un archivo común (es un dispositivo, una tubería o un socket); no se lee"));
+        throw ErrorEntrada(
+            QStringLiteral("no es un archivo común (es un dispositivo, una tubería o un socket); no se lee"));
     if (st.st_size > limite)
-        throw ErrorEntrada(QStringLiteral("el archivo mide %1 MiB, más de los %2 MiB que se leen").arg(megas(st.st_size), megas(limite)));
+        throw ErrorEntrada(QStringLiteral("el archivo mide %1 MiB, más de los %2 MiB que se leen")
+                               .arg(megas(st.st_size), megas(limite)));
     QByteArray datos;
     datos.resize(qsizetype(st.st_size));
     qint64 leido = 0;

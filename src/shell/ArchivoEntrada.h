@@ -24,7 +24,10 @@ inline constexpr qint64 LimiteEntrada = qint64(64) << 20;
 class ErrorEntrada : public ErrorMotivo
 {
 public:
-    explicit ErrorEntrada(const QString &motivo) : ErrorMotivo(QString(), motivo) {}
+    explicit ErrorEntrada(const QString &motivo)
+        : ErrorMotivo(QString(), motivo)
+    {
+    }
 };
 
 // What an errno of opening or reading a file means, in Spanish, for a clerk

@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ErrorSalida::ErrorSalida(const QString &motivo) : std::runtime_error(motivo.toStdString())
+ErrorSalida::ErrorSalida(const QString &motivo)
+    : std::runtime_error(motivo.toStdString())
 {
 }
 
@@ -86,12 +87,15 @@ void ArchivoSalida::falla(const QString &detalle)
     throw ErrorSalida(Motivo(destino_, detalle));
 }
 
-ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
+ArchivoSalida::ArchivoSalida(const QString &destino)
+    : destino_(destino)
 {
     if (destino.isEmpty())
         throw ErrorSalida(QStringLiteral("No se indicó el archivo de salida."));
     std::string ruta = BytesDeRuta(destino).toStdString();
-    struct stat st{};
+    struct stat st
+    {
+    };
     bool existe = false;
     for (int enlaces = 0;; ++enlaces) {
         if (::lstat(ruta.c_str(), &st) != 0) {
@@ -123,7 +127,8 @@ ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
 
     // Beside the target, so that the final rename stays on one file system.
     const std::string temporal = carpetaDe(ruta) + "/." + nombreDe(ruta) + '.'
-        + QByteArray::number(QRandomGenerator::global()->generate64(), 16).toStdString() + ".tmp";
+                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16).toStdString()
+                                 + ".tmp";
     fd_ = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0)
         falla(TextoError(errno));
@@ -132,7 +137,9 @@ ArchivoSalida::ArchivoSalida(const QString &destino) : destino_(destino)
         modo_ = unsigned(st.st_mode) & 07777u;
     } else {
         // The kernel has applied the umask to the new file: that is the mode.
-        struct stat nuevo{};
+        struct stat nuevo
+        {
+        };
         modo_ = ::fstat(fd_, &nuevo) == 0 ? unsigned(nuevo.st_mode) & 07777u : 0644u;
     }
 }

@@ -17,11 +17,11 @@ struct ConfigPdf
 {
     bool regimen = false, formapago = false, metodopago = false, cantidad_con_letra = false;
     bool sbase = false, sdi = false, fecini = false;
-    QString nombre, calle, rfc;            // written only when not empty
-    QString logo;                          // LogoArchivo
+    QString nombre, calle, rfc;  // written only when not empty
+    QString logo;                // LogoArchivo
     QString altura = QStringLiteral("100"), ancho = QStringLiteral("100");
-    int alinear = 1;                       // 0 left, 1 center, 2 right
-    QString LogoAlinea() const;            // "left", "center" or "right"
+    int alinear = 1;             // 0 left, 1 center, 2 right
+    QString LogoAlinea() const;  // "left", "center" or "right"
 };
 
 // Each returns false, leaving `c` untouched, when the file does not exist.

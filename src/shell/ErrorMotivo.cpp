@@ -10,7 +10,9 @@ QString Une(const QString &ruta, const QString &motivo)
 }  // namespace
 
 ErrorMotivo::ErrorMotivo(const QString &ruta, const QString &motivo)
-    : std::runtime_error(Une(ruta, motivo).toStdString()), ruta_(ruta), motivo_(motivo)
+    : std::runtime_error(Une(ruta, motivo).toStdString())
+    , ruta_(ruta)
+    , motivo_(motivo)
 {
 }
 

@@ -45,8 +45,8 @@ struct FilaRelacionada
 
 struct ResultadoRelacionados
 {
-    int referidos = 0;        // rows whose related CFDI is another row's UUID
-    QStringList excluir;      // the files of the rows so named, in row order, once each
+    int referidos = 0;    // rows whose related CFDI is another row's UUID
+    QStringList excluir;  // the files of the rows so named, in row order, once each
 };
 
 // Finds the receipts that another row names as its related CFDI (UUIDs

@@ -25,7 +25,10 @@ constexpr int PrimeraFila = 2;  // data row k is sheet row k + 2, k from 1
 // A text cell's bytes, made on the reading threads.
 struct Texto
 {
-    Texto(const QString &t) : utf8(LibroXlsx::Utf8(t)) {}
+    Texto(const QString &t)
+        : utf8(LibroXlsx::Utf8(t))
+    {
+    }
     QByteArray utf8;
 };
 
@@ -84,14 +87,15 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
     // The workbook keeps its lower-case prefix (the screen's is upper-case)
     // so that new exports match the ones users already hold.
     c.emplace_back(Texto(QLatin1Char('c') + d.NumCertificado));
-    for (const QString *t : {&d.NumEmpleado, &d.CURP, &d.Fecha_Pago, &d.Fecha_Inicio, &d.Fecha_Fin,
-                             &d.Dias_pagados, &d.Periodicidad, &d.Nombre})
+    for (const QString *t : {&d.NumEmpleado, &d.CURP, &d.Fecha_Pago, &d.Fecha_Inicio, &d.Fecha_Fin, &d.Dias_pagados,
+                             &d.Periodicidad, &d.Nombre})
         c.emplace_back(Texto(*t));
     // Totals: an absent total is a zero total.  One that is not a number
     // leaves only its own cell empty rather than the rest of the row.
-    const std::pair<const QString *, const char *> totales[] = {
-        {&d.Tot_Per_Gr, "Tot_Per_Gr"}, {&d.Tot_Per_Ex, "Tot_Per_Ex"},
-        {&d.Tot_Ded_Gr, "Tot_Ded_Gr"}, {&d.Tot_Ded_Ex, "Tot_Ded_Ex"}};
+    const std::pair<const QString *, const char *> totales[] = {{&d.Tot_Per_Gr, "Tot_Per_Gr"},
+                                                                {&d.Tot_Per_Ex, "Tot_Per_Ex"},
+                                                                {&d.Tot_Ded_Gr, "Tot_Ded_Gr"},
+                                                                {&d.Tot_Ded_Ex, "Tot_Ded_Ex"}};
     for (const auto &[t, nombre] : totales) {
         if (t->trimmed().isEmpty()) {
             c.emplace_back(0.0);
@@ -102,15 +106,15 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
         }
     }
     // Voucher amounts: an empty one (no taxes withheld) stays an empty cell.
-    for (const QString *t : {&d.Subtotal, &d.Descuento, &d.Total, &d.Impuestos_Transladados,
-                             &d.Impuestos_Retenidos, &d.Otros_Pagos})
+    for (const QString *t :
+         {&d.Subtotal, &d.Descuento, &d.Total, &d.Impuestos_Transladados, &d.Impuestos_Retenidos, &d.Otros_Pagos})
         c.push_back(celdaNumero(*t));
     c.emplace_back(Texto(d.Version));
     c.emplace_back(Texto(RfcLabora(d)));
-    for (const QString *t : {&d.CFDI_Relacionado, &d.Depto, &d.Puesto, &d.RiesgoPuesto, &d.SalarioBaseCotApor,
-                             &d.SalarioDiarioIntegrado, &d.ClaveEntFed, &d.NumeroSeguridadSocial,
-                             &d.FechaInicioRelLaboral, &d.TipoContrato, &d.Sindicalizado, &d.TipoJornada,
-                             &d.RegistroPatronal})
+    for (const QString *t :
+         {&d.CFDI_Relacionado, &d.Depto, &d.Puesto, &d.RiesgoPuesto, &d.SalarioBaseCotApor, &d.SalarioDiarioIntegrado,
+          &d.ClaveEntFed, &d.NumeroSeguridadSocial, &d.FechaInicioRelLaboral, &d.TipoContrato, &d.Sindicalizado,
+          &d.TipoJornada, &d.RegistroPatronal})
         c.emplace_back(Texto(*t));
     if (!porTipo.vacias()) {
         for (double v : ImportesPorTipo(porTipo, d))
@@ -199,7 +203,9 @@ void celdasExpandidaXlsx(CeldasXlsx &celdas, const DatosCfdi &d, const DetalleEx
 class Hojas
 {
 public:
-    Hojas(LibroXlsx &libro, std::function<void(LibroXlsx &)> inicia) : libro_(libro), inicia_(std::move(inicia))
+    Hojas(LibroXlsx &libro, std::function<void(LibroXlsx &)> inicia)
+        : libro_(libro)
+        , inicia_(std::move(inicia))
     {
         inicia_(libro_);
     }
@@ -231,20 +237,44 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo)
     for (int c = 0; c < int(std::size(anchos)); ++c)
         libro.ancho(c, anchos[c]);
     static const QStringList encabezados = {
-        QStringLiteral("UUID"), QStringLiteral("Fecha Timbrado"), QStringLiteral("RFC Emisor"),
-        QStringLiteral("RFC Receptor"), QStringLiteral("Fecha XML"), QStringLiteral("NumCertificado"),
-        QStringLiteral("NumEmpleado"), QStringLiteral("CURP"), QStringLiteral("Fecha Pago"),
-        QStringLiteral("Fecha Inicio"), QStringLiteral("Fecha Fin"), QStringLiteral("Dias Pagados"),
-        QStringLiteral("Periodicidad"), QStringLiteral("Nombre"), QStringLiteral("Tot Per Gr"),
-        QStringLiteral("Tot Per Ex"), QStringLiteral("Tot Ded Gr"), QStringLiteral("Tot Ded Ex"),
-        QStringLiteral("SubTotal"), QStringLiteral("Descuento"), QStringLiteral("Total"),
-        QStringLiteral("Impuestos Transladados"), QStringLiteral("Impuestos Retenidos"),
-        QStringLiteral("Otros Pagos"), QStringLiteral("Version"), QStringLiteral("RFC Labora"),
-        QStringLiteral("CFDI Relacionado"), QStringLiteral("Departamento"), QStringLiteral("Puesto"),
-        QStringLiteral("RiesgoPuesto"), QStringLiteral("SalarioBaseCotApor"),
-        QStringLiteral("SalarioDiarioIntegrado"), QStringLiteral("ClaveFedEnt"),
-        QStringLiteral("NumeroSeguridadSocial"), QStringLiteral("FechaInicioRelLaboral"),
-        QStringLiteral("TipoContrato"), QStringLiteral("Sindicalizado"), QStringLiteral("TipoJornada"),
+        QStringLiteral("UUID"),
+        QStringLiteral("Fecha Timbrado"),
+        QStringLiteral("RFC Emisor"),
+        QStringLiteral("RFC Receptor"),
+        QStringLiteral("Fecha XML"),
+        QStringLiteral("NumCertificado"),
+        QStringLiteral("NumEmpleado"),
+        QStringLiteral("CURP"),
+        QStringLiteral("Fecha Pago"),
+        QStringLiteral("Fecha Inicio"),
+        QStringLiteral("Fecha Fin"),
+        QStringLiteral("Dias Pagados"),
+        QStringLiteral("Periodicidad"),
+        QStringLiteral("Nombre"),
+        QStringLiteral("Tot Per Gr"),
+        QStringLiteral("Tot Per Ex"),
+        QStringLiteral("Tot Ded Gr"),
+        QStringLiteral("Tot Ded Ex"),
+        QStringLiteral("SubTotal"),
+        QStringLiteral("Descuento"),
+        QStringLiteral("Total"),
+        QStringLiteral("Impuestos Transladados"),
+        QStringLiteral("Impuestos Retenidos"),
+        QStringLiteral("Otros Pagos"),
+        QStringLiteral("Version"),
+        QStringLiteral("RFC Labora"),
+        QStringLiteral("CFDI Relacionado"),
+        QStringLiteral("Departamento"),
+        QStringLiteral("Puesto"),
+        QStringLiteral("RiesgoPuesto"),
+        QStringLiteral("SalarioBaseCotApor"),
+        QStringLiteral("SalarioDiarioIntegrado"),
+        QStringLiteral("ClaveFedEnt"),
+        QStringLiteral("NumeroSeguridadSocial"),
+        QStringLiteral("FechaInicioRelLaboral"),
+        QStringLiteral("TipoContrato"),
+        QStringLiteral("Sindicalizado"),
+        QStringLiteral("TipoJornada"),
         QStringLiteral("RegistroPatronal"),
     };
     const QStringList todos = encabezados + porTipo.encabezados;
@@ -261,12 +291,24 @@ void Inicia123(LibroXlsx &libro)
         libro.ancho(c, anchos[c], importe ? rojo : nullptr);
     }
     static const QStringList encabezados = {
-        QStringLiteral("RFC_Emisor"), QStringLiteral("RFC_Receptor"), QStringLiteral("NumEmpleado"),
-        QStringLiteral("Empleado"), QStringLiteral("Concepto"), QStringLiteral("Clave"),
-        QStringLiteral("Tipo"), QStringLiteral("Per_Gra"), QStringLiteral("Per_Exe"),
-        QStringLiteral("Ded_Gra"), QStringLiteral("Ded_Exe"), QStringLiteral("Fecha_Pago"),
-        QStringLiteral("Fecha_Inicio"), QStringLiteral("Fecha_Fin"), QStringLiteral("OP Tipo"),
-        QStringLiteral("OP Clave"), QStringLiteral("OP Concepto"), QStringLiteral("Op Importe"),
+        QStringLiteral("RFC_Emisor"),
+        QStringLiteral("RFC_Receptor"),
+        QStringLiteral("NumEmpleado"),
+        QStringLiteral("Empleado"),
+        QStringLiteral("Concepto"),
+        QStringLiteral("Clave"),
+        QStringLiteral("Tipo"),
+        QStringLiteral("Per_Gra"),
+        QStringLiteral("Per_Exe"),
+        QStringLiteral("Ded_Gra"),
+        QStringLiteral("Ded_Exe"),
+        QStringLiteral("Fecha_Pago"),
+        QStringLiteral("Fecha_Inicio"),
+        QStringLiteral("Fecha_Fin"),
+        QStringLiteral("OP Tipo"),
+        QStringLiteral("OP Clave"),
+        QStringLiteral("OP Concepto"),
+        QStringLiteral("Op Importe"),
         QStringLiteral("CFDI_Relacionado"),
     };
     for (int c = 0; c < encabezados.size(); ++c)
@@ -361,8 +403,8 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
 
 void TxtResumen::agrega(const QStringList &f)
 {
-    texto_ += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',')
-        + f.value(4) + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
+    texto_ += f.value(7) + QLatin1Char(',') + f.value(1) + QLatin1Char(',') + f.value(3) + QLatin1Char(',') + f.value(4)
+              + QLatin1Char(',') + f.value(9) + QStringLiteral("\r\n");
     ++filas_;
 }
 

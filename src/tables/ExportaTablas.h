@@ -22,13 +22,13 @@ QString NombreHojaXlsx();
 
 struct ResultadoExportacion
 {
-    bool ok = false;          // the file was written whole
-    bool cancelado = false;   // stopped by the callback; nothing written
-    QString ruta;             // the destination
-    QString error;            // Spanish reason when neither ok nor cancelled
-    qint64 filas = 0;         // data rows written (row numbers used)
-    QStringList avisos;       // "ruta: motivo" of files left out or rows left empty
-    QStringList errores;      // concepts lacking an attribute (expanded workbook)
+    bool ok = false;         // the file was written whole
+    bool cancelado = false;  // stopped by the callback; nothing written
+    QString ruta;            // the destination
+    QString error;           // Spanish reason when neither ok nor cancelled
+    qint64 filas = 0;        // data rows written (row numbers used)
+    QStringList avisos;      // "ruta: motivo" of files left out or rows left empty
+    QStringList errores;     // concepts lacking an attribute (expanded workbook)
 };
 
 // Sheet set-up of the summary workbook: widths of columns 0 to 29, the 39
@@ -77,4 +77,3 @@ private:
 QByteArray TextoTxt(const std::vector<QStringList> &filas);
 ResultadoExportacion ExportaTxt(const std::vector<QStringList> &filas, const QString &salida);
 ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida);
-

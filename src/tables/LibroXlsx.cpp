@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-ErrorXlsx::ErrorXlsx(const QString &motivo) : std::runtime_error(motivo.toStdString())
+ErrorXlsx::ErrorXlsx(const QString &motivo)
+    : std::runtime_error(motivo.toStdString())
 {
 }
 
@@ -148,8 +149,8 @@ void ponNumero(std::string &s, double valor)
 // Built-in formats keep their own number; others are numbered from 164.
 int formatoIntegrado(const std::string &f)
 {
-    static const std::map<std::string, int> integrados = {
-        {"General", 0}, {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}, {"0%", 9}, {"0.00%", 10}};
+    static const std::map<std::string, int> integrados = {{"General", 0},  {"0", 1},  {"0.00", 2},  {"#,##0", 3},
+                                                          {"#,##0.00", 4}, {"0%", 9}, {"0.00%", 10}};
     const auto it = integrados.find(f);
     return it == integrados.end() ? -1 : it->second;
 }
@@ -180,7 +181,7 @@ struct LibroXlsx::Estado
     std::map<int, Columna> columnas;
     std::vector<int> estiloColumna;
     bool datosIniciados = false;
-    int fila = -1;            // open <row>, -1 when none
+    int fila = -1;             // open <row>, -1 when none
     int columnaSiguiente = 0;  // the first column a further cell of the row may take
     std::string pendiente;
 
@@ -207,7 +208,9 @@ struct LibroXlsx::Estado
     throw ErrorXlsx(noSePudo(ruta_, detalle));
 }
 
-LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja) : ruta_(ruta), e_(std::make_unique<Estado>())
+LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
+    : ruta_(ruta)
+    , e_(std::make_unique<Estado>())
 {
     try {
         e_->salida = std::make_unique<ArchivoSalida>(ruta);
@@ -221,10 +224,8 @@ LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja) : ruta_(rut
     // The parts that describe the sheets are made once the sheets are
     // written, and go after them.
     const std::pair<const char *, std::string (Estado::*)() const> partes[] = {
-        {"[Content_Types].xml", &Estado::tipos},
-        {"_rels/.rels", nullptr},
-        {"xl/workbook.xml", &Estado::libro},
-        {"xl/_rels/workbook.xml.rels", &Estado::relaciones},
+        {"[Content_Types].xml", &Estado::tipos}, {"_rels/.rels", nullptr},
+        {"xl/workbook.xml", &Estado::libro},     {"xl/_rels/workbook.xml.rels", &Estado::relaciones},
         {"xl/styles.xml", &Estado::estilos},
     };
     for (const auto &[nombre, hace] : partes) {
@@ -373,9 +374,9 @@ void LibroXlsx::abreCelda(int fila, int columna)
 void LibroXlsx::posiciona(int fila, int columna, const FormatoXlsx *formato)
 {
     abreCelda(fila, columna);
-    const int estilo = formato ? formato->estilo
-        : size_t(columna) < e_->estiloColumna.size() ? e_->estiloColumna[size_t(columna)]
-                                                     : 0;
+    const int estilo = formato                                      ? formato->estilo
+                       : size_t(columna) < e_->estiloColumna.size() ? e_->estiloColumna[size_t(columna)]
+                                                                    : 0;
     if (estilo) {
         e_->pendiente += " s=\"";
         ponEntero(e_->pendiente, estilo);
@@ -542,7 +543,7 @@ std::string LibroXlsx::Estado::tipos() const
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
     for (size_t i = 1; i <= hojas.size(); ++i) {
         tipos += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i)
-            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+                 + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     }
     tipos += "</Types>";
     return tipos;
@@ -574,13 +575,13 @@ std::string LibroXlsx::Estado::relaciones() const
     for (size_t i = 1; i <= n; ++i) {
         const std::string id = std::to_string(i);
         relaciones += "<Relationship Id=\"rId" + id
-            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-              "Target=\"worksheets/sheet"
-            + id + ".xml\"/>";
+                      + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                        "Target=\"worksheets/sheet"
+                      + id + ".xml\"/>";
     }
     relaciones += "<Relationship Id=\"rId" + std::to_string(n + 1)
-        + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-          "Target=\"styles.xml\"/></Relationships>";
+                  + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                    "Target=\"styles.xml\"/></Relationships>";
     return relaciones;
 }
 
@@ -610,11 +611,12 @@ std::string LibroXlsx::Estado::estilos() const
                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
-    estilos += "<cellXfs count=\"" + std::to_string(numeros.size() + 1) + "\">"
-               "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    estilos += "<cellXfs count=\"" + std::to_string(numeros.size() + 1)
+               + "\">"
+                 "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
     for (int id : numeros) {
         estilos += "<xf numFmtId=\"" + std::to_string(id)
-            + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+                   + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
     }
     estilos += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
                "</styleSheet>";

@@ -22,7 +22,11 @@ constexpr qsizetype Tramo = 16;
 // The record and document of one reading thread.
 struct Lector
 {
-    explicit Lector(bool desglosar) : datos(std::make_unique<DatosCfdi>()) { datos->Desglosar = desglosar; }
+    explicit Lector(bool desglosar)
+        : datos(std::make_unique<DatosCfdi>())
+    {
+        datos->Desglosar = desglosar;
+    }
     XML1 doc;
     std::unique_ptr<DatosCfdi> datos;  // large: kept off the stack
 };
@@ -61,8 +65,8 @@ QString Motivo(const std::exception &e, const QString &ruta)
     return QStringLiteral("%1: %2").arg(ruta, QString::fromUtf8(e.what()));
 }
 
-Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta,
-                    const std::function<void(DatosCfdi &)> &prepara, QString &motivo)
+Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std::function<void(DatosCfdi &)> &prepara,
+                    QString &motivo)
 {
     try {
         doc.cargaArchivo(ruta);
@@ -81,7 +85,8 @@ Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta,
         // A concept the reader could not take is the same fault as one the
         // expanded table cannot lay out: the user hears of it either way.
         const QString &nodo = e.nodo();
-        const bool concepto = nodo == QLatin1String("nomina12:Percepcion") || nodo == QLatin1String("nomina12:Deduccion")
+        const bool concepto =
+            nodo == QLatin1String("nomina12:Percepcion") || nodo == QLatin1String("nomina12:Deduccion")
             || nodo == QLatin1String("nomina:Percepcion") || nodo == QLatin1String("nomina:Deduccion");
         return concepto ? Estado::Incompleto : Estado::NoLee;
     } catch (const std::exception &e) {
@@ -104,7 +109,9 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
     if (n == 0)
         return Fin::Completo;
     // libxml2 must be set up once before threads parse side by side.
-    { XML1 preparacion; }
+    {
+        XML1 preparacion;
+    }
 
     Fin fin = Fin::Completo;
     auto sigue = [&](qsizetype i) {
@@ -128,9 +135,9 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
     const qsizetype capacidad = plan.capacidad;
     std::mutex m;
     std::condition_variable hayLugar, hayListo;
-    qsizetype siguiente = 0;   // first file not yet claimed
-    qsizetype liberados = 0;   // files whose slots are free again
-    qsizetype esperado = -1;   // the file the consumer is waiting for, if any
+    qsizetype siguiente = 0;  // first file not yet claimed
+    qsizetype liberados = 0;  // files whose slots are free again
+    qsizetype esperado = -1;  // the file the consumer is waiting for, if any
     int trabajadoresEsperando = 0;
     bool detener = false;
     std::vector<char> listo(static_cast<size_t>(capacidad), 0);

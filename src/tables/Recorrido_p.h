@@ -71,8 +71,8 @@ Plan Planea(qsizetype archivos, int hilos);
 
 // Loads `ruta` into `doc` and reads it into `datos` (after `prepara`).  When
 // Leido, `doc` stays loaded for the product and the caller frees it.
-Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta,
-                    const std::function<void(DatosCfdi &)> &prepara, QString &motivo);
+Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std::function<void(DatosCfdi &)> &prepara,
+                    QString &motivo);
 
 // The reason given for a file when `e` stopped its reading: the message
 // alone when it names the file already, otherwise "ruta: message".

@@ -153,7 +153,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     std::sort(uuids.begin(), uuids.end());
     otrosUuids.sort(Qt::CaseSensitive);
     r.hayDuplicados = std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end()
-        || std::adjacent_find(otrosUuids.begin(), otrosUuids.end()) != otrosUuids.end();
+                      || std::adjacent_find(otrosUuids.begin(), otrosUuids.end()) != otrosUuids.end();
 
     // The record keeps the last file's own fields (its version chooses the
     // receipt's layout); it is read again rather than kept from the threads.

@@ -32,8 +32,8 @@ struct ResultadoSuma
     // The entries with a non-zero total, as the per-type columns list them.
     ListasConceptos listas;
     double otrosPagos = 0;
-    qint64 archivos = 0;  // files given
-    qint64 leidos = 0;    // files that went into the sums
+    qint64 archivos = 0;         // files given
+    qint64 leidos = 0;           // files that went into the sums
     bool hayDuplicados = false;  // a UUID occurs in two files read
     // "ruta: motivo" of each file left out because it could not be loaded
     // or read; such a file adds nothing at all.

@@ -13,7 +13,9 @@ class Lector
 {
 public:
     Lector(const DatosCfdi &datos, const QString &ruta, std::vector<DetalleExpandido> &salida)
-        : datos_(datos), ruta_(ruta), salida_(salida)
+        : datos_(datos)
+        , ruta_(ruta)
+        , salida_(salida)
     {
     }
 
@@ -104,7 +106,9 @@ private:
 }  // namespace
 
 ErrorDetalle::ErrorDetalle(const QString &ruta, const QString &nodo, const QString &atributo)
-    : std::runtime_error(mensajeDetalle(ruta, nodo, atributo).toStdString()), nodo_(nodo), atributo_(atributo)
+    : std::runtime_error(mensajeDetalle(ruta, nodo, atributo).toStdString())
+    , nodo_(nodo)
+    , atributo_(atributo)
 {
 }
 
@@ -161,12 +165,11 @@ QStringList FilaExpandida(const DatosCfdi &d, const DetalleExpandido &e, qint64 
         f << e.concepto << e.clave << QLatin1Char('D') + e.tipo << cero << cero << e.gravado << e.exento;
         break;
     case ClaseDetalle::Deduccion12:
-        f << e.concepto << e.clave << QLatin1Char('D') + e.tipo << cero << cero << e.gravado
-          << QStringLiteral("0.00");
+        f << e.concepto << e.clave << QLatin1Char('D') + e.tipo << cero << cero << e.gravado << QStringLiteral("0.00");
         break;
     case ClaseDetalle::OtroPago:
-        f << QStringLiteral("OTROS PAGOS") << QLatin1Char('*') + e.otro.Clave
-          << QLatin1Char('*') + e.otro.TipoOtroPago << cero << cero << cero << cero;
+        f << QStringLiteral("OTROS PAGOS") << QLatin1Char('*') + e.otro.Clave << QLatin1Char('*') + e.otro.TipoOtroPago
+          << cero << cero << cero << cero;
         break;
     }
     f << d.Fecha_Pago << d.Fecha_Inicio << d.Fecha_Fin;

@@ -28,7 +28,7 @@ struct DetalleExpandido
     ClaseDetalle clase = ClaseDetalle::Percepcion;
     QString concepto, clave, tipo;  // tipo: the SAT code, without "P"/"D"
     QString gravado, exento;
-    OtroPago otro;                  // only for ClaseDetalle::OtroPago
+    OtroPago otro;  // only for ClaseDetalle::OtroPago
 };
 
 // A concept node lacking an attribute its row reads.  what() is the Spanish

@@ -57,8 +57,7 @@ QString RfcLabora(const DatosCfdi &datos)
     QStringList partes;
     const int n = datos.numSubContratacion();
     for (int i = 0; i < n; ++i) {
-        partes << datos.SubContratacion[size_t(i)].RfcLabora
-               << datos.SubContratacion[size_t(i)].PorcentajeTiempo;
+        partes << datos.SubContratacion[size_t(i)].RfcLabora << datos.SubContratacion[size_t(i)].PorcentajeTiempo;
     }
     return partes.join(QLatin1Char(','));
 }
@@ -67,15 +66,13 @@ QStringList FilaResumen(const DatosCfdi &d, qint64 numero)
 {
     QStringList f;
     f.reserve(ColumnasResumen);
-    f << QString::number(numero) << d.UUID << d.Fecha_Timbrado << d.RFC_Emisor << d.RFC_Receptor
-      << d.Fecha_XML << QLatin1Char('C') + d.NumCertificado << d.NumEmpleado << d.CURP
-      << d.Fecha_Pago << d.Fecha_Inicio << d.Fecha_Fin << d.Dias_pagados << d.Periodicidad
-      << d.Nombre << d.Tot_Per_Gr << d.Tot_Per_Ex << d.Tot_Ded_Gr << d.Tot_Ded_Ex << d.Subtotal
-      << d.Descuento << d.Total << d.Impuestos_Transladados << d.Impuestos_Retenidos
-      << d.Otros_Pagos << d.Version << RfcLabora(d) << d.CFDI_Relacionado << d.Depto << d.Puesto
-      << d.RiesgoPuesto << d.SalarioBaseCotApor << d.SalarioDiarioIntegrado << d.ClaveEntFed
-      << d.NumeroSeguridadSocial << d.FechaInicioRelLaboral << d.TipoContrato << d.Sindicalizado
-      << d.TipoJornada << d.RegistroPatronal;
+    f << QString::number(numero) << d.UUID << d.Fecha_Timbrado << d.RFC_Emisor << d.RFC_Receptor << d.Fecha_XML
+      << QLatin1Char('C') + d.NumCertificado << d.NumEmpleado << d.CURP << d.Fecha_Pago << d.Fecha_Inicio << d.Fecha_Fin
+      << d.Dias_pagados << d.Periodicidad << d.Nombre << d.Tot_Per_Gr << d.Tot_Per_Ex << d.Tot_Ded_Gr << d.Tot_Ded_Ex
+      << d.Subtotal << d.Descuento << d.Total << d.Impuestos_Transladados << d.Impuestos_Retenidos << d.Otros_Pagos
+      << d.Version << RfcLabora(d) << d.CFDI_Relacionado << d.Depto << d.Puesto << d.RiesgoPuesto
+      << d.SalarioBaseCotApor << d.SalarioDiarioIntegrado << d.ClaveEntFed << d.NumeroSeguridadSocial
+      << d.FechaInicioRelLaboral << d.TipoContrato << d.Sindicalizado << d.TipoJornada << d.RegistroPatronal;
     return f;
 }
 
@@ -88,8 +85,7 @@ QString encabezado(const QString &descripcion, int codigo)
 
 }  // namespace
 
-ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas,
-                               const Catalogos &catalogos)
+ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas, const Catalogos &catalogos)
 {
     ColumnasPorTipo c;
     c.desglosar = suma.Desglosar;

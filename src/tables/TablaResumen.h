@@ -45,8 +45,7 @@ struct ColumnasPorTipo
 // the record the Sum rendered (its per-clave names and types give the headers
 // while it was by clave); `catalogos` the type descriptions otherwise.
 // Entry numbers outside the tables are dropped.
-ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas,
-                               const Catalogos &catalogos);
+ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas, const Catalogos &catalogos);
 
 // Gravado + Exento of each listed entry in the document's own tables, in
 // column order.

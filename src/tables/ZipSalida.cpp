@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-ErrorZip::ErrorZip(const QString &detalle) : std::runtime_error(detalle.toStdString())
+ErrorZip::ErrorZip(const QString &detalle)
+    : std::runtime_error(detalle.toStdString())
 {
 }
 
@@ -339,7 +340,8 @@ struct EscritorZip::Estado
     }
 };
 
-EscritorZip::EscritorZip(const QString &ruta) : e_(std::make_unique<Estado>())
+EscritorZip::EscritorZip(const QString &ruta)
+    : e_(std::make_unique<Estado>())
 {
     e_->ruta = BytesDeRuta(ruta);
     e_->abre();

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr std::array<const char *, 22> Claves = {
-    "![cdata[", "![ignore[", "![include[", "!doctype", "!element",    "]]",       "encoding", "entity",
-    "fixed",    "id",        "idref",      "idrefs",   "implied",     "nmtoken",  "nmtokens", "notation",
+    "![cdata[", "![ignore[", "![include[", "!doctype",    "!element", "]]",       "encoding", "entity",
+    "fixed",    "id",        "idref",      "idrefs",      "implied",  "nmtoken",  "nmtokens", "notation",
     "pcdata",   "required",  "val",        "xml version", "xml:lang", "xml:space"};
 
 bool esPalabra(unsigned char c)
@@ -23,8 +23,8 @@ bool esPalabra(unsigned char c)
 
 bool esDelimitador(char c)
 {
-    return c == ' ' || c == '\t' || c == '=' || c == '<' || c == '?' || c == '/' || c == '>' || c == '#'
-           || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '=' || c == '<' || c == '?' || c == '/' || c == '>' || c == '#' || c == '\r'
+           || c == '\n';
 }
 
 bool empiezaCon(const QByteArray &t, qsizetype i, const char *s)
@@ -78,26 +78,40 @@ ColoreadoXml::ColoreadoXml(QObject *padre)
 QString ColoreadoXml::description(int estilo) const
 {
     switch (estilo) {
-    case Texto: return QStringLiteral("Texto");
-    case Clave: return QStringLiteral("Palabra clave");
-    case Comillas1: return QStringLiteral("Comillas simples");
-    case Comillas2: return QStringLiteral("Comillas dobles");
-    case Delimitador: return QStringLiteral("Delimitador");
-    case Comentario: return QStringLiteral("Comentario");
-    case Numero: return QStringLiteral("Número");
-    default: return {};
+    case Texto:
+        return QStringLiteral("Texto");
+    case Clave:
+        return QStringLiteral("Palabra clave");
+    case Comillas1:
+        return QStringLiteral("Comillas simples");
+    case Comillas2:
+        return QStringLiteral("Comillas dobles");
+    case Delimitador:
+        return QStringLiteral("Delimitador");
+    case Comentario:
+        return QStringLiteral("Comentario");
+    case Numero:
+        return QStringLiteral("Número");
+    default:
+        return {};
     }
 }
 
 QColor ColoreadoXml::defaultColor(int estilo) const
 {
     switch (estilo) {
-    case Clave: return QColor(0, 128, 0);          // green
-    case Comillas1: return QColor(0, 0, 255);      // blue
-    case Delimitador: return QColor(0, 128, 128);  // teal
-    case Comentario: return QColor(0, 0, 128);     // navy
-    case Numero: return QColor(255, 0, 255);       // fuchsia
-    default: return QColor(0, 0, 0);
+    case Clave:
+        return QColor(0, 128, 0);  // green
+    case Comillas1:
+        return QColor(0, 0, 255);  // blue
+    case Delimitador:
+        return QColor(0, 128, 128);  // teal
+    case Comentario:
+        return QColor(0, 0, 128);  // navy
+    case Numero:
+        return QColor(255, 0, 255);  // fuchsia
+    default:
+        return QColor(0, 0, 0);
     }
 }
 

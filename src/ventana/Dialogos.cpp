@@ -51,8 +51,8 @@ bool Pregunta(QWidget *padre, const QString &texto)
 {
     if (contestador())
         return contestador()(Tipo::Pregunta, texto) == QLatin1String("si");
-    return QMessageBox::question(padre, QStringLiteral("Vexilo XML"), Lineas(texto),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return QMessageBox::question(padre, QStringLiteral("Vexilo XML"), Lineas(texto), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 

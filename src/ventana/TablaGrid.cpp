@@ -43,9 +43,9 @@ quint64 siguienteLlenado()
 }  // namespace
 
 TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
-    : QTableView(padre),
-      clase_(clase),
-      modelo_(new TModeloTabla(clase == Clase::Resumen ? Qt::AlignRight : Qt::AlignLeft, this))
+    : QTableView(padre)
+    , clase_(clase)
+    , modelo_(new TModeloTabla(clase == Clase::Resumen ? Qt::AlignRight : Qt::AlignLeft, this))
 {
     setObjectName(clase == Clase::Resumen ? QStringLiteral("Grid1") : QStringLiteral("Grid2"));
     setModel(modelo_);
@@ -188,8 +188,7 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
     if (rutas.size() > SeleccionGrande)
         avisa(TextoTablaGrande(), false);
 
-    modelo_->reinicia(clase_ == Clase::Resumen ? EncabezadosResumen() + porTipo_.encabezados
-                                               : EncabezadosExpandida());
+    modelo_->reinicia(clase_ == Clase::Resumen ? EncabezadosResumen() + porTipo_.encabezados : EncabezadosExpandida());
     auto t = std::make_shared<Trabajo>();
     t->total = rutas.size();
     t->llenadoDeColumnas = siguienteLlenado();

@@ -108,8 +108,8 @@ private:
     QFutureWatcher<ResultadoExportacion> exportacion_;
     QFutureWatcher<void> orden_;
     std::shared_ptr<std::vector<QStringList>> ordenadas_;  // the running sort's rows
-    quint64 versionOrdenada_ = 0;  // the model's version the running sort started from
-    bool ordenPendiente_ = false;   // its result is still to be taken
+    quint64 versionOrdenada_ = 0;                          // the model's version the running sort started from
+    bool ordenPendiente_ = false;                          // its result is still to be taken
     QTimer reloj_;
 };
 

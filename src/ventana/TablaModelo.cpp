@@ -3,7 +3,8 @@
 #include "tables/OrdenaTabla.h"
 
 TModeloTabla::TModeloTabla(Qt::Alignment alineacion, QObject *padre)
-    : QAbstractTableModel(padre), alineacion_(alineacion)
+    : QAbstractTableModel(padre)
+    , alineacion_(alineacion)
 {
 }
 

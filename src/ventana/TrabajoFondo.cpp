@@ -8,7 +8,9 @@
 #include <climits>
 
 TTrabajoFondo::TTrabajoFondo(QWidget *panel, QProgressBar *barra, QObject *padre)
-    : QObject(padre), panel_(panel), barra_(barra)
+    : QObject(padre)
+    , panel_(panel)
+    , barra_(barra)
 {
     reloj_.setInterval(50);
     connect(&reloj_, &QTimer::timeout, this, &TTrabajoFondo::muestraAvance);

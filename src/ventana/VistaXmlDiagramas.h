@@ -44,9 +44,9 @@ public:
 
     QTabWidget *AdvPageControl7 = nullptr;
     CajaDiagrama *Cajas[NumDiagramas] = {};  // in the order of the tabs
-    QLabel *Image5 = nullptr;  // " cfdi 3.3 "
-    QLabel *Image7 = nullptr;  // " nomina 1.2"
-    QLabel *Image4 = nullptr;  // " cfdi 3.2 "
-    QLabel *Image6 = nullptr;  // " nomina 1.1"
-    QLabel *Image11 = nullptr;  // " cfdi 4.0 "
+    QLabel *Image5 = nullptr;                // " cfdi 3.3 "
+    QLabel *Image7 = nullptr;                // " nomina 1.2"
+    QLabel *Image4 = nullptr;                // " cfdi 3.2 "
+    QLabel *Image6 = nullptr;                // " nomina 1.1"
+    QLabel *Image11 = nullptr;               // " cfdi 4.0 "
 };

@@ -78,7 +78,8 @@ TEST(Cbb40, CorpusRealSuImagenDaSuLiga)
         const QString jpg = dir.filePath(QStringLiteral("qr.jpg"));
         QFile::remove(jpg);
         QByteArray salida, errores;
-        const int estado = pruebas::Vexilo({QStringLiteral("qr"), ruta, QStringLiteral("--jpg"), jpg}, &salida, &errores);
+        const int estado =
+            pruebas::Vexilo({QStringLiteral("qr"), ruta, QStringLiteral("--jpg"), jpg}, &salida, &errores);
         if (d.UUID.size() != 36) {
             EXPECT_EQ(estado, 1) << "sin timbre no hay QR";
             continue;
@@ -87,8 +88,8 @@ TEST(Cbb40, CorpusRealSuImagenDaSuLiga)
         ASSERT_EQ(estado, 0) << errores.constData();
         const QString liga = QString::fromUtf8(salida).trimmed();
         if (!d.SelloCFD.isEmpty()) {
-            EXPECT_TRUE(liga.startsWith(QLatin1String(BaseVerificacionSat) + QStringLiteral("/default.aspx?id=") + d.UUID
-                                        + QStringLiteral("&re=") + d.RFC_Emisor + QStringLiteral("&rr=")))
+            EXPECT_TRUE(liga.startsWith(QLatin1String(BaseVerificacionSat) + QStringLiteral("/default.aspx?id=")
+                                        + d.UUID + QStringLiteral("&re=") + d.RFC_Emisor + QStringLiteral("&rr=")))
                 << liga.toStdString();
             EXPECT_TRUE(liga.endsWith(QStringLiteral("&fe=") + d.SelloCFD.right(8))) << liga.toStdString();
             EXPECT_TRUE(UrlVerificacion(liga, QLatin1String(BaseVerificacionSat)).has_value()) << liga.toStdString();

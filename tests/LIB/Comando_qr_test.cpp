@@ -15,7 +15,7 @@ struct CasoQr
     const char *nombre;
     const char *archivo;  // in the real corpus
     int estado;
-    const char *salida;   // standard output
+    const char *salida;  // standard output
 };
 
 class ComandoQr : public testing::TestWithParam<CasoQr>
@@ -30,9 +30,10 @@ TEST_P(ComandoQr, ImprimeLaLiga)
     QTemporaryDir dir;
     const QString jpg = dir.filePath(QStringLiteral("qr.jpg"));
     QByteArray salida, errores;
-    const int estado = pruebas::Vexilo(
-        {QStringLiteral("qr"), QDir(corpus).filePath(QString::fromUtf8(GetParam().archivo)), QStringLiteral("--jpg"), jpg},
-        &salida, &errores);
+    const int estado =
+        pruebas::Vexilo({QStringLiteral("qr"), QDir(corpus).filePath(QString::fromUtf8(GetParam().archivo)),
+                         QStringLiteral("--jpg"), jpg},
+                        &salida, &errores);
     EXPECT_EQ(estado, GetParam().estado) << errores.constData();
     EXPECT_EQ(salida, QByteArray(GetParam().salida));
     // The picture is written exactly when the text is printed.
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=1ad04113-32d9-43a2-a84a-4e1aaf4f9f43"
                "&re=H&E951128469&rr=KICR630120NX3&tt=0000007306.330000&fe=mg5M+A==\n"},
         CasoQr{"Cfdi32", "n11-cfdi32-satcfdi-sat-example.xml", 0,
-               "?re=AAA010101AAA&rr=E&\xC3\x91" "831019M53&tt=0000040600.000000&id=e403f396-6a57-4625-adb4-bb436b00789f\n"},
+               "?re=AAA010101AAA&rr=E&\xC3\x91"
+               "831019M53&tt=0000040600.000000&id=e403f396-6a57-4625-adb4-bb436b00789f\n"},
         CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 1, ""}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
@@ -73,7 +75,8 @@ TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
     };
     for (const auto &c : casos) {
         QByteArray salida;
-        EXPECT_EQ(pruebas::Vexilo(c.argumentos, &salida), c.estado) << c.argumentos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(pruebas::Vexilo(c.argumentos, &salida), c.estado)
+            << c.argumentos.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(salida.isEmpty());
     }
 }

@@ -35,20 +35,20 @@ TEST_P(LecturaMoneda, SeLeeConCuatroDecimales)
     EXPECT_EQ(TextoAMoneda(QString::fromUtf8(GetParam().texto)), GetParam().esperado) << GetParam().texto;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LecturaMoneda,
-    testing::Values(CasoMoneda{"1500", 15000000}, CasoMoneda{" 1234.5 ", 12345000},
-                    CasoMoneda{"10.123456", 101235},       // rounded to 4 decimals
-                    CasoMoneda{"10.12345", 101235},        // half away from zero
-                    CasoMoneda{"10.123449999", 101234},    // only the fifth decimal counts
-                    CasoMoneda{"-0.00005", -1}, CasoMoneda{".5", 5000}, CasoMoneda{"7.", 70000},
-                    CasoMoneda{"+0", 0}, CasoMoneda{"00000000000000000012.25", 122500},
-                    CasoMoneda{"99999999999999.9999", 999999999999999999},
-                    CasoMoneda{"", std::nullopt}, CasoMoneda{".", std::nullopt}, CasoMoneda{"-", std::nullopt},
-                    CasoMoneda{"1,500.00", std::nullopt},  // never the desktop's grouping
-                    CasoMoneda{"1500,50", std::nullopt}, CasoMoneda{"1e3", std::nullopt},
-                    CasoMoneda{"1.2.3", std::nullopt}, CasoMoneda{"abc", std::nullopt},
-                    CasoMoneda{"100000000000000", std::nullopt}));  // beyond the currency's range
+INSTANTIATE_TEST_SUITE_P(Casos, LecturaMoneda,
+                         testing::Values(CasoMoneda{"1500", 15000000}, CasoMoneda{" 1234.5 ", 12345000},
+                                         CasoMoneda{"10.123456", 101235},     // rounded to 4 decimals
+                                         CasoMoneda{"10.12345", 101235},      // half away from zero
+                                         CasoMoneda{"10.123449999", 101234},  // only the fifth decimal counts
+                                         CasoMoneda{"-0.00005", -1}, CasoMoneda{".5", 5000}, CasoMoneda{"7.", 70000},
+                                         CasoMoneda{"+0", 0}, CasoMoneda{"00000000000000000012.25", 122500},
+                                         CasoMoneda{"99999999999999.9999", 999999999999999999},
+                                         CasoMoneda{"", std::nullopt}, CasoMoneda{".", std::nullopt},
+                                         CasoMoneda{"-", std::nullopt},
+                                         CasoMoneda{"1,500.00", std::nullopt},  // never the desktop's grouping
+                                         CasoMoneda{"1500,50", std::nullopt}, CasoMoneda{"1e3", std::nullopt},
+                                         CasoMoneda{"1.2.3", std::nullopt}, CasoMoneda{"abc", std::nullopt},
+                                         CasoMoneda{"100000000000000", std::nullopt}));  // beyond the currency's range
 
 // ---------------------------------------------------------------- QR text
 
@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"Cfdi33", "AAA010101AAA", "XAXX010101000", "1234.5", "MUIy85bMjr2K7CLZcjABCD1234",
                   Sat + QStringLiteral("/default.aspx?id=") + Uuid
                       + QStringLiteral("&re=AAA010101AAA&rr=XAXX010101000&tt=0000001234.500000&fe=ABCD1234")},
-        CasoTexto{"Redondeo", "A", "B", "10.123456", "",
-                  QStringLiteral("?re=A&rr=B&tt=0000000010.123500&id=") + Uuid},
+        CasoTexto{"Redondeo", "A", "B", "10.123456", "", QStringLiteral("?re=A&rr=B&tt=0000000010.123500&id=") + Uuid},
         CasoTexto{"Cero", "A", "B", "0", "", QStringLiteral("?re=A&rr=B&tt=0000000000.000000&id=") + Uuid},
         CasoTexto{"TotalLargoSinRelleno", "A", "B", "12345678901.25", "",
                   QStringLiteral("?re=A&rr=B&tt=12345678901.250000&id=") + Uuid},
@@ -175,8 +174,7 @@ TEST_P(ImagenQr, SimboloCompletoYLegible)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ImagenQr,
-                         testing::Values(CasoImagen{"Cfdi32", 95, ModuloCbb32},
-                                         CasoImagen{"Cfdi33", 175, ModuloCbb33},
+                         testing::Values(CasoImagen{"Cfdi32", 95, ModuloCbb32}, CasoImagen{"Cfdi33", 175, ModuloCbb33},
                                          CasoImagen{"Largo", 400, ModuloCbb33},
                                          CasoImagen{"MuyLargo", 2000, ModuloCbb33}),
                          [](const auto &i) { return std::string(i.param.nombre); });
@@ -199,9 +197,8 @@ TEST(GenerarImagen, JpegReemplazaElArchivoYSeLeeDeVuelta)
     };
     for (const Caso &c : {Caso{QString(), ModuloCbb32}, Caso{QStringLiteral("sello+/ABCD1234"), ModuloCbb33}}) {
         QImage directa;
-        const QString texto = TGeneradorCBB(Sat).GenerarImagen(QStringLiteral("AAA010101AAA"),
-                                                               QStringLiteral("XAXX010101000"), 15000000, Uuid, jpg,
-                                                               c.sello, &directa);
+        const QString texto = TGeneradorCBB(Sat).GenerarImagen(
+            QStringLiteral("AAA010101AAA"), QStringLiteral("XAXX010101000"), 15000000, Uuid, jpg, c.sello, &directa);
         QFile f(jpg);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.read(2) == QByteArray("\xFF\xD8", 2)) << "no es JPEG";
@@ -233,9 +230,9 @@ TEST(GenerarImagen, FallasSeInforman)
     const QString jpg = dir.filePath(QStringLiteral("viejo.jpg"));
     pruebas::Escribe(jpg, "anterior");
     // A wrong UUID stops everything before the file is touched.
-    EXPECT_THROW(TGeneradorCBB(Sat).GenerarImagen(QStringLiteral("A"), QStringLiteral("B"), 0, Uuid.left(8), jpg,
-                                                  QString()),
-                 ErrorCbb);
+    EXPECT_THROW(
+        TGeneradorCBB(Sat).GenerarImagen(QStringLiteral("A"), QStringLiteral("B"), 0, Uuid.left(8), jpg, QString()),
+        ErrorCbb);
     QFile f(jpg);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
@@ -284,13 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoUrl{"Normal", liga("AAA010101AAA", "XAXX010101000", "sello1234"),
                 Servicio + QStringLiteral("&re=AAA010101AAA&rr=XAXX010101000&tt=0000007306.330000&fe=ello1234")},
         // '+' would read as a blank on the server; '&', '=' and 'Ñ' are encoded too.
-        CasoUrl{"Codificada", liga("H&E951128469", "E&Ñ831019M53", "xxmg5M+A=="),
-                Servicio
-                    + QStringLiteral("&re=H%26E951128469&rr=E%26%C3%91831019M53&tt=0000007306.330000&fe=mg5M%2BA%3D%3D")},
+        CasoUrl{
+            "Codificada", liga("H&E951128469", "E&Ñ831019M53", "xxmg5M+A=="),
+            Servicio
+                + QStringLiteral("&re=H%26E951128469&rr=E%26%C3%91831019M53&tt=0000007306.330000&fe=mg5M%2BA%3D%3D")},
         // A document cannot send the browser elsewhere or add keys.
         CasoUrl{"RfcMalicioso", liga("X@evil.example/#", "Y&id=0&fe=1", "a?b#c"),
                 Servicio
-                    + QStringLiteral("&re=X%40evil.example%2F%23&rr=Y%26id%3D0%26fe%3D1&tt=0000007306.330000&fe=a%3Fb%23c")},
+                    + QStringLiteral(
+                        "&re=X%40evil.example%2F%23&rr=Y%26id%3D0%26fe%3D1&tt=0000007306.330000&fe=a%3Fb%23c")},
         CasoUrl{"Cfdi32", QStringLiteral("?re=A&rr=B&tt=0000000001.000000&id=") + Uuid, std::nullopt},
         CasoUrl{"OtroServidor",
                 QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx.evil.example/default.aspx?id=")
@@ -311,11 +310,12 @@ TEST(BaseVerificacion, SeConfiguraSoloConHttps)
     struct Caso
     {
         QByteArray contenido;
-        QString base;     // in force afterwards
+        QString base;  // in force afterwards
         bool hayAviso;
     };
     const Caso casos[] = {
-        {"otra=1\nVERIFICACION = https://pruebas.example:8443/ \n", QStringLiteral("https://pruebas.example:8443"), false},
+        {"otra=1\nVERIFICACION = https://pruebas.example:8443/ \n", QStringLiteral("https://pruebas.example:8443"),
+         false},
         {"verificacion=http://pruebas.example\n", Sat, true},
         {"verificacion=https://pruebas.example/ruta\n", Sat, true},
         {"verificacion=https://usuario@pruebas.example\n", Sat, true},

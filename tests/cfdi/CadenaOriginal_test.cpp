@@ -1,7 +1,7 @@
 #include "cfdi/CadenaOriginal.h"
 
-#include "cfdi/SacaDatosXML.h"
 #include "Utilidades.h"
+#include "cfdi/SacaDatosXML.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,14 +101,13 @@ TEST_F(Transformacion, CadaFalloDaError)
     const QString escrito = dir.filePath(QStringLiteral("escrito.txt"));
     const QString secreto = escribe(QStringLiteral("secreto.xml"), "<s>secreto</s>");
     const auto hoja = [&](const char *nombre, const QString &cuerpo, const char *version = "1.0") {
-        return escribe(QLatin1String(nombre),
-                       QStringLiteral(R"(<?xml version="1.0"?>
+        return escribe(QLatin1String(nombre), QStringLiteral(R"(<?xml version="1.0"?>
 <xsl:stylesheet version="%1" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text"/>
   <xsl:template match="/">%2</xsl:template>
 </xsl:stylesheet>)")
-                           .arg(QLatin1String(version), cuerpo)
-                           .toUtf8());
+                                                  .arg(QLatin1String(version), cuerpo)
+                                                  .toUtf8());
     };
     const struct
     {
@@ -121,13 +120,15 @@ TEST_F(Transformacion, CadaFalloDaError)
         {"xml mal formado", escribe(QStringLiteral("roto.xml"), "<a><b></a>"), hoja("ok.xslt", QStringLiteral("|x"))},
         {"hoja que no es XML", xml, escribe(QStringLiteral("roto.xslt"), "<xsl:stylesheet")},
         {"expresión inválida", xml, hoja("xpath.xslt", QStringLiteral("<xsl:value-of select=\"a[[\"/>"))},
-        {"terminación pedida", xml, hoja("fin.xslt", QStringLiteral("<xsl:message terminate=\"yes\">alto</xsl:message>"))},
+        {"terminación pedida", xml,
+         hoja("fin.xslt", QStringLiteral("<xsl:message terminate=\"yes\">alto</xsl:message>"))},
         {"escribir un archivo", xml,
-         hoja("escribe.xslt",
-              QStringLiteral("<xsl:document href=\"%1\" method=\"text\">x</xsl:document>").arg(escrito), "1.1")},
+         hoja("escribe.xslt", QStringLiteral("<xsl:document href=\"%1\" method=\"text\">x</xsl:document>").arg(escrito),
+              "1.1")},
         {"leer otro archivo", xml,
-         hoja("lee.xslt", QStringLiteral("<xsl:value-of select=\"document('%1')\"/>")
-                              .arg(QUrl::fromLocalFile(secreto).toString()))},
+         hoja(
+             "lee.xslt",
+             QStringLiteral("<xsl:value-of select=\"document('%1')\"/>").arg(QUrl::fromLocalFile(secreto).toString()))},
     };
     testing::internal::CaptureStderr();
     for (const auto &c : casos) {
@@ -282,11 +283,11 @@ const QString Emisor32 = QStringLiteral(
 const QString Receptor32 = QStringLiteral("CACX7605101P8|Juan Pérez|Jalisco|México|");
 const QString Concepto32 = QStringLiteral("1|Servicio|Pago de nómina|5000.00|5000.00|");
 const QString Impuestos32 = QStringLiteral("ISR|400.00|400.00|");
-const QString Nomina11 = QStringLiteral(
-    "1.1|7|PEPJ800101HJCRRN05|2|2016-01-15|2016-01-01|2016-01-15|15|Ventas|Quincenal|"
-    "5000.00|0.00|001|P01|Sueldo|5000.00|0.00|"
-    "0.00|450.50|002|D01|ISR|0.00|400.00|001|D02|IMSS|0.00|50.50|"
-    "1|2|0.00|1|Dobles|2|100.00|");
+const QString Nomina11 =
+    QStringLiteral("1.1|7|PEPJ800101HJCRRN05|2|2016-01-15|2016-01-01|2016-01-15|15|Ventas|Quincenal|"
+                   "5000.00|0.00|001|P01|Sueldo|5000.00|0.00|"
+                   "0.00|450.50|002|D01|ISR|0.00|400.00|001|D02|IMSS|0.00|50.50|"
+                   "1|2|0.00|1|Dobles|2|100.00|");
 
 const char *const Nomina12En32 = R"(<cfdi:Complemento>
     <nomina12:Nomina Version="1.2" TipoNomina="O" FechaPago="2016-01-15" FechaInicialPago="2016-01-01"
@@ -304,9 +305,9 @@ const char *const Nomina12En32 = R"(<cfdi:Complemento>
 
 // The Nómina 1.2 part as the voucher's string carries it (stylesheet order,
 // not the attributes' order in the file).
-const QString Nomina12 = QStringLiteral(
-    "1.2|O|2016-01-15|2016-01-01|2016-01-15|15.000|5000.00|450.50|PEPJ800101HJCRRN05|01|02|7|04|JAL|"
-    "5000.00|5000.00|0.00|001|P01|Sueldo|5000.00|0.00|50.50|400.00|002|D01|ISR|400.00");
+const QString Nomina12 =
+    QStringLiteral("1.2|O|2016-01-15|2016-01-01|2016-01-15|15.000|5000.00|450.50|PEPJ800101HJCRRN05|01|02|7|04|JAL|"
+                   "5000.00|5000.00|0.00|001|P01|Sueldo|5000.00|0.00|50.50|400.00|002|D01|ISR|400.00");
 
 QByteArray reemplaza(QByteArray texto, const char *antes, const char *despues)
 {
@@ -347,13 +348,13 @@ TEST(CadenaCfdi32, PorReglasDeLaVersion)
          reemplaza(Recibo32, R"(<cfdi:Retencion impuesto="ISR" importe="400.00"/>)", ""), "1.1",
          HojasCadena::instaladas(), Comprobante32 + Emisor32 + Receptor32 + Concepto32 + Nomina11 + QStringLiteral("|"),
          nullptr},
-        {"nómina 1.1 sin un atributo requerido",
-         reemplaza(Recibo32, R"(TipoHoras="Dobles" )", ""), "1.1", HojasCadena::instaladas(),
-         hastaImpuestos + Nomina11.chopped(QStringLiteral("Dobles|2|100.00|").size()), "TipoHoras"},
+        {"nómina 1.1 sin un atributo requerido", reemplaza(Recibo32, R"(TipoHoras="Dobles" )", ""), "1.1",
+         HojasCadena::instaladas(), hastaImpuestos + Nomina11.chopped(QStringLiteral("Dobles|2|100.00|").size()),
+         "TipoHoras"},
         {"nómina 1.2 por hoja de estilo", conNomina12(), "1.2", HojasCadena::instaladas(),
          hastaImpuestos + Nomina12 + QStringLiteral("||"), nullptr},
-        {"nómina 1.2 sin hoja de estilo", conNomina12(), "1.2", sinNomina12,
-         hastaImpuestos + QStringLiteral("error||"), nullptr},
+        {"nómina 1.2 sin hoja de estilo", conNomina12(), "1.2", sinNomina12, hastaImpuestos + QStringLiteral("error||"),
+         nullptr},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -436,8 +437,7 @@ TEST(CadenaTimbre, CamposPorVersion)
         {"CFDI 4.0 con sello vacío deja el campo vacío", "4.0",
          QByteArray("<tfd:TimbreFiscalDigital ") + selloVacio + "/>",
          QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|SPR190613I52||N1||"), nullptr},
-        {"CFDI 3.3 con sello vacío omite el campo", "3.3",
-         QByteArray("<tfd:TimbreFiscalDigital ") + selloVacio + "/>",
+        {"CFDI 3.3 con sello vacío omite el campo", "3.3", QByteArray("<tfd:TimbreFiscalDigital ") + selloVacio + "/>",
          QStringLiteral("||1.1|U-1|2021-01-02T03:04:05|SPR190613I52|N1||"), nullptr},
         {"TFD 1.1 de un CFDI 4.0 sin proveedor", "4.0",
          QByteArray("<tfd:TimbreFiscalDigital ") + QByteArray(tfd11).replace("RfcProvCertif=", "Otro=") + "/>",
@@ -447,8 +447,8 @@ TEST(CadenaTimbre, CamposPorVersion)
         SCOPED_TRACE(c.caso);
         XML1 doc;
         doc.cargaMemoria(QByteArray(R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" )"
-                                    R"(xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital"><cfdi:Complemento>)") +
-                         c.complemento + "</cfdi:Complemento></cfdi:Comprobante>");
+                                    R"(xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital"><cfdi:Complemento>)")
+                         + c.complemento + "</cfdi:Complemento></cfdi:Comprobante>");
         auto datos = datosVersion(c.version);
         QString cadena = QStringLiteral("de antes");
         if (c.faltante) {
@@ -467,9 +467,9 @@ TEST(CadenaCli, DosLineasComoLaPagina)
     const QString ruta = fixture("cadena-cfdi33-complementos.xml");
     QByteArray salida, errores;
     ASSERT_EQ(pruebas::Vexilo({QStringLiteral("cadena"), ruta}, &salida, &errores), 0) << errores.constData();
-    EXPECT_EQ(salida, lee(fixture("cadena-cfdi33-complementos.cadena.txt")) +
-                          "\n||1.1|ABCDEF01-2345-6789-ABCD-EF0123456789|2021-03-04T10:12:00|SPR190613I52|"
-                          "Leyenda de prueba|c2VsbG8=|30001000000400002495||\n");
+    EXPECT_EQ(salida, lee(fixture("cadena-cfdi33-complementos.cadena.txt"))
+                          + "\n||1.1|ABCDEF01-2345-6789-ABCD-EF0123456789|2021-03-04T10:12:00|SPR190613I52|"
+                            "Leyenda de prueba|c2VsbG8=|30001000000400002495||\n");
     EXPECT_EQ(errores, QByteArray());
 
     // A file that cannot be read is a failed file (1), not a usage error.

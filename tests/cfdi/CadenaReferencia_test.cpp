@@ -4,8 +4,8 @@
 
 #include "cfdi/CadenaOriginal.h"
 
-#include "cfdi/SacaDatosXML.h"
 #include "Utilidades.h"
+#include "cfdi/SacaDatosXML.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -145,7 +145,8 @@ TEST_F(CadenaReferencia, TimbreIgualQueLaHojaDelSat)
             continue;
         SCOPED_TRACE(m.ruta.toStdString());
         const QString esperado =
-            QLatin1Char('|') + TransformaXSLT(m.ruta, referencia(tfd11 ? "local-tfd11-from-cfdi.xslt" : "local-tfd10-from-cfdi.xslt"));
+            QLatin1Char('|')
+            + TransformaXSLT(m.ruta, referencia(tfd11 ? "local-tfd11-from-cfdi.xslt" : "local-tfd10-from-cfdi.xslt"));
         ASSERT_TRUE(esperado.startsWith(QLatin1String(tfd11 ? "||1.1|" : "||1.0|"))) << esperado.toStdString();
         XML1 doc;
         doc.cargaArchivo(m.ruta);
@@ -178,10 +179,10 @@ TEST_F(CadenaReferencia, TimbreIgualQueLaHojaDelSat)
 // One element of a complement as its stylesheet reads it.
 struct Forma
 {
-    QString nombre;                 // local name
-    QStringList atributos;          // in the order the stylesheet writes them
+    QString nombre;                    // local name
+    QStringList atributos;             // in the order the stylesheet writes them
     std::map<QString, QString> fijos;  // values a test in the stylesheet asks for
-    bool texto = false;             // its own text is a value
+    bool texto = false;                // its own text is a value
     std::list<Forma> hijos;
 
     Forma &hijo(const QString &local)
@@ -409,7 +410,8 @@ TEST_F(CadenaReferencia, ComplementosSinteticosIgualQueLaHojaDelSat)
         const QString carpeta = QDir(raiz).relativeFilePath(ruta).section(QLatin1Char('/'), 0, 0);
         // The voucher and stamp stylesheets and the shared utilities are no complements.
         if (!QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                         QStringLiteral("TimbreFiscalDigital")}.contains(carpeta))
+                         QStringLiteral("TimbreFiscalDigital")}
+                 .contains(carpeta))
             hojas << ruta;
     }
     hojas.sort();
@@ -440,11 +442,11 @@ TEST_F(CadenaReferencia, ComplementosSinteticosIgualQueLaHojaDelSat)
                                           QLatin1String(g.caso))
                                      .toStdString());
                     const QString p = g.predeterminado ? QString()
-                                                       : (g.complemento.isEmpty() ? lector.prefijo : g.complemento) +
-                                                             QLatin1Char(':');
-                    const QString declaracion = QStringLiteral(" xmlns%1=\"%2\"")
-                                                    .arg(p.isEmpty() ? QString() : QLatin1Char(':') + p.chopped(1),
-                                                         lector.uri);
+                                                       : (g.complemento.isEmpty() ? lector.prefijo : g.complemento)
+                                                             + QLatin1Char(':');
+                    const QString declaracion =
+                        QStringLiteral(" xmlns%1=\"%2\"")
+                            .arg(p.isEmpty() ? QString() : QLatin1Char(':') + p.chopped(1), lector.uri);
                     int contador = 0;
                     QString complemento;
                     escribeForma(lector.raiz, p, declaracion, valores, contador, QStringLiteral("        "),

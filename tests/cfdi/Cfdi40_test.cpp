@@ -151,11 +151,11 @@ TEST(Cfdi40, NominaIgualQueEn33)
         const Leido a(recibo40(), desglosar), b(como33, desglosar);
         ASSERT_TRUE(a.ok && b.ok);
         const DatosCfdi &x = a.datos, &y = b.datos;
-        for (auto campo : {&DatosCfdi::NumEmpleado, &DatosCfdi::Fecha_Pago, &DatosCfdi::Fecha_Inicio,
-                           &DatosCfdi::Fecha_Fin, &DatosCfdi::Dias_pagados, &DatosCfdi::Periodicidad,
-                           &DatosCfdi::Tot_Per_Gr, &DatosCfdi::Tot_Per_Ex, &DatosCfdi::Tot_Ded_Gr,
-                           &DatosCfdi::Otros_Pagos, &DatosCfdi::SumaOtrosPagos, &DatosCfdi::RegistroPatronal,
-                           &DatosCfdi::SalarioDiarioIntegrado, &DatosCfdi::ClaveEntFed, &DatosCfdi::UUID})
+        for (auto campo :
+             {&DatosCfdi::NumEmpleado, &DatosCfdi::Fecha_Pago, &DatosCfdi::Fecha_Inicio, &DatosCfdi::Fecha_Fin,
+              &DatosCfdi::Dias_pagados, &DatosCfdi::Periodicidad, &DatosCfdi::Tot_Per_Gr, &DatosCfdi::Tot_Per_Ex,
+              &DatosCfdi::Tot_Ded_Gr, &DatosCfdi::Otros_Pagos, &DatosCfdi::SumaOtrosPagos, &DatosCfdi::RegistroPatronal,
+              &DatosCfdi::SalarioDiarioIntegrado, &DatosCfdi::ClaveEntFed, &DatosCfdi::UUID})
             EXPECT_EQ(x.*campo, y.*campo);
         for (int k = 1; k <= MaxTipos; ++k) {
             EXPECT_EQ(x.PercepcionesPorTipo[k].Gravado, y.PercepcionesPorTipo[k].Gravado) << k;
@@ -218,20 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(relaciones(d), esperadas);
                    EXPECT_EQ(d.CFDI_Relacionado, "AAAA") << "the first related UUID";
                }},
-        Caso40{"bloque sin TipoRelacion", [] { return recibo40({}, QStringLiteral(R"(<cfdi:CfdiRelacionados>
-                  <cfdi:CfdiRelacionado UUID="DDDD"/></cfdi:CfdiRelacionados>)")); },
+        Caso40{"bloque sin TipoRelacion",
+               [] {
+                   return recibo40({}, QStringLiteral(R"(<cfdi:CfdiRelacionados>
+                  <cfdi:CfdiRelacionado UUID="DDDD"/></cfdi:CfdiRelacionados>)"));
+               },
                "",
                [](const DatosCfdi &d) {
                    const std::vector<std::pair<QString, QString>> esperadas{{"", "DDDD"}};
                    EXPECT_EQ(relaciones(d), esperadas);
                }},
-        Caso40{"bloque vacío", [] { return recibo40({}, QStringLiteral(R"(<cfdi:CfdiRelacionados TipoRelacion="04">
-                  </cfdi:CfdiRelacionados>)")); },
-               "UUID", {}},
-        Caso40{"relacionado sin UUID",
-               [] { return recibo40({}, DosBloques).replace(R"(UUID="CCCC")", ""); }, "UUID", {}},
+        Caso40{"bloque vacío",
+               [] {
+                   return recibo40({}, QStringLiteral(R"(<cfdi:CfdiRelacionados TipoRelacion="04">
+                  </cfdi:CfdiRelacionados>)"));
+               },
+               "UUID",
+               {}},
+        Caso40{
+            "relacionado sin UUID", [] { return recibo40({}, DosBloques).replace(R"(UUID="CCCC")", ""); }, "UUID", {}},
         Caso40{"información global",
-               [] { return recibo40({}, QStringLiteral(R"(<cfdi:InformacionGlobal Periodicidad="04" Meses="02" Año="2023"/>)")); },
+               [] {
+                   return recibo40(
+                       {}, QStringLiteral(R"(<cfdi:InformacionGlobal Periodicidad="04" Meses="02" Año="2023"/>)"));
+               },
                "",
                [](const DatosCfdi &d) {
                    EXPECT_TRUE(d.InfoGlobal.Presente);
@@ -247,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Caso40{"sin los atributos nuevos de 4.0",
                [] {
-                   return sin(R"(RegimenFiscalReceptor="605")",
-                              sin(R"(DomicilioFiscalReceptor="06300")",
-                                  sin(R"(Exportacion="01")", sin(R"(ObjetoImp="01")"))));
+                   return sin(
+                       R"(RegimenFiscalReceptor="605")",
+                       sin(R"(DomicilioFiscalReceptor="06300")", sin(R"(Exportacion="01")", sin(R"(ObjetoImp="01")"))));
                },
                "",
                [](const DatosCfdi &d) {
@@ -392,7 +402,10 @@ TEST(Cfdi40, VexiloLeerAgregaLoDe40SoloA40)
     QTemporaryDir tmp;
     const QString de40 = tmp.filePath(QStringLiteral("r40.xml"));
     const QString de33 = tmp.filePath(QStringLiteral("r33.xml"));
-    pruebas::Escribe(de40, recibo40({}, DosBloques + QStringLiteral(R"(<cfdi:InformacionGlobal Periodicidad="04" Meses="02" Año="2023"/>)")));
+    pruebas::Escribe(
+        de40,
+        recibo40({},
+                 DosBloques + QStringLiteral(R"(<cfdi:InformacionGlobal Periodicidad="04" Meses="02" Año="2023"/>)")));
     QByteArray como33 = recibo40();
     como33.replace("Version=\"4.0\"", "Version=\"3.3\" FormaPago=\"99\"");
     pruebas::Escribe(de33, como33);

@@ -118,7 +118,9 @@ QByteArray recibo32(const QString &domicilio, const QString &extraEmisor = QStri
     </nomina:Nomina>
   </cfdi:Complemento>
 </cfdi:Comprobante>
-)").arg(domicilio, extraEmisor).toUtf8();
+)")
+        .arg(domicilio, extraEmisor)
+        .toUtf8();
 }
 
 struct Lectura
@@ -180,9 +182,9 @@ TEST(SacaDatosXML, Recibo33Completo)
 struct CasoRequerido
 {
     const char *nombre;
-    const char *quita;     // text removed from the receipt
-    const char *agrega;    // replaces [RAIZ] (root attributes)
-    const char *falta;     // attribute named by the failure, "" when the read succeeds
+    const char *quita;   // text removed from the receipt
+    const char *agrega;  // replaces [RAIZ] (root attributes)
+    const char *falta;   // attribute named by the failure, "" when the read succeeds
 };
 
 class Requeridos : public testing::TestWithParam<CasoRequerido>
@@ -205,7 +207,8 @@ TEST_P(Requeridos, FallaNombrandoElAtributo)
 INSTANTIATE_TEST_SUITE_P(
     Casos, Requeridos,
     testing::Values(CasoRequerido{"sin Total", R"(Total="900.00")", "", "Total"},
-                    CasoRequerido{"sin Descuento se lee", R"(Descuento="100.00" Total="900.00")", R"(Total="900.00")", ""},
+                    CasoRequerido{"sin Descuento se lee", R"(Descuento="100.00" Total="900.00")", R"(Total="900.00")",
+                                  ""},
                     CasoRequerido{"sin MetodoPago, Serie ni Folio", R"(MetodoPago="PUE")", R"()", ""},
                     CasoRequerido{"sin version", R"(Version="3.3")", "", "version"},
                     CasoRequerido{"sin Rfc del emisor", R"(Rfc="AAA010101AAA")", "", "Rfc"},
@@ -249,17 +252,24 @@ TEST(SacaDatosXML, OtrosPagos)
         int incapacidades;
     };
     const Caso casos[] = {
-        {"subsidio en cero", R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="002" Clave="S" Concepto="Subsidio" Importe="0.00"/></nomina12:OtrosPagos>)",
-         {}, "0", 0},
+        {"subsidio en cero",
+         R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="002" Clave="S" Concepto="Subsidio" Importe="0.00"/></nomina12:OtrosPagos>)",
+         {},
+         "0",
+         0},
         {"el de cero cede su lugar",
          R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="100.50"/>
             <nomina12:OtroPago TipoOtroPago="002" Clave="S" Concepto="Subsidio" Importe="0.00"/>
             <nomina12:OtroPago TipoOtroPago="999" Clave="B" Concepto="b" Importe="25"/></nomina12:OtrosPagos>)",
-         {"100.50", "25"}, "125.5", 0},
+         {"100.50", "25"},
+         "125.5",
+         0},
         {"incapacidades después conservan la suma",
          R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="150.50"/></nomina12:OtrosPagos>
             <nomina12:Incapacidades><nomina12:Incapacidad DiasIncapacidad="3" TipoIncapacidad="01"/></nomina12:Incapacidades>)",
-         {"150.50"}, "150.5", 1},
+         {"150.50"},
+         "150.5",
+         1},
         {"sin otros pagos", "", {}, "0", 0},
     };
     for (const Caso &c : casos) {
@@ -275,7 +285,8 @@ TEST(SacaDatosXML, OtrosPagos)
     }
 
     Partes p;
-    p.otros = QStringLiteral(R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="cien"/></nomina12:OtrosPagos>)");
+    p.otros = QStringLiteral(
+        R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="cien"/></nomina12:OtrosPagos>)");
     Lectura l;
     EXPECT_FALSE(l.lee(recibo(p))) << "an other payment that is not a number fails the read";
 }
@@ -285,8 +296,10 @@ TEST(SacaDatosXML, DesglosePorClave)
     Lectura l;
     l.datos.Desglosar = true;
     Partes p;
-    p.deducciones += QStringLiteral(R"(<nomina12:Deduccion TipoDeduccion="004" Clave="DXYZ" Concepto="Otra" Importe="5.00"/>)");
-    p.percepciones += QStringLiteral(R"(<nomina12:Percepcion TipoPercepcion="038" Clave="PABC" Concepto="Rara" ImporteGravado="1.00" ImporteExento="0.00"/>)");
+    p.deducciones +=
+        QStringLiteral(R"(<nomina12:Deduccion TipoDeduccion="004" Clave="DXYZ" Concepto="Otra" Importe="5.00"/>)");
+    p.percepciones += QStringLiteral(
+        R"(<nomina12:Percepcion TipoPercepcion="038" Clave="PABC" Concepto="Rara" ImporteGravado="1.00" ImporteExento="0.00"/>)");
     ASSERT_TRUE(l.lee(recibo(p)));
     // "P001" and "001" land in the same entry; the later concept names it.
     EXPECT_DOUBLE_EQ(l.datos.PercepcionesPorClave[1].Gravado, 800.0);
@@ -301,7 +314,8 @@ TEST(SacaDatosXML, DesglosePorClave)
 
     // A later document without clave 19 keeps its name and type, with no amount.
     p = Partes{};
-    p.percepciones = QStringLiteral(R"(<nomina12:Percepcion TipoPercepcion="001" Clave="P001" Concepto="Sueldo" ImporteGravado="800.00" ImporteExento="200.00"/>)");
+    p.percepciones = QStringLiteral(
+        R"(<nomina12:Percepcion TipoPercepcion="001" Clave="P001" Concepto="Sueldo" ImporteGravado="800.00" ImporteExento="200.00"/>)");
     ASSERT_TRUE(l.lee(recibo(p)));
     EXPECT_EQ(l.datos.PercepcionesPorClave[19].Nombre, "Horas extra");
     EXPECT_EQ(l.datos.PercepcionesPorClave[19].Tipo, 19);
@@ -318,7 +332,8 @@ TEST(SacaDatosXML, DesglosePorClave)
 TEST(SacaDatosXML, TipoFueraDeTablaAvisaYSigue)
 {
     Partes p;
-    p.percepciones = QStringLiteral(R"(<nomina12:Percepcion TipoPercepcion="1000" Clave="P1" Concepto="x" ImporteGravado="1.00" ImporteExento="0.00"/>
+    p.percepciones = QStringLiteral(
+        R"(<nomina12:Percepcion TipoPercepcion="1000" Clave="P1" Concepto="x" ImporteGravado="1.00" ImporteExento="0.00"/>
         <nomina12:Percepcion TipoPercepcion="abc" Clave="P1" Concepto="x" ImporteGravado="1.00" ImporteExento="0.00"/>
         <nomina12:Percepcion TipoPercepcion="001" Clave="P1" Concepto="x" ImporteGravado="2.00" ImporteExento="0.00"/>)");
     Lectura l;
@@ -332,13 +347,15 @@ TEST(SacaDatosXML, DosNominasYSubcontratacion)
     Partes p;
     p.subcontratacion = QStringLiteral(R"(<nomina12:SubContratacion RfcLabora="EEE010101EE1" PorcentajeTiempo="60"/>
         <nomina12:SubContratacion RfcLabora="FFF010101FF1" PorcentajeTiempo="40"/>)");
-    p.otros = QStringLiteral(R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="10"/></nomina12:OtrosPagos>)");
+    p.otros = QStringLiteral(
+        R"(<nomina12:OtrosPagos><nomina12:OtroPago TipoOtroPago="999" Clave="A" Concepto="a" Importe="10"/></nomina12:OtrosPagos>)");
     QString una = QString::fromUtf8(recibo(p));
     const int ini = una.indexOf(QLatin1String("<nomina12:Nomina "));
     const int fin = una.indexOf(QLatin1String("</nomina12:Nomina>")) + int(strlen("</nomina12:Nomina>"));
     QString segunda = una.mid(ini, fin - ini);
     segunda.replace(QLatin1String("NumEmpleado=\"42\""), QLatin1String("NumEmpleado=\"43\""));
-    segunda.replace(QLatin1String("RfcLabora=\"EEE010101EE1\" PorcentajeTiempo=\"60\"/>"), QLatin1String("RfcLabora=\"GGG010101GG1\" PorcentajeTiempo=\"60\"/>"));
+    segunda.replace(QLatin1String("RfcLabora=\"EEE010101EE1\" PorcentajeTiempo=\"60\"/>"),
+                    QLatin1String("RfcLabora=\"GGG010101GG1\" PorcentajeTiempo=\"60\"/>"));
     segunda.replace(QLatin1String("Importe=\"10\""), QLatin1String("Importe=\"5\""));
     una.insert(fin, segunda);
 
@@ -406,9 +423,13 @@ TEST(SacaDatosXML, ConceptosCrecenSinPerderLineas)
 {
     QString conceptos;
     for (int i = 1; i <= 150; ++i)
-        conceptos += QStringLiteral(R"(<cfdi:Concepto Cantidad="1" Descripcion="Linea %1" ValorUnitario="1" Importe="1"/>)").arg(i) + QLatin1Char('\n');
+        conceptos +=
+            QStringLiteral(R"(<cfdi:Concepto Cantidad="1" Descripcion="Linea %1" ValorUnitario="1" Importe="1"/>)")
+                .arg(i)
+            + QLatin1Char('\n');
     QByteArray xml = recibo({});
-    const QByteArray uno = R"(<cfdi:Concepto ClaveProdServ="84111505" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago de nómina" ValorUnitario="1000.00" Importe="1000.00" Descuento="100.00"/>)";
+    const QByteArray uno =
+        R"(<cfdi:Concepto ClaveProdServ="84111505" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago de nómina" ValorUnitario="1000.00" Importe="1000.00" Descuento="100.00"/>)";
     xml.replace(uno, conceptos.toUtf8());
     Lectura l;
     ASSERT_TRUE(l.lee(xml));
@@ -439,7 +460,8 @@ TEST(SacaDatosXML, EntradaHostilNoRevientaNiCuelga)
         {"truncado", recibo({}).left(900)},
         {"basura binaria", QByteArray("\x00\x01\xff\xfe<\x80\x81junk", 11)},
         {"vacío", QByteArray()},
-        {"bomba de entidades", R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
+        {"bomba de entidades",
+         R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
 <!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;"><!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
 <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;"><!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;"><!ENTITY h "&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;">]>
 <cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" Version="3.3" Total="&h;">&h;&h;&h;</cfdi:Comprobante>)"},
@@ -495,16 +517,20 @@ TEST(VexiloLeer, JsonPorArchivoYEstadoDeSalida)
     pruebas::Escribe(bueno, recibo({}));
     pruebas::Escribe(malo, "<cfdi:Comprobante");
     Partes p;
-    p.percepciones = QStringLiteral(R"(<nomina12:Percepcion TipoPercepcion="001" Clave="P001" Concepto="Sueldo" ImporteGravado="800.00" ImporteExento="200.00"/>)");
+    p.percepciones = QStringLiteral(
+        R"(<nomina12:Percepcion TipoPercepcion="001" Clave="P001" Concepto="Sueldo" ImporteGravado="800.00" ImporteExento="200.00"/>)");
     pruebas::Escribe(otro, recibo(p));
 
     QByteArray salida, errores;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("leer"), QStringLiteral("--desglosar"), bueno, malo, otro}, &salida, &errores), 1);
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("leer"), QStringLiteral("--desglosar"), bueno, malo, otro}, &salida, &errores),
+        1);
     const QList<QByteArray> lineas = salida.trimmed().split('\n');
     ASSERT_EQ(lineas.size(), 3);
     EXPECT_TRUE(lineas[0].startsWith(R"({"Version":"3.3","Fecha_XML":)")) << lineas[0].constData();
     EXPECT_TRUE(lineas[0].contains(R"("EsNomina":true)"));
-    EXPECT_TRUE(lineas[0].contains(R"("PercepcionesPorTipo":{"1":{"Gravado":800.0,"Exento":0.0},"19":{"Gravado":0.0,"Exento":200.0}})"));
+    EXPECT_TRUE(lineas[0].contains(
+        R"("PercepcionesPorTipo":{"1":{"Gravado":800.0,"Exento":0.0},"19":{"Gravado":0.0,"Exento":200.0}})"));
     EXPECT_FALSE(lineas[0].contains(R"("error")"));
     EXPECT_TRUE(lineas[1].startsWith(R"({"archivo":")")) << lineas[1].constData();
     EXPECT_TRUE(lineas[1].contains(R"("error":"XML mal formado)"));

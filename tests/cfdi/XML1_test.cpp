@@ -48,17 +48,33 @@ TEST(XML1, MotivosEnEspanolConLaRutaUnaVez)
     } casos[] = {
         {"vacío", "", QStringLiteral("el archivo está vacío")},
         {"solo blancos", " \r\n\t\n", QStringLiteral("el archivo está vacío")},
-        {"no es XML", "Recibo de nómina", QStringLiteral("XML mal formado en la línea 1: no se encontró la etiqueta inicial del documento; el archivo no parece XML")},
-        {"cortado a media etiqueta", "<a>\n<b x=\"1", QStringLiteral("XML mal formado en la línea 2: el archivo está incompleto: termina a media etiqueta")},
-        {"cortado antes de cerrar", "<a>\n<b/>\n", QStringLiteral("XML mal formado en la línea 3: el archivo está incompleto: termina antes de cerrar la etiqueta <a>")},
-        {"Latin-1 declarado UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a n=\"Pe\xf1" "a\"/>",
-         QStringLiteral("XML mal formado en la línea 2: el texto no está codificado en UTF-8 (¿guardado como Latin-1 o ANSI?)")},
-        {"etiqueta cruzada", "<a>\n<b></a>", QStringLiteral("XML mal formado en la línea 2: la etiqueta <b> de la línea 2 se cierra con </a>")},
-        {"entidad sin declarar", "<a>&nbsp;</a>", QStringLiteral("XML mal formado en la línea 1: usa la entidad &nbsp;, que no está declarada")},
-        {"atributo repetido", "<a x=\"1\" x=\"2\"/>", QStringLiteral("XML mal formado en la línea 1: el atributo \"x\" aparece dos veces en la misma etiqueta")},
-        {"codificación desconocida", "<?xml version=\"1.0\" encoding=\"chafa\"?><a/>", QStringLiteral("XML mal formado en la línea 1: el archivo declara la codificación \"chafa\", que no se reconoce")},
-        {"dos raíces", "<a/>\n<b/>", QStringLiteral("XML mal formado en la línea 2: hay contenido después del cierre del elemento raíz")},
-        {"& suelto en un valor", "<a n=\"A & B\"/>", QStringLiteral("XML mal formado en la línea 1: falta un nombre válido de etiqueta o de entidad (un \"&\" suelto se escribe &amp;)")},
+        {"no es XML", "Recibo de nómina",
+         QStringLiteral("XML mal formado en la línea 1: no se encontró la etiqueta inicial del documento; el archivo "
+                        "no parece XML")},
+        {"cortado a media etiqueta", "<a>\n<b x=\"1",
+         QStringLiteral("XML mal formado en la línea 2: el archivo está incompleto: termina a media etiqueta")},
+        {"cortado antes de cerrar", "<a>\n<b/>\n",
+         QStringLiteral(
+             "XML mal formado en la línea 3: el archivo está incompleto: termina antes de cerrar la etiqueta <a>")},
+        {"Latin-1 declarado UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a n=\"Pe\xf1"
+         "a\"/>",
+         QStringLiteral(
+             "XML mal formado en la línea 2: el texto no está codificado en UTF-8 (¿guardado como Latin-1 o ANSI?)")},
+        {"etiqueta cruzada", "<a>\n<b></a>",
+         QStringLiteral("XML mal formado en la línea 2: la etiqueta <b> de la línea 2 se cierra con </a>")},
+        {"entidad sin declarar", "<a>&nbsp;</a>",
+         QStringLiteral("XML mal formado en la línea 1: usa la entidad &nbsp;, que no está declarada")},
+        {"atributo repetido", "<a x=\"1\" x=\"2\"/>",
+         QStringLiteral("XML mal formado en la línea 1: el atributo \"x\" aparece dos veces en la misma etiqueta")},
+        {"codificación desconocida", "<?xml version=\"1.0\" encoding=\"chafa\"?><a/>",
+         QStringLiteral(
+             "XML mal formado en la línea 1: el archivo declara la codificación \"chafa\", que no se reconoce")},
+        {"dos raíces", "<a/>\n<b/>",
+         QStringLiteral("XML mal formado en la línea 2: hay contenido después del cierre del elemento raíz")},
+        {"& suelto en un valor", "<a n=\"A & B\"/>",
+         QStringLiteral("XML mal formado en la línea 1: falta un nombre válido de etiqueta o de entidad (un \"&\" "
+                        "suelto se escribe &amp;)")},
     };
     XML1 x;
     for (const auto &c : casos) {

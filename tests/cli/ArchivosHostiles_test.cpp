@@ -97,7 +97,10 @@ TEST(ArchivosHostiles, EntradasEspeciales)
         {"más de 64 MiB", grande, "MiB"},
     };
     const QStringList comandos[] = {
-        {QStringLiteral("leer")}, {QStringLiteral("recibo")}, {QStringLiteral("cadena")}, {QStringLiteral("qr")},
+        {QStringLiteral("leer")},
+        {QStringLiteral("recibo")},
+        {QStringLiteral("cadena")},
+        {QStringLiteral("qr")},
         {QStringLiteral("tabla"), QStringLiteral("--csv")},
     };
     for (const auto &e : entradas) {
@@ -128,7 +131,6 @@ TEST(ArchivosHostiles, EntradasEspeciales)
     }
 }
 
-
 // Whatever keeps a file from being read, each single-file command says so on
 // one line, "vexilo: ruta: motivo", with the path once and a Spanish reason,
 // and exits with 1.
@@ -152,15 +154,14 @@ TEST(ArchivosHostiles, UnMotivoPorArchivo)
     } casos[] = {
         {"vacío", "", {}, "el archivo está vacío"},
         {"truncado", xml.left(xml.size() / 2), {}, "XML mal formado en la línea "},
-        {"latin1", QByteArray(xml).replace("Pérez", "P\xe9rez"), {},
-         "el texto no está codificado en UTF-8"},
+        {"latin1", QByteArray(xml).replace("Pérez", "P\xe9rez"), {}, "el texto no está codificado en UTF-8"},
         {"sin total", sinTotal, {}, "falta el atributo requerido \"Total\" en el nodo \"cfdi:Comprobante\""},
         {"carpeta", {}, dir.path(), "es una carpeta, no un archivo"},
         {"inexistente", {}, dir.filePath(QStringLiteral("no-existe.xml")), "el archivo no existe"},
         {"ilegible", {}, ilegible, "no hay permiso para leer el archivo"},
     };
-    const QRegularExpression ingles(QStringLiteral(
-        "expected|not found|mismatch|Premature|Input|proper|Extra content|Couldn't|Bytes|\\bline\\b|No such|Permission"));
+    const QRegularExpression ingles(QStringLiteral("expected|not found|mismatch|Premature|Input|proper|Extra "
+                                                   "content|Couldn't|Bytes|\\bline\\b|No such|Permission"));
     for (const auto &c : casos) {
         if (c.ruta == ilegible && ::geteuid() == 0) {
             std::printf("[ omitido ] %s: root lee cualquier archivo\n", c.nombre);
@@ -177,7 +178,8 @@ TEST(ArchivosHostiles, UnMotivoPorArchivo)
             EXPECT_EQ(r.codigo, 1) << quien;
             const QString errores = QString::fromUtf8(r.errores);
             const QString prefijo = QStringLiteral("vexilo: ") + ruta + QStringLiteral(": ");
-            EXPECT_TRUE(errores.startsWith(prefijo) && errores.endsWith(QLatin1Char('\n'))) << quien << ": " << r.errores.constData();
+            EXPECT_TRUE(errores.startsWith(prefijo) && errores.endsWith(QLatin1Char('\n')))
+                << quien << ": " << r.errores.constData();
             EXPECT_EQ(errores.count(QLatin1Char('\n')), 1) << quien << ": " << r.errores.constData();
             EXPECT_EQ(errores.count(ruta), 1) << quien << ": " << r.errores.constData();
             EXPECT_TRUE(errores.contains(QString::fromUtf8(c.motivo))) << quien << ": " << r.errores.constData();
@@ -195,8 +197,8 @@ TEST(ArchivosHostiles, Destinos)
     {
         const char *nombre;
         std::function<QString(const QString &dir)> prepara;  // empty result: skip
-        const char *mensaje;                                // nullptr: written
-        const char *dondeQueda;                             // relative to dir
+        const char *mensaje;                                 // nullptr: written
+        const char *dondeQueda;                              // relative to dir
     };
     const Destino destinos[] = {
         {"común", [](const QString &d) { return d + QStringLiteral("/salida"); }, nullptr, "salida"},
@@ -240,7 +242,10 @@ TEST(ArchivosHostiles, Destinos)
         QByteArray comienzo;         // how a written file starts
     } escritores[] = {
         {"xlsx", {QStringLiteral("tabla"), QStringLiteral("--xlsx")}, {recibo()}, "PK"},
-        {"xlsx expandida", {QStringLiteral("tabla"), QStringLiteral("--expandida"), QStringLiteral("--xlsx")}, {recibo()}, "PK"},
+        {"xlsx expandida",
+         {QStringLiteral("tabla"), QStringLiteral("--expandida"), QStringLiteral("--xlsx")},
+         {recibo()},
+         "PK"},
         {"txt", {QStringLiteral("tabla"), QStringLiteral("--txt")}, {recibo()}, ""},
         {"jpg", {QStringLiteral("qr"), recibo(), QStringLiteral("--jpg")}, {}, "\xFF\xD8"},
     };
@@ -313,18 +318,21 @@ TEST(ArchivosHostiles, NombresQueNoSonUtf8)
     EXPECT_TRUE(nul.salida.contains(carpeta + "/dos\nl\xEDneas.xml" + '\0')) << nul.salida.toHex().constData();
 
     // The line form: the Latin-1 name is read; the broken line is two bad names.
-    const Corrida t = vexilo({QStringLiteral("tabla"), QStringLiteral("--lista"), QStringLiteral("-"), QStringLiteral("--csv")},
-                             lineas.salida);
+    const Corrida t =
+        vexilo({QStringLiteral("tabla"), QStringLiteral("--lista"), QStringLiteral("-"), QStringLiteral("--csv")},
+               lineas.salida);
     EXPECT_EQ(t.salida.count("\n1,") + t.salida.count("\n2,"), 1) << t.salida.constData() << t.errores.constData();
-    for (const QStringList &forma : {QStringList{QStringLiteral("--lista0"), QStringLiteral("-")},
-                                     QStringList{QStringLiteral("-0"), QStringLiteral("--lista"), QStringLiteral("-")}}) {
-        const Corrida n = vexilo(QStringList{QStringLiteral("tabla")} + forma + QStringList{QStringLiteral("--csv")},
-                                 nul.salida);
+    for (const QStringList &forma :
+         {QStringList{QStringLiteral("--lista0"), QStringLiteral("-")},
+          QStringList{QStringLiteral("-0"), QStringLiteral("--lista"), QStringLiteral("-")}}) {
+        const Corrida n =
+            vexilo(QStringList{QStringLiteral("tabla")} + forma + QStringList{QStringLiteral("--csv")}, nul.salida);
         EXPECT_EQ(n.codigo, 0) << n.errores.constData();
         EXPECT_TRUE(n.salida.contains("\n1,") && n.salida.contains("\n2,")) << n.salida.constData();
     }
     // And straight from the command line, after "--".
-    const Corrida a = vexilo({QStringLiteral("leer"), QStringLiteral("--"), QFile::decodeName(carpeta) + QStringLiteral("/x")});
+    const Corrida a =
+        vexilo({QStringLiteral("leer"), QStringLiteral("--"), QFile::decodeName(carpeta) + QStringLiteral("/x")});
     EXPECT_EQ(a.codigo, 1);
 }
 
@@ -334,7 +342,9 @@ TEST(ArchivosHostiles, FormulaEnCeldaCsv)
 {
     QTemporaryDir dir;
     QByteArray xml = lee(recibo());
-    xml.replace("Nombre=\"Juan P\xC3\xA9rez Garc\xC3\xAD" "a\"", "Nombre=\"=HYPERLINK(&quot;http://x&quot;,&quot;a&quot;)\"");
+    xml.replace("Nombre=\"Juan P\xC3\xA9rez Garc\xC3\xAD"
+                "a\"",
+                "Nombre=\"=HYPERLINK(&quot;http://x&quot;,&quot;a&quot;)\"");
     ASSERT_TRUE(xml.contains("HYPERLINK"));
     const QString ruta = dir.filePath(QStringLiteral("formula.xml"));
     escribe(ruta, xml);

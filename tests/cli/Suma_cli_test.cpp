@@ -48,22 +48,30 @@ TEST_F(SumaCli, SumarImprimeElReciboDeTotales)
     const QString lista = dir.filePath(QStringLiteral("lista.txt"));
     pruebas::Escribe(lista, (a + QLatin1Char('\n') + a2 + QLatin1Char('\n')).toUtf8());
     const QString falta = dir.filePath(QStringLiteral("no-existe.xml"));
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--json"), QStringLiteral("--lista"), lista, falta},
-                              &salida, &errores),
-              1);
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--json"), QStringLiteral("--lista"), lista, falta},
+                        &salida, &errores),
+        1);
     EXPECT_TRUE(errores.contains("Existen UUIDs duplicados.")) << errores.toStdString();
     EXPECT_TRUE(errores.contains("no-existe.xml")) << errores.toStdString();
     const QJsonObject j = QJsonDocument::fromJson(salida).object();
     EXPECT_EQ(j.value(QStringLiteral("leidos")).toInt(), 2);
     EXPECT_DOUBLE_EQ(j.value(QStringLiteral("otrosPagos")).toDouble(), 300.0);
-    EXPECT_DOUBLE_EQ(j.value(QStringLiteral("percepciones")).toObject().value(QStringLiteral("1")).toObject()
-                         .value(QStringLiteral("Gravado")).toDouble(),
+    EXPECT_DOUBLE_EQ(j.value(QStringLiteral("percepciones"))
+                         .toObject()
+                         .value(QStringLiteral("1"))
+                         .toObject()
+                         .value(QStringLiteral("Gravado"))
+                         .toDouble(),
                      9520.0);
 
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--desglosar"), QStringLiteral("--json"), a},
                               &salida, &errores),
               0);
-    EXPECT_TRUE(QJsonDocument::fromJson(salida).object().value(QStringLiteral("percepciones")).toObject()
+    EXPECT_TRUE(QJsonDocument::fromJson(salida)
+                    .object()
+                    .value(QStringLiteral("percepciones"))
+                    .toObject()
                     .contains(QStringLiteral("3")));  // clave 003 on its own
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), falta}, &salida, &errores), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--nada"), a}, &salida, &errores), 2);
@@ -90,7 +98,8 @@ TEST_F(SumaCli, CopiarYZip)
     EXPECT_TRUE(salida.contains("No se copiaron 1 archivos")) << salida.toStdString();
 
     const QString zip = dir.filePath(QStringLiteral("r.ZIP"));
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), QStringLiteral("--con-carpetas"), zip, a, b}, &salida, &errores), 0)
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), QStringLiteral("--con-carpetas"), zip, a, b}, &salida, &errores),
+              0)
         << errores.toStdString();
     EXPECT_TRUE(salida.startsWith("Se comprimieron 2 archivos al archivo zip:\n")) << salida.toStdString();
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), dir.filePath(QStringLiteral("r.zi")), a}, &salida, &errores), 2);

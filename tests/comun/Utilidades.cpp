@@ -88,15 +88,20 @@ Salida Ejecuta(const QString &programa, const QStringList &argumentos, const QBy
         close(escribe);
         escribe = -1;
     }
-    struct sigaction antes {};
-    struct sigaction ignora {};
+    struct sigaction antes
+    {
+    };
+    struct sigaction ignora
+    {
+    };
     ignora.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignora, &antes);
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
     bool aTiempo = true;
     for (int abiertos = 2; abiertos > 0 || escribe >= 0;) {
         pollfd f[3] = {{deSalida[0], POLLIN, 0}, {deErrores[0], POLLIN, 0}, {escribe, POLLOUT, 0}};
-        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
         if (resta.count() <= 0) {
             aTiempo = false;
             break;

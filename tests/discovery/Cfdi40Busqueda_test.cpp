@@ -36,7 +36,8 @@ protected:
         pruebas::Escribe(r + "/r40.xml", pruebas::Generador({"caso", "n12_cfdi40", "--rfc-emisor", "AAA010101AAA"}));
         pruebas::Escribe(r + "/r33.xml", pruebas::Generador({"caso", "n12_cfdi33", "--rfc-emisor", "AAA010101AAA",
                                                              "--fecha-pago", "2023-03-15"}));
-        pruebas::Escribe(r + "/f40.xml", pruebas::Generador({"caso", "factura40_global", "--rfc-emisor", "BBB010101BBB"}));
+        pruebas::Escribe(r + "/f40.xml",
+                         pruebas::Generador({"caso", "factura40_global", "--rfc-emisor", "BBB010101BBB"}));
         pruebas::Escribe(r + "/comillas40.xml", "<cfdi:Comprobante Version='4.0' Sello=\"s\"/>");
         pruebas::Escribe(r + "/minuscula40.xml", "<cfdi:Comprobante version=\"4.0\" sello=\"s\"/>");
         pruebas::Escribe(r + "/otro40.xml", "<factura Version=\"4.0\"/>");
@@ -53,16 +54,32 @@ TEST_F(Busqueda40, FiltrosConArchivos40)
         std::function<void(FiltrosDocs &)> ajuste;
         QStringList esperados;
     } casos[] = {
-        {"solo 4.0 por texto exacto", [](FiltrosDocs &f) { f.SoloCFDI40 = true; }, {"f40.xml", "otro40.xml", "r40.xml"}},
+        {"solo 4.0 por texto exacto",
+         [](FiltrosDocs &f) { f.SoloCFDI40 = true; },
+         {"f40.xml", "otro40.xml", "r40.xml"}},
         {"4.0 y cfdi", [](FiltrosDocs &f) { f.SoloCFDI40 = f.SoloCFDI = true; }, {"f40.xml", "r40.xml"}},
         {"3.3 deja fuera 4.0", [](FiltrosDocs &f) { f.SoloCFDI33 = true; }, {"r33.xml"}},
         {"las dos versiones no dejan nada", [](FiltrosDocs &f) { f.SoloCFDI33 = f.SoloCFDI40 = true; }, {}},
         {"ventana: cfdi y nómina 1.2", [](FiltrosDocs &f) { f = FiltrosDocs::DeLaVentana(); }, {"r33.xml", "r40.xml"}},
         {"timbrados", [](FiltrosDocs &f) { f.SoloTimbrados = true; }, {"f40.xml", "r33.xml", "r40.xml"}},
         // The RFC and date filters read the 4.0 voucher with the reader.
-        {"emisor", [](FiltrosDocs &f) { f.SoloEmisor = true; f.Emisor = "AAA"; }, {"r33.xml", "r40.xml"}},
-        {"emisor de la factura", [](FiltrosDocs &f) { f.SoloEmisor = true; f.Emisor = "BBB"; }, {"f40.xml"}},
-        {"fecha de pago", [](FiltrosDocs &f) { f.SoloCFDI = true; f.FiltroFechaPago = "2023-03-15"; },
+        {"emisor",
+         [](FiltrosDocs &f) {
+             f.SoloEmisor = true;
+             f.Emisor = "AAA";
+         },
+         {"r33.xml", "r40.xml"}},
+        {"emisor de la factura",
+         [](FiltrosDocs &f) {
+             f.SoloEmisor = true;
+             f.Emisor = "BBB";
+         },
+         {"f40.xml"}},
+        {"fecha de pago",
+         [](FiltrosDocs &f) {
+             f.SoloCFDI = true;
+             f.FiltroFechaPago = "2023-03-15";
+         },
          {"r33.xml", "r40.xml"}},
         {"periodo de 2023 con 4.0",
          [](FiltrosDocs &f) {
@@ -87,7 +104,8 @@ TEST_F(Busqueda40, VexiloBuscarSoloCfdi40)
 {
     const QString r = dir_->path();
     QByteArray salida, errores;
-    ASSERT_EQ(pruebas::Vexilo({"buscar", r, "--solo-cfdi40", "--solo-cfdi"}, &salida, &errores), 0) << errores.constData();
+    ASSERT_EQ(pruebas::Vexilo({"buscar", r, "--solo-cfdi40", "--solo-cfdi"}, &salida, &errores), 0)
+        << errores.constData();
     QStringList lista = QString::fromUtf8(salida).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(relativas(lista, r), (QStringList{"f40.xml", "r40.xml"}));
     EXPECT_TRUE(QString::fromUtf8(errores).contains("2 - " + r));

@@ -62,12 +62,11 @@ QByteArray recibo(const QString &emisor, const QString &receptor, const QString 
 // An invoice without payroll complement: every payroll date stays empty.
 QByteArray factura(const QString &emisor)
 {
-    return QStringLiteral(
-               "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.3\" "
-               "Fecha=\"2018-01-20T10:00:00\" Sello=\"c2VsbG8=\" NoCertificado=\"1\" SubTotal=\"10\" "
-               "Descuento=\"0\" Total=\"10\" FormaPago=\"01\" LugarExpedicion=\"01000\">"
-               "<cfdi:Emisor Rfc=\"%1\" RegimenFiscal=\"601\"/><cfdi:Receptor Rfc=\"XAXX010101000\"/>"
-               "</cfdi:Comprobante>")
+    return QStringLiteral("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.3\" "
+                          "Fecha=\"2018-01-20T10:00:00\" Sello=\"c2VsbG8=\" NoCertificado=\"1\" SubTotal=\"10\" "
+                          "Descuento=\"0\" Total=\"10\" FormaPago=\"01\" LugarExpedicion=\"01000\">"
+                          "<cfdi:Emisor Rfc=\"%1\" RegimenFiscal=\"601\"/><cfdi:Receptor Rfc=\"XAXX010101000\"/>"
+                          "</cfdi:Comprobante>")
         .arg(emisor)
         .toUtf8();
 }
@@ -119,9 +118,8 @@ protected:
                          "</cfdi:Comprobante>");
         pruebas::Escribe(r + "/otro.xml", "<factura Version=\"3.3\"/>");
         // "SelloSAT=" must not pass for "Sello=".
-        pruebas::Escribe(r + "/solo_timbre.xml",
-                         "<cfdi:Comprobante Version=\"3.3\"><nomina12:Nomina/>"
-                         "<tfd:TimbreFiscalDigital SelloSAT=\"t\"/></cfdi:Comprobante>");
+        pruebas::Escribe(r + "/solo_timbre.xml", "<cfdi:Comprobante Version=\"3.3\"><nomina12:Nomina/>"
+                                                 "<tfd:TimbreFiscalDigital SelloSAT=\"t\"/></cfdi:Comprobante>");
         // A substring is never sought across a line break.
         pruebas::Escribe(r + "/partido.xml", "<cfdi:Comprobante Version=\n\"3.3\" Sello\r\n=\"s\"/>");
         QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -145,26 +143,32 @@ TEST_P(Texto, PruebasDeTexto)
     }
 }
 
-const QStringList todos{"a33.xml",     "comillas.xml", "minuscula.xml", "n11.xml",    "otro.xml",
-                        "partido.xml", "solo_timbre.xml", "utf16be.xml", "utf16le.xml"};
+const QStringList todos{"a33.xml",     "comillas.xml",    "minuscula.xml", "n11.xml",    "otro.xml",
+                        "partido.xml", "solo_timbre.xml", "utf16be.xml",   "utf16le.xml"};
 
 INSTANTIATE_TEST_SUITE_P(
     FindDocs, Texto,
     ::testing::Values(
         Caso{"sin_filtros", [](FiltrosDocs &) {}, todos},
-        Caso{"cfdi33_rechaza_comillas_simples_y_v_minuscula", [](FiltrosDocs &f) { f.SoloCFDI33 = true; },
+        Caso{"cfdi33_rechaza_comillas_simples_y_v_minuscula",
+             [](FiltrosDocs &f) { f.SoloCFDI33 = true; },
              {"a33.xml", "otro.xml", "solo_timbre.xml", "utf16be.xml", "utf16le.xml"}},
-        Caso{"cfdi", [](FiltrosDocs &f) { f.SoloCFDI = true; },
-             {"a33.xml", "comillas.xml", "minuscula.xml", "n11.xml", "partido.xml", "solo_timbre.xml",
-              "utf16be.xml", "utf16le.xml"}},
-        Caso{"sellados_mayuscula_o_minuscula", [](FiltrosDocs &f) { f.SoloSellados = true; },
+        Caso{"cfdi",
+             [](FiltrosDocs &f) { f.SoloCFDI = true; },
+             {"a33.xml", "comillas.xml", "minuscula.xml", "n11.xml", "partido.xml", "solo_timbre.xml", "utf16be.xml",
+              "utf16le.xml"}},
+        Caso{"sellados_mayuscula_o_minuscula",
+             [](FiltrosDocs &f) { f.SoloSellados = true; },
              {"a33.xml", "comillas.xml", "minuscula.xml", "n11.xml", "utf16be.xml", "utf16le.xml"}},
-        Caso{"timbrados", [](FiltrosDocs &f) { f.SoloTimbrados = true; },
+        Caso{"timbrados",
+             [](FiltrosDocs &f) { f.SoloTimbrados = true; },
              {"a33.xml", "n11.xml", "solo_timbre.xml", "utf16be.xml", "utf16le.xml"}},
-        Caso{"nomina12_con_cfdi", [](FiltrosDocs &f) { f.SoloCFDI = f.SoloNomina12 = true; },
+        Caso{"nomina12_con_cfdi",
+             [](FiltrosDocs &f) { f.SoloCFDI = f.SoloNomina12 = true; },
              {"a33.xml", "solo_timbre.xml", "utf16be.xml", "utf16le.xml"}},
         Caso{"nomina11_con_sellados", [](FiltrosDocs &f) { f.SoloSellados = f.SoloNomina11 = true; }, {"n11.xml"}},
-        Caso{"ventana", [](FiltrosDocs &f) { f = FiltrosDocs::DeLaVentana(); },
+        Caso{"ventana",
+             [](FiltrosDocs &f) { f = FiltrosDocs::DeLaVentana(); },
              {"a33.xml", "solo_timbre.xml", "utf16be.xml", "utf16le.xml"}},
         // Without a first-group flag nothing is opened: payroll versions and
         // dates alone filter nothing.
@@ -183,9 +187,12 @@ protected:
     {
         dir_ = new QTemporaryDir;
         const QString r = dir_->path();
-        pruebas::Escribe(r + "/q1.xml", recibo("AAA010101AAA", "XOJI740919U48", "2018-01-15", "2018-01-01", "2018-01-15"));
-        pruebas::Escribe(r + "/q2.xml", recibo("AAA010101AAA", "PEMJ800101AB1", "2018-01-31", "2018-01-16", "2018-01-31"));
-        pruebas::Escribe(r + "/q3.xml", recibo("AAB010101AAA", "XOJI740919U48", "2018-02-15", "2018-02-01", "2018-02-15"));
+        pruebas::Escribe(r + "/q1.xml",
+                         recibo("AAA010101AAA", "XOJI740919U48", "2018-01-15", "2018-01-01", "2018-01-15"));
+        pruebas::Escribe(r + "/q2.xml",
+                         recibo("AAA010101AAA", "PEMJ800101AB1", "2018-01-31", "2018-01-16", "2018-01-31"));
+        pruebas::Escribe(r + "/q3.xml",
+                         recibo("AAB010101AAA", "XOJI740919U48", "2018-02-15", "2018-02-01", "2018-02-15"));
         pruebas::Escribe(r + "/sin_nomina.xml", factura("AAA010101AAA"));
         // Well-formed but no CFDI: the reader gives up at once, every field empty.
         pruebas::Escribe(r + "/x.xml", "<otro/>");
@@ -206,108 +213,106 @@ TEST_P(Campos, RfcYFechas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FindDocs, Campos,
-    ::testing::Values(
-        Caso{"emisor_prefijo_de_tres_letras",
-             [](FiltrosDocs &f) {
-                 f.SoloEmisor = true;
-                 f.Emisor = "AAA";
-             },
-             {"q1.xml", "q2.xml", "sin_nomina.xml"}},
-        Caso{"emisor_con_blancos_alrededor",
-             [](FiltrosDocs &f) {
-                 f.SoloEmisor = true;
-                 f.Emisor = "  AAB ";
-             },
-             {"q3.xml"}},
-        Caso{"emisor_distingue_mayusculas",
-             [](FiltrosDocs &f) {
-                 f.SoloEmisor = true;
-                 f.Emisor = "aaa";
-             },
-             {}},
-        Caso{"emisor_mas_largo_que_el_rfc",
-             [](FiltrosDocs &f) {
-                 f.SoloEmisor = true;
-                 f.Emisor = "AAA010101AAAX";
-             },
-             {}},
-        Caso{"emisor_vacio_admite_todo",
-             [](FiltrosDocs &f) { f.SoloEmisor = true; },
-             {"q1.xml", "q2.xml", "q3.xml", "sin_nomina.xml", "x.xml"}},
-        Caso{"texto_sin_casilla_no_filtra",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.Emisor = "ZZZ";
-             },
-             {"q1.xml", "q2.xml", "q3.xml", "sin_nomina.xml"}},
-        Caso{"receptor",
-             [](FiltrosDocs &f) {
-                 f.SoloReceptor = true;
-                 f.Receptor = "XOJI";
-             },
-             {"q1.xml", "q3.xml"}},
-        Caso{"emisor_y_receptor",
-             [](FiltrosDocs &f) {
-                 f.SoloEmisor = f.SoloReceptor = true;
-                 f.Emisor = "AAA";
-                 f.Receptor = "XOJI";
-             },
-             {"q1.xml"}},
-        Caso{"fecha_pago",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.FiltroFechaPago = "2018-01-31";
-             },
-             {"q2.xml"}},
-        Caso{"fecha_inicial_sola",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.FiltroFechaIni = "2018-01-16";
-             },
-             {"q2.xml", "q3.xml"}},
-        // An empty Fecha_Fin sorts before any date.
-        Caso{"fecha_final_sola_admite_la_vacia",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.FiltroFechaFin = "2018-01-31";
-             },
-             {"q1.xml", "q2.xml", "sin_nomina.xml"}},
-        Caso{"periodo_completo",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.FiltroFechaIni = "2018-01-10";
-                 f.FiltroFechaFin = "2018-02-10";
-             },
-             {"q2.xml"}},
-        Caso{"periodo_y_pago_deben_cumplirse_ambos",
-             [](FiltrosDocs &f) {
-                 f.SoloCFDI = true;
-                 f.FiltroFechaPago = "2018-01-15";
-                 f.FiltroFechaIni = "2018-01-16";
-             },
-             {}},
-        Caso{"fechas_con_rfc_vacio",
-             [](FiltrosDocs &f) {
-                 f.SoloReceptor = true;
-                 f.FiltroFechaIni = "2018-01-01";
-                 f.FiltroFechaFin = "2018-01-31";
-             },
-             {"q1.xml", "q2.xml"}}));
+INSTANTIATE_TEST_SUITE_P(FindDocs, Campos,
+                         ::testing::Values(Caso{"emisor_prefijo_de_tres_letras",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloEmisor = true;
+                                                    f.Emisor = "AAA";
+                                                },
+                                                {"q1.xml", "q2.xml", "sin_nomina.xml"}},
+                                           Caso{"emisor_con_blancos_alrededor",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloEmisor = true;
+                                                    f.Emisor = "  AAB ";
+                                                },
+                                                {"q3.xml"}},
+                                           Caso{"emisor_distingue_mayusculas",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloEmisor = true;
+                                                    f.Emisor = "aaa";
+                                                },
+                                                {}},
+                                           Caso{"emisor_mas_largo_que_el_rfc",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloEmisor = true;
+                                                    f.Emisor = "AAA010101AAAX";
+                                                },
+                                                {}},
+                                           Caso{"emisor_vacio_admite_todo",
+                                                [](FiltrosDocs &f) { f.SoloEmisor = true; },
+                                                {"q1.xml", "q2.xml", "q3.xml", "sin_nomina.xml", "x.xml"}},
+                                           Caso{"texto_sin_casilla_no_filtra",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.Emisor = "ZZZ";
+                                                },
+                                                {"q1.xml", "q2.xml", "q3.xml", "sin_nomina.xml"}},
+                                           Caso{"receptor",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloReceptor = true;
+                                                    f.Receptor = "XOJI";
+                                                },
+                                                {"q1.xml", "q3.xml"}},
+                                           Caso{"emisor_y_receptor",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloEmisor = f.SoloReceptor = true;
+                                                    f.Emisor = "AAA";
+                                                    f.Receptor = "XOJI";
+                                                },
+                                                {"q1.xml"}},
+                                           Caso{"fecha_pago",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.FiltroFechaPago = "2018-01-31";
+                                                },
+                                                {"q2.xml"}},
+                                           Caso{"fecha_inicial_sola",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.FiltroFechaIni = "2018-01-16";
+                                                },
+                                                {"q2.xml", "q3.xml"}},
+                                           // An empty Fecha_Fin sorts before any date.
+                                           Caso{"fecha_final_sola_admite_la_vacia",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.FiltroFechaFin = "2018-01-31";
+                                                },
+                                                {"q1.xml", "q2.xml", "sin_nomina.xml"}},
+                                           Caso{"periodo_completo",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.FiltroFechaIni = "2018-01-10";
+                                                    f.FiltroFechaFin = "2018-02-10";
+                                                },
+                                                {"q2.xml"}},
+                                           Caso{"periodo_y_pago_deben_cumplirse_ambos",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloCFDI = true;
+                                                    f.FiltroFechaPago = "2018-01-15";
+                                                    f.FiltroFechaIni = "2018-01-16";
+                                                },
+                                                {}},
+                                           Caso{"fechas_con_rfc_vacio",
+                                                [](FiltrosDocs &f) {
+                                                    f.SoloReceptor = true;
+                                                    f.FiltroFechaIni = "2018-01-01";
+                                                    f.FiltroFechaFin = "2018-01-31";
+                                                },
+                                                {"q1.xml", "q2.xml"}}));
 
 TEST(FindDocs, OrdenPorNivelesYCarpetasOcultas)
 {
     QTemporaryDir d;
     const QString r = d.path();
-    for (const char *n : {"z.xml", "b.xml", "B.xml", "a.XML", ".oculto.xml", "n.txt", "xml", "Sub0/y.xml",
-                          "sub1/x.xml", "t/u.xml", "Sub0/zz/v.xml", "sub1/deep/w.xml", ".oculta/h.xml",
-                          "t/.oculta/i.xml", "carpeta.xml/dentro.xml"})
+    for (const char *n :
+         {"z.xml", "b.xml", "B.xml", "a.XML", ".oculto.xml", "n.txt", "xml", "Sub0/y.xml", "sub1/x.xml", "t/u.xml",
+          "Sub0/zz/v.xml", "sub1/deep/w.xml", ".oculta/h.xml", "t/.oculta/i.xml", "carpeta.xml/dentro.xml"})
         pruebas::Escribe(r + "/" + n, "<a/>");
     // Hidden files in a visible folder are examined; hidden folders are not entered.
-    const QStringList esperados{".oculto.xml",           "a.XML",        "B.xml",      "b.xml",
-                                "z.xml",                 "carpeta.xml/dentro.xml", "Sub0/y.xml", "sub1/x.xml",
-                                "t/u.xml",               "Sub0/zz/v.xml", "sub1/deep/w.xml"};
+    const QStringList esperados{
+        ".oculto.xml", "a.XML",      "B.xml",   "b.xml",         "z.xml",          "carpeta.xml/dentro.xml",
+        "Sub0/y.xml",  "sub1/x.xml", "t/u.xml", "Sub0/zz/v.xml", "sub1/deep/w.xml"};
     const auto res = busca(r, {});
     EXPECT_EQ(nombres(res.archivos, r), esperados);
     EXPECT_EQ(res.textoCuenta(), QStringLiteral("11 - ") + r);
@@ -332,9 +337,15 @@ TEST(FindDocs, ExclusionesDeCarpetas)
 {
     QTemporaryDir d;
     const QString r = d.path();
-    const QStringList archivos{"Windows/a.xml",   "x/WINDOWS/b.xml", "windowsx/c.xml",   "Documents and Settings2/d.xml",
-                               "ProgramData/e.xml", "Programas/f.xml", "Archivos de Programa/g.xml",
-                               "Mis programas/h.xml", "x/Program Files/y/i.xml"};
+    const QStringList archivos{"Windows/a.xml",
+                               "x/WINDOWS/b.xml",
+                               "windowsx/c.xml",
+                               "Documents and Settings2/d.xml",
+                               "ProgramData/e.xml",
+                               "Programas/f.xml",
+                               "Archivos de Programa/g.xml",
+                               "Mis programas/h.xml",
+                               "x/Program Files/y/i.xml"};
     for (const QString &n : archivos)
         pruebas::Escribe(r + "/" + n, "<a/>");
     struct
@@ -343,10 +354,14 @@ TEST(FindDocs, ExclusionesDeCarpetas)
         QStringList esperados;
     } casos[] = {
         {true, true, {"Mis programas/h.xml", "windowsx/c.xml"}},
-        {true, false,
-         {"Archivos de Programa/g.xml", "Mis programas/h.xml", "ProgramData/e.xml", "Programas/f.xml",
-          "windowsx/c.xml", "x/Program Files/y/i.xml"}},
-        {false, true, {"Documents and Settings2/d.xml", "Mis programas/h.xml", "Windows/a.xml", "windowsx/c.xml", "x/WINDOWS/b.xml"}},
+        {true,
+         false,
+         {"Archivos de Programa/g.xml", "Mis programas/h.xml", "ProgramData/e.xml", "Programas/f.xml", "windowsx/c.xml",
+          "x/Program Files/y/i.xml"}},
+        {false,
+         true,
+         {"Documents and Settings2/d.xml", "Mis programas/h.xml", "Windows/a.xml", "windowsx/c.xml",
+          "x/WINDOWS/b.xml"}},
     };
     for (const auto &c : casos) {
         FiltrosDocs f;
@@ -401,9 +416,13 @@ TEST(FindDocs, ArchivosIlegiblesSeOmitenYSigue)
     } casos[] = {
         {"sin_leer", [](FiltrosDocs &) {}, {"a.xml", "mal.xml", "z/b.xml"}, {"roto.xml", "tubo.xml"}},
         // Textual tests do not need well-formed XML.
-        {"solo_texto", [](FiltrosDocs &f) { f.SoloCFDI33 = true; }, {"a.xml", "mal.xml", "z/b.xml"},
+        {"solo_texto",
+         [](FiltrosDocs &f) { f.SoloCFDI33 = true; },
+         {"a.xml", "mal.xml", "z/b.xml"},
          {"roto.xml", "tubo.xml"}},
-        {"con_analisis", [](FiltrosDocs &f) { f.SoloEmisor = true; }, {"a.xml", "z/b.xml"},
+        {"con_analisis",
+         [](FiltrosDocs &f) { f.SoloEmisor = true; },
+         {"a.xml", "z/b.xml"},
          {"mal.xml", "roto.xml", "tubo.xml"}},
     };
     for (const auto &c : casos) {
@@ -438,7 +457,8 @@ TEST(FindDocs, AvisosDelLectorSeCuentan)
     ASSERT_GT(i, 0);
     malo.insert(i + 16, "x");  // "x1234.56" does not convert
     pruebas::Escribe(d.filePath(QStringLiteral("a.xml")), malo);
-    pruebas::Escribe(d.filePath(QStringLiteral("b.xml")), pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")}));
+    pruebas::Escribe(d.filePath(QStringLiteral("b.xml")),
+                     pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")}));
     FiltrosDocs f;
     f.SoloCFDI = true;
     f.SoloEmisor = true;  // the reader runs only when a field filter needs it
@@ -477,11 +497,14 @@ TEST(FindDocs, CancelarDentroDeUnaCarpeta)
             ASSERT_EQ(completo.size(), 3001);
             QStringList entregados;
             int finales = 0;
-            const auto res = FindDocs(r, f, [&](const AvanceBusqueda &a) {
-                entregados << a.nuevos;
-                finales += a.final;
-                return entregados.isEmpty();
-            }, hilos);
+            const auto res = FindDocs(
+                r, f,
+                [&](const AvanceBusqueda &a) {
+                    entregados << a.nuevos;
+                    finales += a.final;
+                    return entregados.isEmpty();
+                },
+                hilos);
             EXPECT_TRUE(res.cancelado);
             EXPECT_EQ(finales, 1);
             EXPECT_EQ(entregados, res.archivos);
@@ -579,8 +602,9 @@ TEST(FindDocs, CorpusReal)
     {
         QChar letra;
         bool FiltrosDocs::*bandera;
-    } pruebas_[] = {{'3', &FiltrosDocs::SoloCFDI33}, {'C', &FiltrosDocs::SoloCFDI},    {'S', &FiltrosDocs::SoloSellados},
-                    {'1', &FiltrosDocs::SoloNomina11}, {'2', &FiltrosDocs::SoloNomina12}, {'T', &FiltrosDocs::SoloTimbrados}};
+    } pruebas_[] = {{'3', &FiltrosDocs::SoloCFDI33},   {'C', &FiltrosDocs::SoloCFDI},
+                    {'S', &FiltrosDocs::SoloSellados}, {'1', &FiltrosDocs::SoloNomina11},
+                    {'2', &FiltrosDocs::SoloNomina12}, {'T', &FiltrosDocs::SoloTimbrados}};
     for (const auto &p : pruebas_) {
         FiltrosDocs f;
         f.*p.bandera = true;

@@ -102,8 +102,9 @@ TEST_F(ArchivosTest, CopiaNoSobrescribeYCuentaLoQueNoCopio)
     ASSERT_EQ(r.bitacora.size(), 4);
     EXPECT_EQ(r.bitacora[0], QStringLiteral("Copiando: ") + QDir::toNativeSeparators(a));
     EXPECT_EQ(r.avisos.size(), 3);
-    EXPECT_EQ(TextoCopia(r), QStringLiteral("Se copiaron 1 archivos al directorio:\n") + QDir::toNativeSeparators(destino)
-                                 + QStringLiteral("\nNo se copiaron 3 archivos: ya había uno con ese nombre o no se pudo leer."));
+    EXPECT_EQ(TextoCopia(r),
+              QStringLiteral("Se copiaron 1 archivos al directorio:\n") + QDir::toNativeSeparators(destino)
+                  + QStringLiteral("\nNo se copiaron 3 archivos: ya había uno con ese nombre o no se pudo leer."));
 
     ResultadoCopia limpio;
     limpio.copiados = 1;
@@ -238,7 +239,8 @@ TEST_F(ArchivosTest, UnzipLeeElArchivo)
         GTEST_SKIP() << "unzip no está instalado";
     const QString acentos = escribe(dir.filePath(QStringLiteral("año/nómina ñ.xml")), "<n/>");
     const QString zip = salida(QStringLiteral("Recibos.ZIP"));
-    const ResultadoZip r = ComprimeArchivos({a, acentos, dir.filePath(QStringLiteral("dos/../dos/./otro.xml"))}, zip, true);
+    const ResultadoZip r =
+        ComprimeArchivos({a, acentos, dir.filePath(QStringLiteral("dos/../dos/./otro.xml"))}, zip, true);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.comprimidos, 3);
 

@@ -59,7 +59,8 @@ protected:
 
     QStringList Recibos() const
     {
-        return {tmp_.filePath(QStringLiteral("r/GOMJ850312AB1.xml")), tmp_.filePath(QStringLiteral("r/NADI850312AB1.xml"))};
+        return {tmp_.filePath(QStringLiteral("r/GOMJ850312AB1.xml")),
+                tmp_.filePath(QStringLiteral("r/NADI850312AB1.xml"))};
     }
 
     QTemporaryDir tmp_;
@@ -75,8 +76,9 @@ TEST_F(ComandoCorreo, EnviaConLaPasswordDeLaEntrada)
     ASSERT_TRUE(s.listo());
     Configura(s.puerto());
     QByteArray salida;
-    const int rc = Corre(QStringList{QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt"))} + Recibos(),
-                         "clave\n", &salida);
+    const int rc =
+        Corre(QStringList{QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt"))} + Recibos(),
+              "clave\n", &salida);
     // The second RFC is not in the directory: done, but not everything.
     EXPECT_EQ(rc, 1) << salida.constData();
     const QString texto = QString::fromUtf8(salida);
@@ -93,8 +95,8 @@ TEST_F(ComandoCorreo, PruebaNoPideNadaNiEnvia)
 {
     Configura(1);
     QByteArray salida;
-    const int rc = Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt")), QStringLiteral("--prueba"),
-                          Recibos().first()},
+    const int rc = Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt")),
+                          QStringLiteral("--prueba"), Recibos().first()},
                          {}, &salida);
     EXPECT_EQ(rc, 0) << salida.constData();
     EXPECT_TRUE(QFileInfo::exists(tmp_.filePath(QStringLiteral("r/GOMJ850312AB1.html"))));
@@ -107,11 +109,11 @@ TEST_F(ComandoCorreo, ErroresDeUso)
     QByteArray salida;
     EXPECT_EQ(Corre(Recibos(), {}, &salida), 2);
     EXPECT_EQ(Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt"))}, {}, &salida), 2);
-    EXPECT_EQ(Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt")), QStringLiteral("--retraso"),
-                     QStringLiteral("x"), Recibos().first()},
+    EXPECT_EQ(Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("dir.txt")),
+                     QStringLiteral("--retraso"), QStringLiteral("x"), Recibos().first()},
                     {}, &salida),
               2);
-    EXPECT_EQ(Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("no-existe.txt")), Recibos().first()}, {},
-                    &salida),
+    EXPECT_EQ(Corre({QStringLiteral("--directorio"), tmp_.filePath(QStringLiteral("no-existe.txt")), Recibos().first()},
+                    {}, &salida),
               2);
 }

@@ -23,8 +23,7 @@ namespace {
 const QString Usuario = QStringLiteral("nominas@empresa.mx");
 const QString Password = QStringLiteral("s3creta-Ñ");
 
-CuentaSmtp Cuenta(const ServidorSmtp &s, TlsSmtp tls = TlsSmtp::No,
-                  AutenticacionSmtp a = AutenticacionSmtp::Ninguna)
+CuentaSmtp Cuenta(const ServidorSmtp &s, TlsSmtp tls = TlsSmtp::No, AutenticacionSmtp a = AutenticacionSmtp::Ninguna)
 {
     CuentaSmtp c;
     c.host = QStringLiteral("127.0.0.1");
@@ -109,9 +108,12 @@ TEST_F(Envio, TresRecibosUnoSinCorreo)
 {
     ServidorSmtp s({QStringLiteral("starttls"), false, Usuario, Password, {}, false});
     ASSERT_TRUE(s.listo());
-    const QString a = Recibo(QStringLiteral("uno/Gómez_T.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
-    const QString b = Recibo(QStringLiteral("dos/b.xml"), QStringLiteral("NADI850312AB1"), QStringLiteral("Nadie Ñandú"), 2);
-    const QString c = Recibo(QStringLiteral("tres/peña.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 3);
+    const QString a =
+        Recibo(QStringLiteral("uno/Gómez_T.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b =
+        Recibo(QStringLiteral("dos/b.xml"), QStringLiteral("NADI850312AB1"), QStringLiteral("Nadie Ñandú"), 2);
+    const QString c =
+        Recibo(QStringLiteral("tres/peña.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 3);
     // The first has its PDF already (named without "_T"); the third has none.
     const QString pdf = QFileInfo(a).absolutePath() + QStringLiteral("/Gómez.pdf");
     pruebas::Escribe(pdf, QByteArray("%PDF-1.4\n\x80\x81\xFF binario\n%%EOF\n"));
@@ -165,11 +167,13 @@ TEST_F(Envio, TresRecibosUnoSinCorreo)
     } esperados[] = {
         {m[0],
          {{QStringLiteral("Gómez_T.xml"), QStringLiteral("text/xml"), a},
-          {QStringLiteral("Gómez.jpg"), QStringLiteral("image/jpeg"), QFileInfo(a).absolutePath() + QStringLiteral("/Gómez.jpg")},
+          {QStringLiteral("Gómez.jpg"), QStringLiteral("image/jpeg"),
+           QFileInfo(a).absolutePath() + QStringLiteral("/Gómez.jpg")},
           {QStringLiteral("Gómez.pdf"), QStringLiteral("application/pdf"), pdf}}},
         {m[1],
          {{QStringLiteral("peña.xml"), QStringLiteral("text/xml"), c},
-          {QStringLiteral("peña.jpg"), QStringLiteral("image/jpeg"), QFileInfo(c).absolutePath() + QStringLiteral("/peña.jpg")}}},
+          {QStringLiteral("peña.jpg"), QStringLiteral("image/jpeg"),
+           QFileInfo(c).absolutePath() + QStringLiteral("/peña.jpg")}}},
     };
     for (const auto &e : esperados) {
         const QJsonArray p = Partes(e.mensaje);
@@ -191,8 +195,10 @@ TEST_F(Envio, PruebaSinHtmlEscribeLasPaginasYNoEnvia)
 {
     ServidorSmtp s;
     ASSERT_TRUE(s.listo());
-    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José <Gómez>"), 1);
-    const QString b = Recibo(QStringLiteral("b/dos_T.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    const QString a =
+        Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José <Gómez>"), 1);
+    const QString b =
+        Recibo(QStringLiteral("b/dos_T.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
     OpcionesEnvio o = Opciones(Cuenta(s));
     o.prueba = true;
     o.incluirHtml = false;
@@ -215,13 +221,16 @@ TEST_F(Envio, DestinatarioRechazadoNoSeCuentaYLaCorridaSigue)
 {
     ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {QStringLiteral("jose@empresa.mx")}});
     ASSERT_TRUE(s.listo());
-    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
-    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    const QString a =
+        Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b =
+        Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
     const ResultadoEnvio r = EnviaRecibos({a, b}, Opciones(Cuenta(s)));
     EXPECT_EQ(r.enviados, 1);
     const qsizetype err = Indice(r.bitacora, QStringLiteral("Error: "));
     ASSERT_GE(err, 0);
-    EXPECT_TRUE(r.bitacora[err].contains(QStringLiteral("Buzon inexistente: jose@empresa.mx"))) << r.bitacora[err].toStdString();
+    EXPECT_TRUE(r.bitacora[err].contains(QStringLiteral("Buzon inexistente: jose@empresa.mx")))
+        << r.bitacora[err].toStdString();
     EXPECT_EQ(r.bitacora[err + 1], QStringLiteral("Mensaje  NO se envio: jose@empresa.mx - José Gómez"));
     EXPECT_EQ(r.bitacora[err + 2], QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña"));
     EXPECT_EQ(s.espera(1).size(), 1u);
@@ -233,8 +242,10 @@ TEST_F(Envio, CancelarDejaLoEnviadoYCierraLaBitacora)
     ASSERT_TRUE(s.listo());
     QStringList archivos;
     for (int i = 0; i < 10; ++i)
-        archivos << Recibo(QStringLiteral("r%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"), i);
-    const ResultadoEnvio r = EnviaRecibos(archivos, Opciones(Cuenta(s)), [](const AvanceEnvio &a) { return a.hechos < 3; });
+        archivos << Recibo(QStringLiteral("r%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"),
+                           i);
+    const ResultadoEnvio r =
+        EnviaRecibos(archivos, Opciones(Cuenta(s)), [](const AvanceEnvio &a) { return a.hechos < 3; });
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(r.enviados, 3);
     const qsizetype fin = Indice(r.bitacora, QStringLiteral("*** Proceso Cancelado ***"));
@@ -250,8 +261,10 @@ TEST_F(Envio, RetrasoEntreMensajes)
 {
     ServidorSmtp s;
     ASSERT_TRUE(s.listo());
-    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
-    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    const QString a =
+        Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b =
+        Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
     OpcionesEnvio o = Opciones(Cuenta(s));
     o.retrasoMs = 200;
     QElapsedTimer t;
@@ -260,21 +273,25 @@ TEST_F(Envio, RetrasoEntreMensajes)
     EXPECT_GE(t.elapsed(), 400);
     EXPECT_EQ(r.bitacora.mid(6, 6),
               (QStringList{QStringLiteral("Pausa ..."), QStringLiteral("Continua ..."),
-                           QStringLiteral("Mensaje enviado OK a: jose@empresa.mx - José Gómez"), QStringLiteral("Pausa ..."),
-                           QStringLiteral("Continua ..."), QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña")}));
+                           QStringLiteral("Mensaje enviado OK a: jose@empresa.mx - José Gómez"),
+                           QStringLiteral("Pausa ..."), QStringLiteral("Continua ..."),
+                           QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña")}));
 }
 
 TEST_F(Envio, ServidorMudoAgotaLaEsperaYLaCorridaSigue)
 {
     ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {}, true});
     ASSERT_TRUE(s.listo());
-    const QString a = Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
-    const QString b = Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
+    const QString a =
+        Recibo(QStringLiteral("a/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José Gómez"), 1);
+    const QString b =
+        Recibo(QStringLiteral("b/dos.xml"), QStringLiteral("PENA850312AB1"), QStringLiteral("María Peña"), 2);
     OpcionesEnvio o = Opciones(Cuenta(s));
     o.cuenta.esperaMs = 1000;
     const ResultadoEnvio r = EnviaRecibos({a, b}, o);
     EXPECT_EQ(r.enviados, 0);
-    EXPECT_EQ(r.bitacora.filter(QStringLiteral("no respondió en 1 segundos")).size(), 2) << r.bitacora.join(u'\n').toStdString();
+    EXPECT_EQ(r.bitacora.filter(QStringLiteral("no respondió en 1 segundos")).size(), 2)
+        << r.bitacora.join(u'\n').toStdString();
     EXPECT_EQ(r.bitacora.filter(QStringLiteral("Mensaje  NO se envio: ")).size(), 2);
 }
 
@@ -352,26 +369,66 @@ INSTANTIATE_TEST_SUITE_P(
     Correo, Conexion,
     ::testing::Values(
         CasoConexion{"sin_tls_sin_login", {}, TlsSmtp::No, AutenticacionSmtp::Ninguna, Password, nullptr},
-        CasoConexion{"starttls_con_login", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Explicito,
-                     AutenticacionSmtp::Default, Password, nullptr},
-        CasoConexion{"requerido_con_starttls", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Requerido,
-                     AutenticacionSmtp::SSL, Password, nullptr},
-        CasoConexion{"implicito_con_login", {QStringLiteral("implicito"), false, Usuario, Password, {}, false}, TlsSmtp::Implicito,
-                     AutenticacionSmtp::Default, Password, nullptr},
-        CasoConexion{"explicito_sin_starttls_en_el_servidor", {QStringLiteral("no"), false, Usuario, Password, {}, false},
-                     TlsSmtp::Explicito, AutenticacionSmtp::Default, Password, nullptr},
-        CasoConexion{"requerido_sin_starttls_en_el_servidor", {QStringLiteral("no"), false, Usuario, Password, {}, false},
-                     TlsSmtp::Requerido, AutenticacionSmtp::Default, Password, "no ofrece TLS"},
-        CasoConexion{"password_equivocada", {QStringLiteral("starttls"), false, Usuario, Password, {}, false}, TlsSmtp::Explicito,
-                     AutenticacionSmtp::Default, QStringLiteral("otra"), "usuario o contraseña incorrectos"},
-        CasoConexion{"login_sin_autenticacion_en_el_servidor", {}, TlsSmtp::No, AutenticacionSmtp::Default, Password,
+        CasoConexion{"starttls_con_login",
+                     {QStringLiteral("starttls"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     nullptr},
+        CasoConexion{"requerido_con_starttls",
+                     {QStringLiteral("starttls"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Requerido,
+                     AutenticacionSmtp::SSL,
+                     Password,
+                     nullptr},
+        CasoConexion{"implicito_con_login",
+                     {QStringLiteral("implicito"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Implicito,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     nullptr},
+        CasoConexion{"explicito_sin_starttls_en_el_servidor",
+                     {QStringLiteral("no"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     nullptr},
+        CasoConexion{"requerido_sin_starttls_en_el_servidor",
+                     {QStringLiteral("no"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Requerido,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     "no ofrece TLS"},
+        CasoConexion{"password_equivocada",
+                     {QStringLiteral("starttls"), false, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default,
+                     QStringLiteral("otra"),
+                     "usuario o contraseña incorrectos"},
+        CasoConexion{"login_sin_autenticacion_en_el_servidor",
+                     {},
+                     TlsSmtp::No,
+                     AutenticacionSmtp::Default,
+                     Password,
                      "rechazó el inicio de sesión"},
-        CasoConexion{"starttls_autoridad_desconocida", {QStringLiteral("starttls"), true, Usuario, Password, {}, false},
-                     TlsSmtp::Explicito, AutenticacionSmtp::Default, Password, "autoridad de certificación desconocida"},
-        CasoConexion{"implicito_autoridad_desconocida", {QStringLiteral("implicito"), true, Usuario, Password, {}, false},
-                     TlsSmtp::Implicito, AutenticacionSmtp::Default, Password, "autoridad de certificación desconocida"},
-        CasoConexion{"implicito_contra_servidor_sin_tls", {}, TlsSmtp::Implicito, AutenticacionSmtp::Ninguna, Password,
-                     "TLS"},
-        CasoConexion{"servidor_mudo", {QStringLiteral("no"), false, {}, {}, {}, true}, TlsSmtp::No,
-                     AutenticacionSmtp::Ninguna, Password, "no respondió"}),
+        CasoConexion{"starttls_autoridad_desconocida",
+                     {QStringLiteral("starttls"), true, Usuario, Password, {}, false},
+                     TlsSmtp::Explicito,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     "autoridad de certificación desconocida"},
+        CasoConexion{"implicito_autoridad_desconocida",
+                     {QStringLiteral("implicito"), true, Usuario, Password, {}, false},
+                     TlsSmtp::Implicito,
+                     AutenticacionSmtp::Default,
+                     Password,
+                     "autoridad de certificación desconocida"},
+        CasoConexion{
+            "implicito_contra_servidor_sin_tls", {}, TlsSmtp::Implicito, AutenticacionSmtp::Ninguna, Password, "TLS"},
+        CasoConexion{"servidor_mudo",
+                     {QStringLiteral("no"), false, {}, {}, {}, true},
+                     TlsSmtp::No,
+                     AutenticacionSmtp::Ninguna,
+                     Password,
+                     "no respondió"}),
     [](const ::testing::TestParamInfo<CasoConexion> &i) { return std::string(i.param.nombre); });

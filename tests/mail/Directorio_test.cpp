@@ -63,11 +63,14 @@ TEST(Directorio, GuardarDevuelveLaCodificacionLeida)
         QByteArray bytes;
         CodificacionDirectorio codificacion;
     } casos[] = {
-        {"ANSI", QByteArray("RFC,E-mail,Nombre(s)\r\nGOMJ850312AB1,jose@empresa.mx,Jos\xE9 Pe\xF1" "a\r\n"),
+        {"ANSI",
+         QByteArray("RFC,E-mail,Nombre(s)\r\nGOMJ850312AB1,jose@empresa.mx,Jos\xE9 Pe\xF1"
+                    "a\r\n"),
          CodificacionDirectorio::Ansi},
         {"UTF-8 con marca", "\xEF\xBB\xBFRFC,E-mail,Nombre(s)\r\n" + nombre.toUtf8() + "\r\n",
          CodificacionDirectorio::Utf8Marca},
-        {"UTF-16LE", [&] {
+        {"UTF-16LE",
+         [&] {
              const QString t = QStringLiteral("RFC,E-mail,Nombre(s)\r\n") + nombre + QStringLiteral("\r\n");
              return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
          }(),

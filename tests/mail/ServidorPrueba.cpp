@@ -32,10 +32,11 @@ QString Certificados()
 
 ServidorSmtp::ServidorSmtp(const OpcionesServidor &o)
 {
-    QStringList args{Script(), QStringLiteral("servidor"), QStringLiteral("--salida"), salida_.path(),
-                     QStringLiteral("--tls"), o.tls};
+    QStringList args{Script(),       QStringLiteral("servidor"), QStringLiteral("--salida"),
+                     salida_.path(), QStringLiteral("--tls"),    o.tls};
     if (o.tls != QLatin1String("no")) {
-        const QString base = Certificados() + (o.certificadoAjeno ? QStringLiteral("/ajeno") : QStringLiteral("/servidor"));
+        const QString base =
+            Certificados() + (o.certificadoAjeno ? QStringLiteral("/ajeno") : QStringLiteral("/servidor"));
         args << QStringLiteral("--cert") << base + QStringLiteral(".pem") << QStringLiteral("--llave")
              << base + QStringLiteral(".key");
     }

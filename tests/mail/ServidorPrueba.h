@@ -29,10 +29,10 @@ QString Certificados();
 struct OpcionesServidor
 {
     QString tls = QStringLiteral("no");  // "no", "starttls", "implicito"
-    bool certificadoAjeno = false;        // signed by an authority nobody trusts
-    QString usuario, password;            // AUTH LOGIN/PLAIN required when set
-    QStringList rechaza;                  // recipients refused with 550
-    bool mudo = false;                    // accepts and never answers
+    bool certificadoAjeno = false;       // signed by an authority nobody trusts
+    QString usuario, password;           // AUTH LOGIN/PLAIN required when set
+    QStringList rechaza;                 // recipients refused with 550
+    bool mudo = false;                   // accepts and never answers
 };
 
 class ServidorSmtp

@@ -22,17 +22,18 @@ TEST(ComandoPdf, CarpetaYUnionComoElLote)
     const QString salida = dir.filePath(QStringLiteral("pdf"));
     QDir().mkpath(salida);
     QByteArray errores;
-    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida,
-                                          QStringLiteral("--unir")}
-                                  + xml,
-                              nullptr, &errores),
-              0)
+    EXPECT_EQ(
+        pruebas::Vexilo(
+            QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")} + xml,
+            nullptr, &errores),
+        0)
         << errores.constData();
     const QString err = QString::fromUtf8(errores);
     for (const QString &x : xml)
         EXPECT_TRUE(err.contains(QStringLiteral("Generando: ") + salida + QLatin1Char('/')
                                  + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf\n")));
-    EXPECT_TRUE(err.contains(QStringLiteral("\nArchivo con los 3 PDF juntos: ") + salida + QStringLiteral("/Recibos_3.pdf\n")));
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("\nArchivo con los 3 PDF juntos: ") + salida + QStringLiteral("/Recibos_3.pdf\n")));
     EXPECT_TRUE(err.contains(QStringLiteral("vexilo: Archivo con los 3 PDF juntos: ")));
     EXPECT_EQ(Paginas(salida + QStringLiteral("/Recibos_3.pdf")) > 0, true);
 }
@@ -69,9 +70,10 @@ TEST(ComandoPdf, ListaDeArchivos)
     const QString salida = dir.filePath(QStringLiteral("pdf"));
     QDir().mkpath(salida);
     QByteArray errores;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--lista"), lista},
-                              nullptr, &errores),
-              0)
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--lista"), lista},
+                        nullptr, &errores),
+        0)
         << errores.constData();
     EXPECT_EQ(QDir(salida).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
 }

@@ -65,7 +65,8 @@ QByteArray Herramienta(const QString &programa, const QStringList &argumentos)
 
 QString Texto(const QString &pdf)
 {
-    return QString::fromUtf8(Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    return QString::fromUtf8(
+        Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
 }
 
 int Paginas(const QString &pdf)

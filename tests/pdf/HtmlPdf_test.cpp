@@ -52,9 +52,10 @@ TEST(HtmlPdf, ElReciboSeLeeComoTexto)
     ASSERT_TRUE(QFile::exists(r.pdf)) << r.pdf.toStdString();
     EXPECT_TRUE(r.pdf.endsWith(QLatin1String("/recibo.pdf")));
     const QString texto = Texto(r.pdf);
-    for (const char *esperado : {"RECIBO DE NOMINA", "MANUFACTURAS LERMA DEL CENTRO SA DE CV", "GOMEZ MARQUEZ ANA LUCIA",
-                                 "MLC090415KR2", "GOMA850312JD4", "Folio Fiscal:", "Sello Digital del CFDI:",
-                                 "Cadena Original del complemento", "Impreso con Vexilo XML Tolvek."})
+    for (const char *esperado :
+         {"RECIBO DE NOMINA", "MANUFACTURAS LERMA DEL CENTRO SA DE CV", "GOMEZ MARQUEZ ANA LUCIA", "MLC090415KR2",
+          "GOMA850312JD4", "Folio Fiscal:", "Sello Digital del CFDI:", "Cadena Original del complemento",
+          "Impreso con Vexilo XML Tolvek."})
         EXPECT_TRUE(texto.contains(QLatin1String(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_TRUE(texto.contains(Uuid));
     // The stamp's original string, its first piece as printed.
@@ -81,8 +82,8 @@ TEST(HtmlPdf, CartaConFuentesIncrustadasYTextoDentroDeLosMargenes)
 
     // Every word lies inside the 2 cm margins (56.7 points), seals and
     // original string included.
-    const QString cajas =
-        QString::fromUtf8(Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}));
+    const QString cajas = QString::fromUtf8(
+        Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}));
     static const QRegularExpression palabra(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
     int palabras = 0;
@@ -247,10 +248,10 @@ TEST(DocumentoPdf, ImprimeElRangoGirandoYCentrandoSinEscalar)
     // Turned a quarter: the word stands upright on the portrait sheet, and
     // the A5 page (420 x 595 points once turned) sits in the middle of the
     // Letter sheet (612 x 792): the ink lies in its right half, near its top.
-    const QByteArray pgm = Herramienta(QStringLiteral("pdftoppm"),
-                                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), salida});
+    const QByteArray pgm =
+        Herramienta(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), salida});
     ASSERT_TRUE(pgm.startsWith("P5\n612 792\n255\n")) << pgm.left(20).toStdString();
     const QByteArray px = pgm.mid(15);
     int x0 = 612, y0 = 792, x1 = -1, y1 = -1;
@@ -263,9 +264,9 @@ TEST(DocumentoPdf, ImprimeElRangoGirandoYCentrandoSinEscalar)
                 y1 = std::max(y1, y);
             }
     ASSERT_GE(x1, 0);
-    EXPECT_GT(y1 - y0, x1 - x0);                    // upright
-    EXPECT_GT(x0, 306);                             // right half of the turned page
-    EXPECT_LT(x1, 516 + 1);                         // inside the centred A5 page
+    EXPECT_GT(y1 - y0, x1 - x0);  // upright
+    EXPECT_GT(x0, 306);           // right half of the turned page
+    EXPECT_LT(x1, 516 + 1);       // inside the centred A5 page
     EXPECT_GT(y0, 98 - 1);
     EXPECT_LT(y1, 300);
 }

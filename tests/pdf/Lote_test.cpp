@@ -162,7 +162,8 @@ TEST(LotePdf, CancelarTrasElSegundoJuntaLoHecho)
     EXPECT_EQ(r.unido, c.salida + QStringLiteral("/Recibos_2.pdf"));
     EXPECT_FALSE(QFile::exists(Pdf(c.salida, xml.at(2))));
     // Nothing of the third entry was written, its QR picture neither.
-    EXPECT_FALSE(QFile::exists(c.xml + QLatin1Char('/') + QFileInfo(xml.at(2)).completeBaseName() + QStringLiteral(".jpg")));
+    EXPECT_FALSE(
+        QFile::exists(c.xml + QLatin1Char('/') + QFileInfo(xml.at(2)).completeBaseName() + QStringLiteral(".jpg")));
 }
 
 TEST(LotePdf, IlegiblesMalFormadosYSinTimbreSeAnotanYSigue)
@@ -178,13 +179,15 @@ TEST(LotePdf, IlegiblesMalFormadosYSinTimbreSeAnotanYSigue)
     Caso(QStringLiteral("n12_falta_curp"), malo);
     Caso(QStringLiteral("n12_cfdi33"), bueno);
     const ResultadoLotePdf r = Lote({sinTimbre, truncado, malo, bueno}, c.salida);
-    EXPECT_EQ(r.bitacora.mid(0, 4),
-              (QStringList{QStringLiteral("El recibo no esta timbrado. sin_timbre.xml"),
-                           QStringLiteral("Error al leer: ") + truncado
-                               + QStringLiteral(": XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta"),
-                           QStringLiteral("XML cfdi mal formado: ") + malo
-                               + QStringLiteral(": falta el atributo requerido \"Curp\" en el nodo \"nomina12:Receptor\""),
-                           QStringLiteral("Generando: ") + c.salida + QStringLiteral("/bueno.pdf")}));
+    EXPECT_EQ(
+        r.bitacora.mid(0, 4),
+        (QStringList{QStringLiteral("El recibo no esta timbrado. sin_timbre.xml"),
+                     QStringLiteral("Error al leer: ") + truncado
+                         + QStringLiteral(
+                             ": XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta"),
+                     QStringLiteral("XML cfdi mal formado: ") + malo
+                         + QStringLiteral(": falta el atributo requerido \"Curp\" en el nodo \"nomina12:Receptor\""),
+                     QStringLiteral("Generando: ") + c.salida + QStringLiteral("/bueno.pdf")}));
     EXPECT_EQ(r.fallidos, 3);
     EXPECT_EQ(r.juntados, 1);
 }

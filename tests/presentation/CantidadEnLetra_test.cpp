@@ -27,8 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Caso{1000001, "Un Millon Un "}, Caso{5400000, "Cinco Millones Cuatrocientos Mil "},
                     // Every table once: teens, tens alone, hundreds.
                     Caso{1234, "Un Mil Doscientos Treinta y Cuatro "}, Caso{16, "Dieciseis "}, Caso{10, "Diez "},
-                    Caso{90, "Noventa "}, Caso{999, "Novecientos Noventa y Nueve "},
-                    Caso{110000, "Ciento Diez Mil "}, Caso{200100, "Doscientos Mil Cien "},
+                    Caso{90, "Noventa "}, Caso{999, "Novecientos Noventa y Nueve "}, Caso{110000, "Ciento Diez Mil "},
+                    Caso{200100, "Doscientos Mil Cien "},
                     // Digits above the ninth are dropped; a negative net is
                     // written by its size.
                     Caso{1234567890, "Doscientos Treinta y Cuatro Millones Quinientos Sesenta y Siete Mil Ochocientos "

@@ -69,8 +69,14 @@ TEST(ComandoRecibo, ErroresDeLecturaYDeUso)
         const char *mensaje;
     } casos[] = {
         {"xml_truncado", {truncado}, 1, "truncado.xml: XML mal formado en la línea 1: el archivo está incompleto"},
-        {"xml_que_no_es_cfdi", {ajeno}, 1, "ajeno.xml: falta el atributo requerido \"version\" en el nodo \"catalogo\""},
-        {"archivo_inexistente", {dir.filePath(QStringLiteral("no-existe.xml"))}, 1, "no-existe.xml: el archivo no existe"},
+        {"xml_que_no_es_cfdi",
+         {ajeno},
+         1,
+         "ajeno.xml: falta el atributo requerido \"version\" en el nodo \"catalogo\""},
+        {"archivo_inexistente",
+         {dir.filePath(QStringLiteral("no-existe.xml"))},
+         1,
+         "no-existe.xml: el archivo no existe"},
         {"sin_archivo", {}, 2, "uso: vexilo recibo"},
         {"dos_archivos", {ajeno, truncado}, 2, "uso: vexilo recibo"},
         {"opcion_desconocida", {QStringLiteral("--todo"), ajeno}, 2, "--todo"},

@@ -45,17 +45,16 @@ TEST_P(PartirTextoCasos, PiezasYCuatroSaltos)
     EXPECT_EQ(piezas.join(QString()), texto);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabla, PartirTextoCasos,
-    testing::Values(CasoPartir{"sello_344_en_105", 344, 105, {105, 105, 105, 29, 0}},
-                    CasoPartir{"sello_344_en_90", 344, 90, {90, 90, 90, 74, 0}},
-                    CasoPartir{"cadena_700_en_108", 700, 108, {108, 108, 108, 108, 268}},
-                    CasoPartir{"corto", 10, 105, {10, 0, 0, 0, 0}},
-                    CasoPartir{"justo_un_ancho", 105, 105, {105, 0, 0, 0, 0}},
-                    CasoPartir{"dos_anchos", 210, 105, {105, 105, 0, 0, 0}},
-                    CasoPartir{"dos_anchos_y_uno", 211, 105, {105, 105, 1, 0, 0}},
-                    CasoPartir{"vacio", 0, 105, {0, 0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<CasoPartir> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Tabla, PartirTextoCasos,
+                         testing::Values(CasoPartir{"sello_344_en_105", 344, 105, {105, 105, 105, 29, 0}},
+                                         CasoPartir{"sello_344_en_90", 344, 90, {90, 90, 90, 74, 0}},
+                                         CasoPartir{"cadena_700_en_108", 700, 108, {108, 108, 108, 108, 268}},
+                                         CasoPartir{"corto", 10, 105, {10, 0, 0, 0, 0}},
+                                         CasoPartir{"justo_un_ancho", 105, 105, {105, 0, 0, 0, 0}},
+                                         CasoPartir{"dos_anchos", 210, 105, {105, 105, 0, 0, 0}},
+                                         CasoPartir{"dos_anchos_y_uno", 211, 105, {105, 105, 1, 0, 0}},
+                                         CasoPartir{"vacio", 0, 105, {0, 0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<CasoPartir> &i) { return std::string(i.param.nombre); });
 
 TEST(PartirTexto, EscapaCadaPiezaDespuesDelCorte)
 {
@@ -67,7 +66,7 @@ TEST(PartirTexto, EscapaCadaPiezaDespuesDelCorte)
 
 TEST(CentavosNeto, RedondeoAlCentavoConMitadesAlPar)
 {
-    const std::pair<double, int> casos[] = {{1234.56, 56}, {1000.05, 5},  {99.999, 0}, {0.125, 12},
+    const std::pair<double, int> casos[] = {{1234.56, 56}, {1000.05, 5}, {99.999, 0}, {0.125, 12},
                                             {0.375, 38},   {-12.34, 34}, {0, 0},      {7, 0}};
     for (const auto &[neto, centavos] : casos)
         EXPECT_EQ(CentavosNeto(neto), centavos) << neto;
@@ -75,10 +74,18 @@ TEST(CentavosNeto, RedondeoAlCentavoConMitadesAlPar)
 
 TEST(NombrePeriodicidad, CodigosDelCatalogo)
 {
-    const std::pair<const char *, const char *> casos[] = {
-        {"01", "Diario"},    {"02", "Semanal"},     {"03", "Catorcenal"}, {"04", "Quincenal"},
-        {"05", "Mensual"},   {"06", "Bimestral"},   {"07", "Unidad_obra"}, {"08", "Comision"},
-        {"09", "Precio_alzado"}, {"99", ""},        {"4", ""},             {"", ""}};
+    const std::pair<const char *, const char *> casos[] = {{"01", "Diario"},
+                                                           {"02", "Semanal"},
+                                                           {"03", "Catorcenal"},
+                                                           {"04", "Quincenal"},
+                                                           {"05", "Mensual"},
+                                                           {"06", "Bimestral"},
+                                                           {"07", "Unidad_obra"},
+                                                           {"08", "Comision"},
+                                                           {"09", "Precio_alzado"},
+                                                           {"99", ""},
+                                                           {"4", ""},
+                                                           {"", ""}};
     for (const auto &[codigo, nombre] : casos)
         EXPECT_EQ(NombrePeriodicidad(QLatin1String(codigo)).toStdString(), nombre) << codigo;
 }
@@ -130,7 +137,8 @@ QStringList Pagina(DatosCfdi &d, const OpcionesPdf &op = {}, EntradaImpresion e 
 // The lines between the net row and the closing rows of the main table.
 QStringList ParteInferior(const QStringList &l)
 {
-    const qsizetype neto = l.indexOf(QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>"));
+    const qsizetype neto =
+        l.indexOf(QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>"));
     const qsizetype cierre = l.indexOf(QStringLiteral(
         "<td colspan=6 bgcolor=\"#e2e9ee\"><b>ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA DE UN CFDI</b></td>"));
     if (neto < 0 || cierre < 0)
@@ -159,8 +167,8 @@ TEST_P(ParteInferiorCasos, EnvolturasSegunBanderas)
     if (c.H)
         d->HorasExtras = {{QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("250.50")}};
     if (c.O)
-        d->OtrosPagos = {{QStringLiteral("002"), QStringLiteral("OP01"), QStringLiteral("Subsidio"),
-                          QStringLiteral("0.00")}};
+        d->OtrosPagos = {
+            {QStringLiteral("002"), QStringLiteral("OP01"), QStringLiteral("Subsidio"), QStringLiteral("0.00")}};
     OpcionesPdf op;
     op.PdfMetodoPago = c.Opt;
     EntradaImpresion e = Entrada(*d);
@@ -184,8 +192,9 @@ TEST_P(ParteInferiorCasos, EnvolturasSegunBanderas)
         final << QStringLiteral("</tr>");
     EXPECT_EQ(parte.mid(parte.size() - final.size()), final);
     EXPECT_EQ(parte.contains(QStringLiteral("<td colspan=2 align=right>Metodo de pago: </td>")), c.Opt);
-    EXPECT_EQ(parte.contains(QStringLiteral("<td bgcolor=\"#e2e9ee\" colspan=4 align=center><b>Incapacidades</b></td>")),
-              c.I);
+    EXPECT_EQ(
+        parte.contains(QStringLiteral("<td bgcolor=\"#e2e9ee\" colspan=4 align=center><b>Incapacidades</b></td>")),
+        c.I);
     EXPECT_EQ(parte.contains(QStringLiteral("<td bgcolor=\"#e2e9ee\" colspan=4 align=center><b>Horas Extras</b></td>")),
               c.H);
     EXPECT_EQ(parte.contains(QStringLiteral("<td bgcolor=\"#e2e9ee\" colspan=4 align=center><b>Otros Pagos</b></td>")),
@@ -266,9 +275,10 @@ TEST(HtmlReciboPDF, Cfdi32UsaSusEtiquetasYNoMuestraInicioDeRelacion)
     EXPECT_TRUE(l.contains(QStringLiteral("<td align=right>S.B.C.:</td>")));
     EXPECT_TRUE(l.contains(QStringLiteral("<td align=right>S.D.I:</td>")));
     EXPECT_FALSE(l.join(QString()).contains(QStringLiteral("2015-02-01")));
-    EXPECT_TRUE(ContieneBloque(l, {QStringLiteral("<tr>"), QStringLiteral("<td></td><td></td>"),
-                                   QStringLiteral("<td></td>"), QStringLiteral("<td></td>"),
-                                   QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>")}));
+    EXPECT_TRUE(
+        ContieneBloque(l, {QStringLiteral("<tr>"), QStringLiteral("<td></td><td></td>"), QStringLiteral("<td></td>"),
+                           QStringLiteral("<td></td>"),
+                           QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>")}));
 }
 
 TEST(HtmlReciboPDF, PeriodicidadFueraDelCatalogo)
@@ -305,9 +315,10 @@ TEST(HtmlReciboPDF, LogoConSuAlineacionYMedidasEscapadas)
     op.LogoAncho = QStringLiteral("80");
     op.LogoAltura = QStringLiteral("40");
     const QStringList l = Pagina(*d, op);
-    EXPECT_EQ(l.mid(3, 4), (QStringList{QStringLiteral("<tr>"), QStringLiteral("<td colspan=6 align=\"right\">"),
-                                        QStringLiteral("<img src=\"/logos/a&quot;b.png\" width=\"80\" height=\"40\"/></td>"),
-                                        QStringLiteral("</tr>")}));
+    EXPECT_EQ(l.mid(3, 4),
+              (QStringList{QStringLiteral("<tr>"), QStringLiteral("<td colspan=6 align=\"right\">"),
+                           QStringLiteral("<img src=\"/logos/a&quot;b.png\" width=\"80\" height=\"40\"/></td>"),
+                           QStringLiteral("</tr>")}));
     // Without a logo the title row follows the head directly.
     EXPECT_EQ(Pagina(*d).at(3), QStringLiteral("<tr>"));
     EXPECT_TRUE(Pagina(*d).at(4).startsWith(QStringLiteral("<td colspan=1 bgcolor=\"#e2e9ee\" align=\"center\">")));

@@ -149,16 +149,19 @@ void SinImportes(DatosCfdi &d)
 }
 
 const CasoBloques casosBloques[] = {
-    {"otros_pagos_declarados_ignoran_la_suma", Recibo33,
+    {"otros_pagos_declarados_ignoran_la_suma",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) { d.Otros_Pagos = QStringLiteral("200"); },
      // P 9,001.00 - D 1,234.56 + 200
      {{otrosPagos33, Celda("   200.00")}, {neto33, Celda(" 7,966.44")}},
      {}},
-    {"otros_pagos_vacio_es_cero_aunque_haya_suma", Recibo33,
+    {"otros_pagos_vacio_es_cero_aunque_haya_suma",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) { d.Otros_Pagos.clear(); },
      {{otrosPagos33, Celda("     0.00")}, {neto33, Celda(" 7,766.44")}},
      {}},
-    {"sin_importes_no_hay_filas_y_el_neto_son_otros_pagos", Recibo33,
+    {"sin_importes_no_hay_filas_y_el_neto_son_otros_pagos",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          SinImportes(d);
          d.Otros_Pagos = QStringLiteral("75");
@@ -169,7 +172,8 @@ const CasoBloques casosBloques[] = {
        Celda("     0.00"), QStringLiteral("</tr>")},
       {neto33, Celda("    75.00")}},
      {QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\"")}},
-    {"desglosar_lista_por_clave_con_el_nombre_del_recibo", Recibo33,
+    {"desglosar_lista_por_clave_con_el_nombre_del_recibo",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          d.Desglosar = true;
          d.PercepcionesPorClave[7] = {QStringLiteral("Sueldo <quincenal>"), 1, 7500, 0};
@@ -190,7 +194,8 @@ const CasoBloques casosBloques[] = {
        QStringLiteral("<tr></tr><tr></tr>")}},
      // The per-type amounts still in the record are not this mode's.
      {QStringLiteral("Solo exento"), QStringLiteral("Sueldos, Salarios")}},
-    {"textos_del_documento_escapados", Recibo33,
+    {"textos_del_documento_escapados",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &e) {
          e.Nombre = QStringLiteral("<b>&\"");
          e.Nombre_Emisor = QStringLiteral("A&B <i>S.A.</i>");
@@ -202,25 +207,32 @@ const CasoBloques casosBloques[] = {
       {QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right><b>&lt;img src=x&gt;</b></td>")},
       {Dato(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"))}},
      {QStringLiteral("<script>"), QStringLiteral("<i>"), QStringLiteral("<img")}},
-    {"etiqueta_del_catalogo_por_tipo", Recibo33,
-     [](DatosCfdi &d, EncabezadoRecibo &) { d.PercepcionesPorTipo[19] = {}; d.PercepcionesPorTipo[38] = {}; },
-     {{QStringLiteral(
-         "<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Sueldos, Salarios  Rayas y Jornales <b>001</b>&nbsp;</td>")}},
+    {"etiqueta_del_catalogo_por_tipo",
+     Recibo33,
+     [](DatosCfdi &d, EncabezadoRecibo &) {
+         d.PercepcionesPorTipo[19] = {};
+         d.PercepcionesPorTipo[38] = {};
+     },
+     {{QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Sueldos, Salarios  Rayas y Jornales "
+                      "<b>001</b>&nbsp;</td>")}},
      {}},
-    {"incapacidad_de_tipo_desconocido_sin_nombre", Recibo33,
+    {"incapacidad_de_tipo_desconocido_sin_nombre",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          d.Incapacidades = {{QStringLiteral("3"), QStringLiteral("04"), QStringLiteral("10.00")}};
      },
-     {{QStringLiteral("<td></td>"), QStringLiteral("<td></td>"), Dato(QStringLiteral("3")),
-       Dato(QStringLiteral("04")), Dato(QString()), Dato(QStringLiteral("10.00")), QStringLiteral("</tr>")}},
+     {{QStringLiteral("<td></td>"), QStringLiteral("<td></td>"), Dato(QStringLiteral("3")), Dato(QStringLiteral("04")),
+       Dato(QString()), Dato(QStringLiteral("10.00")), QStringLiteral("</tr>")}},
      {}},
-    {"horas_de_tipo_desconocido_sin_prefijo", Recibo33,
+    {"horas_de_tipo_desconocido_sin_prefijo",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          d.HorasExtras = {{QStringLiteral("1"), QStringLiteral("05"), QStringLiteral("4"), QStringLiteral("100")}};
      },
      {{Dato(QStringLiteral("1")), Dato(QStringLiteral("05")), Dato(QStringLiteral("4")), Dato(QStringLiteral("100"))}},
      {}},
-    {"tabla_opcional_con_primera_entrada_libre_no_se_escribe", Recibo33,
+    {"tabla_opcional_con_primera_entrada_libre_no_se_escribe",
+     Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          d.Incapacidades = {{}, {QStringLiteral("2"), QStringLiteral("01"), QStringLiteral("5")}};
          d.HorasExtras.clear();
@@ -228,7 +240,8 @@ const CasoBloques casosBloques[] = {
      },
      {{QStringLiteral("</tr>"), QStringLiteral("</table>"), QStringLiteral("<br>"), QStringLiteral("</body></html>")}},
      {QStringLiteral("Incapacidades"), QStringLiteral("Horas Extras"), QStringLiteral("<b>Otros Pagos</b>")}},
-    {"totales_del_comando_sumar", Recibo33,
+    {"totales_del_comando_sumar",
+     Recibo33,
      [](DatosCfdi &, EncabezadoRecibo &e) {
          e = EncabezadoRecibo{};
          e.Nombre = QStringLiteral(" TOTALES ");
@@ -240,7 +253,8 @@ const CasoBloques casosBloques[] = {
       {QStringLiteral("<td align=right>Fecha pago:</td>"),
        QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right><b></b></td>")}},
      {}},
-    {"textos_cortados_a_255_antes_de_escapar", Recibo33,
+    {"textos_cortados_a_255_antes_de_escapar",
+     Recibo33,
      [](DatosCfdi &, EncabezadoRecibo &e) { e.Nombre = QStringLiteral("&").repeated(300); },
      {{QStringLiteral("<td colspan=4  align=\"left\">") + QStringLiteral("&amp;").repeated(255)
        + QStringLiteral("</td>")}},

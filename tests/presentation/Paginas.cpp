@@ -30,8 +30,9 @@ testing::AssertionResult ContieneBloque(const QStringList &lineas, const QString
         if (lineas.mid(i, bloque.size()) == bloque)
             return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "no aparece el bloque:\n  " << bloque.join(QStringLiteral("\n  ")).toStdString()
-                                       << "\nen la página:\n  " << lineas.join(QStringLiteral("\n  ")).toStdString();
+    return testing::AssertionFailure() << "no aparece el bloque:\n  "
+                                       << bloque.join(QStringLiteral("\n  ")).toStdString() << "\nen la página:\n  "
+                                       << lineas.join(QStringLiteral("\n  ")).toStdString();
 }
 
 QString Celda(const char *importe)

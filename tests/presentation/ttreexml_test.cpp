@@ -74,7 +74,8 @@ const QByteArray Recibo33 = R"(<?xml version="1.0" encoding="UTF-8"?>
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArbolXml,
     testing::Values(
-        Caso{"Recibo33", Recibo33,
+        Caso{"Recibo33",
+             Recibo33,
              {
                  QStringLiteral("Version: 3.3"),
                  QStringLiteral("XCampo: 9"),
@@ -109,16 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("    UUID: ad662d33-6934-459c-a128-bdf0393e0f44"),
              }},
         // Default namespace: names without a prefix; a bare xmlns below the root.
-        Caso{"SinPrefijo",
-             R"(<Comprobante xmlns="http://www.sat.gob.mx/cfd/3" version="3.2"><Emisor rfc="A"/><Otro xmlns="urn:x" a="1"/></Comprobante>)",
-             {
-                 QStringLiteral("version: 3.2"),
-                 QStringLiteral("Emisor"),
-                 QStringLiteral("  rfc: A"),
-                 QStringLiteral("Otro"),
-                 QStringLiteral("  xmlns: urn:x"),
-                 QStringLiteral("  a: 1"),
-             }},
+        Caso{
+            "SinPrefijo",
+            R"(<Comprobante xmlns="http://www.sat.gob.mx/cfd/3" version="3.2"><Emisor rfc="A"/><Otro xmlns="urn:x" a="1"/></Comprobante>)",
+            {
+                QStringLiteral("version: 3.2"),
+                QStringLiteral("Emisor"),
+                QStringLiteral("  rfc: A"),
+                QStringLiteral("Otro"),
+                QStringLiteral("  xmlns: urn:x"),
+                QStringLiteral("  a: 1"),
+            }},
         Caso{"SoloRaiz", R"(<raiz xmlns:x="urn:x" x:a="1"/>)", {}}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
@@ -142,9 +144,10 @@ TEST(XMLToTree2, EntidadExternaNoSeLee)
     QTemporaryDir dir;
     pruebas::Escribe(dir.filePath(QStringLiteral("secreto.txt")), "SECRETO");
     const QByteArray xml = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + dir.filePath(QStringLiteral("secreto.txt")).toUtf8()
-        + "\">]><r a=\"1\"><h b=\"&amp;\">&e;</h></r>";
+                           + "\">]><r a=\"1\"><h b=\"&amp;\">&e;</h></r>";
     const QStringList lineas = arbol(xml);
-    EXPECT_FALSE(lineas.join(QLatin1Char('\n')).contains(QStringLiteral("SECRETO"))) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lineas.join(QLatin1Char('\n')).contains(QStringLiteral("SECRETO")))
+        << lineas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lineas.value(1), QStringLiteral("h"));
     EXPECT_EQ(lineas.value(2), QStringLiteral("  b: &"));
 }
@@ -164,7 +167,8 @@ TEST(XMLToTree2, ReciboRealCfdi33)
     }
     EXPECT_TRUE(atributos.contains(QStringLiteral("Version: 3.3")));
     EXPECT_FALSE(elementos.contains(QStringLiteral("cfdi:Comprobante")));
-    EXPECT_EQ(elementos.join(QLatin1Char(' ')).toStdString(), "cfdi:Emisor cfdi:Receptor cfdi:Conceptos cfdi:Complemento");
+    EXPECT_EQ(elementos.join(QLatin1Char(' ')).toStdString(),
+              "cfdi:Emisor cfdi:Receptor cfdi:Conceptos cfdi:Complemento");
 }
 
 }  // namespace

@@ -35,13 +35,17 @@ QStringList temporales(const QString &carpeta)
 
 unsigned modo(const QString &ruta)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? unsigned(st.st_mode) & 07777u : 0u;
 }
 
 bool esEnlace(const QString &ruta)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -58,10 +62,7 @@ TEST(ArchivoSalida, CadaClaseDeDestino)
         QString dondeQueda;  // relative to dir: where the bytes land
     };
     const Caso casos[] = {
-        {"nuevo",
-         [](const QString &d) { return d + QStringLiteral("/nuevo.txt"); },
-         {},
-         QStringLiteral("nuevo.txt")},
+        {"nuevo", [](const QString &d) { return d + QStringLiteral("/nuevo.txt"); }, {}, QStringLiteral("nuevo.txt")},
         {"común existente",
          [](const QString &d) {
              const QString r = d + QStringLiteral("/viejo.txt");
@@ -253,13 +254,13 @@ TEST(RutaBytes, IdaYVuelta)
 {
     const QByteArray casos[] = {
         "simple.xml",
-        "a\xC3\xB1o.xml",           // UTF-8 "año"
-        "ni\xF1o.xml",              // Latin-1 "niño"
-        "\xFF\xFE\x80",             // no UTF-8 at all
-        "\xC3",                     // a sequence cut short
-        "\xE2\x82",                 // likewise
-        "\xED\xA0\x80",             // an encoded surrogate is not UTF-8
-        "\xC0\xAF",                 // nor an overlong "/"
+        "a\xC3\xB1o.xml",             // UTF-8 "año"
+        "ni\xF1o.xml",                // Latin-1 "niño"
+        "\xFF\xFE\x80",               // no UTF-8 at all
+        "\xC3",                       // a sequence cut short
+        "\xE2\x82",                   // likewise
+        "\xED\xA0\x80",               // an encoded surrogate is not UTF-8
+        "\xC0\xAF",                   // nor an overlong "/"
         "mix \xF0\x9F\x98\x80 \xE9",  // a four-byte character beside a Latin-1 byte
     };
     for (const QByteArray &b : casos) {

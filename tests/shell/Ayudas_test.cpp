@@ -1,7 +1,7 @@
 #include "shell/Ayudas.h"
 
-#include "shell/Rutas.h"
 #include "Utilidades.h"
+#include "shell/Rutas.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

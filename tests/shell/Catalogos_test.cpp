@@ -1,7 +1,7 @@
 #include "shell/Catalogos.h"
 
-#include "shell/Rutas.h"
 #include "Utilidades.h"
+#include "shell/Rutas.h"
 
 #include <QTemporaryDir>
 
@@ -17,7 +17,10 @@ struct CasoBusqueda
     QString esperado;
 };
 
-void PrintTo(const CasoBusqueda &c, std::ostream *os) { *os << c.nombre; }
+void PrintTo(const CasoBusqueda &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class Busca : public testing::TestWithParam<CasoBusqueda>
 {
@@ -32,17 +35,15 @@ const QStringList kCatalogo{"001: Sueldos", "002: Aguinaldo", "019  Horas extra"
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Busca,
-    testing::Values(
-        CasoBusqueda{"Uno", kCatalogo, 1, "Sueldos"},
-        CasoBusqueda{"SeparadorDeBlancos", kCatalogo, 19, "Horas extra"},
-        CasoBusqueda{"CodigoAusente", kCatalogo, 3, ""},
-        CasoBusqueda{"CeroNoEsNingunaLinea", kCatalogo, 0, ""},
-        CasoBusqueda{"EncabezadoTapaTodo", QStringList{"Clave Descripcion"} + kCatalogo, 1, ""},
-        CasoBusqueda{"LineaVaciaCortaLaBusqueda", {"001: Sueldos", "", "002: Aguinaldo"}, 2, ""},
-        CasoBusqueda{"LineaCortaCortaLaBusqueda", {"7", "007: Siete"}, 7, ""},
-        CasoBusqueda{"SoloCodigo", {"005"}, 5, ""},
-        CasoBusqueda{"CatalogoVacio", {}, 1, ""},
-        CasoBusqueda{"CortaA255", {"004: " + QString(300, u'x')}, 4, QString(255, u'x')}),
+    testing::Values(CasoBusqueda{"Uno", kCatalogo, 1, "Sueldos"},
+                    CasoBusqueda{"SeparadorDeBlancos", kCatalogo, 19, "Horas extra"},
+                    CasoBusqueda{"CodigoAusente", kCatalogo, 3, ""},
+                    CasoBusqueda{"CeroNoEsNingunaLinea", kCatalogo, 0, ""},
+                    CasoBusqueda{"EncabezadoTapaTodo", QStringList{"Clave Descripcion"} + kCatalogo, 1, ""},
+                    CasoBusqueda{"LineaVaciaCortaLaBusqueda", {"001: Sueldos", "", "002: Aguinaldo"}, 2, ""},
+                    CasoBusqueda{"LineaCortaCortaLaBusqueda", {"7", "007: Siete"}, 7, ""},
+                    CasoBusqueda{"SoloCodigo", {"005"}, 5, ""}, CasoBusqueda{"CatalogoVacio", {}, 1, ""},
+                    CasoBusqueda{"CortaA255", {"004: " + QString(300, u'x')}, 4, QString(255, u'x')}),
     [](const testing::TestParamInfo<CasoBusqueda> &i) { return std::string(i.param.nombre); });
 
 TEST(Catalogos, CarpetaCatalogosAntesQueJuntoAlPrograma)

@@ -1,8 +1,8 @@
 #include "shell/Configuracion.h"
 
+#include "Utilidades.h"
 #include "shell/ArchivoClaves.h"
 #include "shell/TextoArchivo.h"
-#include "Utilidades.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +19,10 @@ struct CasoClave
     QString esperado;
 };
 
-void PrintTo(const CasoClave &c, std::ostream *os) { *os << c.nombre; }
+void PrintTo(const CasoClave &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class BuscaClave : public testing::TestWithParam<CasoClave>
 {
@@ -30,18 +33,16 @@ TEST_P(BuscaClave, DaElValor)
     EXPECT_EQ(ArchivoClaves(GetParam().lineas).valor(GetParam().clave), GetParam().esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, BuscaClave,
-    testing::Values(
-        CasoClave{"MayusculasSeEncuentran", {"HOST=smtp.x"}, "host", "smtp.x"},
-        CasoClave{"BlancoAntesDelIgualNoEsLaClave", {"host =smtp.x"}, "host", ""},
-        CasoClave{"ValorConIgualQuedaEntero", {"asunto=a=b= "}, "asunto", "a=b= "},
-        CasoClave{"ValorSinRecortar", {"nombre=  Ana  "}, "nombre", "  Ana  "},
-        CasoClave{"GanaLaPrimera", {"cc=1", "cc=2"}, "cc", "1"},
-        CasoClave{"LineaSinIgualSeIgnora", {"cc", "cc=2"}, "cc", "2"},
-        CasoClave{"PrefijoNoBasta", {"ccox=1", "cco=2"}, "cco", "2"},
-        CasoClave{"FaltaDaVacio", {"host=x"}, "puerto", ""}),
-    [](const testing::TestParamInfo<CasoClave> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, BuscaClave,
+                         testing::Values(CasoClave{"MayusculasSeEncuentran", {"HOST=smtp.x"}, "host", "smtp.x"},
+                                         CasoClave{"BlancoAntesDelIgualNoEsLaClave", {"host =smtp.x"}, "host", ""},
+                                         CasoClave{"ValorConIgualQuedaEntero", {"asunto=a=b= "}, "asunto", "a=b= "},
+                                         CasoClave{"ValorSinRecortar", {"nombre=  Ana  "}, "nombre", "  Ana  "},
+                                         CasoClave{"GanaLaPrimera", {"cc=1", "cc=2"}, "cc", "1"},
+                                         CasoClave{"LineaSinIgualSeIgnora", {"cc", "cc=2"}, "cc", "2"},
+                                         CasoClave{"PrefijoNoBasta", {"ccox=1", "cco=2"}, "cco", "2"},
+                                         CasoClave{"FaltaDaVacio", {"host=x"}, "puerto", ""}),
+                         [](const testing::TestParamInfo<CasoClave> &i) { return std::string(i.param.nombre); });
 
 class Archivos : public testing::Test
 {
@@ -79,8 +80,8 @@ TEST_F(Archivos, CorreoVuelveIgualSinLaContrasena)
 
     EXPECT_FALSE(bytes("mail_cfg.txt").contains("s3creta"));
     EXPECT_EQ(lineas("mail_cfg.txt"),
-              (QStringList{"host=smtp.ejemplo.mx", "puerto=587", "usuario=nominas", "password=",
-                           "quien_envia=nominas@ejemplo.mx", "nombre=Recursos Humanos",
+              (QStringList{"host=smtp.ejemplo.mx", "puerto=587", "usuario=nominas",
+                           "password=", "quien_envia=nominas@ejemplo.mx", "nombre=Recursos Humanos",
                            "asunto=Recibo de Nómina", "cc=a@x.mx", "cco=b@x.mx", "mostrar=si"}));
 
     ConfigCorreo leida;
@@ -118,7 +119,8 @@ TEST_F(Archivos, CorreoValorConSaltoNoInventaClaves)
 TEST_F(Archivos, CorreoDeVersionesAnteriores)
 {
     // Written by hand on Windows: ANSI code page, capital keys, password in clear.
-    pruebas::Escribe(ruta("mail_cfg.txt"), "HOST=smtp.x\r\npassword=vieja\r\nasunto=Recibo de N\xF3mina\r\nMostrar=Si\r\n");
+    pruebas::Escribe(ruta("mail_cfg.txt"),
+                     "HOST=smtp.x\r\npassword=vieja\r\nasunto=Recibo de N\xF3mina\r\nMostrar=Si\r\n");
     ConfigCorreo c;
     ASSERT_TRUE(CargaCorreo(ruta("mail_cfg.txt"), c));
     EXPECT_EQ(c.host, QStringLiteral("smtp.x"));
@@ -148,9 +150,8 @@ TEST_F(Archivos, PdfEscribeSoloLoQueHay)
     c.rfc = QStringLiteral("AAA010101AAA");
     c.logo = QStringLiteral("   ");  // blanks only: no logo
     ASSERT_TRUE(GuardaPdf(ruta("pdf_cfg.txt"), c));
-    EXPECT_EQ(lineas("pdf_cfg.txt"),
-              (QStringList{"regimen=1", "formapago=0", "metodopago=0", "cantidad_con_letra=0", "sbase=0",
-                           "sdi=1", "fecini=0", "rfc=AAA010101AAA"}));
+    EXPECT_EQ(lineas("pdf_cfg.txt"), (QStringList{"regimen=1", "formapago=0", "metodopago=0", "cantidad_con_letra=0",
+                                                  "sbase=0", "sdi=1", "fecini=0", "rfc=AAA010101AAA"}));
 
     c.logo = QStringLiteral("/home/ana/logo.png");
     c.altura = QStringLiteral("80");
@@ -180,7 +181,10 @@ struct CasoPdf
     int alinear;
 };
 
-void PrintTo(const CasoPdf &c, std::ostream *os) { *os << c.nombre; }
+void PrintTo(const CasoPdf &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class LeePdf : public testing::TestWithParam<CasoPdf>
 {
@@ -197,15 +201,14 @@ TEST_P(LeePdf, LogoYAlineacion)
     EXPECT_EQ(c.alinear, GetParam().alinear);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LeePdf,
-    testing::Values(
-        // Without a logo its size and alignment keep the form's values.
-        CasoPdf{"SinLogoNoLeeMedidas", "logo=\r\naltura=50\r\nalinear=2\r\n", "100", 1},
-        CasoPdf{"ConLogo", "logo=l.png\r\naltura=50\r\nalinear=0\r\n", "50", 0},
-        CasoPdf{"AlinearNoNumerico", "logo=l.png\r\naltura=50\r\nalinear=derecha\r\n", "50", 1},
-        CasoPdf{"AlinearFueraDeRango", "logo=l.png\r\nalinear=7\r\n", "", 1},
-        CasoPdf{"AlinearVacio", "logo=l.png\r\n", "", 1}),
-    [](const testing::TestParamInfo<CasoPdf> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, LeePdf,
+                         testing::Values(
+                             // Without a logo its size and alignment keep the form's values.
+                             CasoPdf{"SinLogoNoLeeMedidas", "logo=\r\naltura=50\r\nalinear=2\r\n", "100", 1},
+                             CasoPdf{"ConLogo", "logo=l.png\r\naltura=50\r\nalinear=0\r\n", "50", 0},
+                             CasoPdf{"AlinearNoNumerico", "logo=l.png\r\naltura=50\r\nalinear=derecha\r\n", "50", 1},
+                             CasoPdf{"AlinearFueraDeRango", "logo=l.png\r\nalinear=7\r\n", "", 1},
+                             CasoPdf{"AlinearVacio", "logo=l.png\r\n", "", 1}),
+                         [](const testing::TestParamInfo<CasoPdf> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

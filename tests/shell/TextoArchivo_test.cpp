@@ -22,7 +22,10 @@ struct CasoCodificacion
     QString esperado;
 };
 
-void PrintTo(const CasoCodificacion &c, std::ostream *os) { *os << c.nombre; }
+void PrintTo(const CasoCodificacion &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class Decodifica : public testing::TestWithParam<CasoCodificacion>
 {
@@ -56,7 +59,10 @@ struct CasoLineas
     QStringList esperado;
 };
 
-void PrintTo(const CasoLineas &c, std::ostream *os) { *os << c.nombre; }
+void PrintTo(const CasoLineas &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class Lineas : public testing::TestWithParam<CasoLineas>
 {
@@ -73,14 +79,13 @@ TEST_P(Lineas, SeparaLosFinalesDeLinea)
     EXPECT_EQ(lineas, GetParam().esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finales, Lineas,
-    testing::Values(CasoLineas{"Mezclados", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-                    CasoLineas{"FinalNoAgregaLinea", "a\r\n", {"a"}},
-                    CasoLineas{"LineaVaciaIntermedia", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-                    CasoLineas{"Vacio", "", {}},
-                    CasoLineas{"MarcaNoEsTexto", "\xEF\xBB\xBFx=1\r\n", {"x=1"}}),
-    [](const testing::TestParamInfo<CasoLineas> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Finales, Lineas,
+                         testing::Values(CasoLineas{"Mezclados", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+                                         CasoLineas{"FinalNoAgregaLinea", "a\r\n", {"a"}},
+                                         CasoLineas{"LineaVaciaIntermedia", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+                                         CasoLineas{"Vacio", "", {}},
+                                         CasoLineas{"MarcaNoEsTexto", "\xEF\xBB\xBFx=1\r\n", {"x=1"}}),
+                         [](const testing::TestParamInfo<CasoLineas> &i) { return std::string(i.param.nombre); });
 
 TEST(EscribeLineas, AsciiPuroConCrLf)
 {

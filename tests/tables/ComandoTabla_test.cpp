@@ -95,7 +95,8 @@ TEST_F(ComandoTabla, ErroresDeUso)
 TEST_F(ComandoTabla, ListaVaciaDaTablaVacia)
 {
     QByteArray salida, errores;
-    EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--csv"}, &salida, &errores, QByteArray()), 0) << errores.constData();
+    EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--csv"}, &salida, &errores, QByteArray()), 0)
+        << errores.constData();
     EXPECT_EQ(salida.count('\n'), 1) << salida.constData();
     EXPECT_TRUE(salida.contains(",UUID,")) << salida.constData();
     EXPECT_EQ(pruebas::Vexilo({"tabla", "--lista", "-", "--txt", ruta("v.txt")}, nullptr, &errores, QByteArray()), 0)

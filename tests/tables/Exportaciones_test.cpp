@@ -74,8 +74,8 @@ print(json.dumps(out))
 
 Libro lee(const QString &ruta)
 {
-    const pruebas::Salida s
-        = pruebas::Ejecuta(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Lector), ruta}, {}, 120);
+    const pruebas::Salida s = pruebas::Ejecuta(QStringLiteral("/usr/bin/python3"),
+                                               {QStringLiteral("-c"), QString::fromUtf8(Lector), ruta}, {}, 120);
     EXPECT_EQ(s.codigo, 0) << s.errores.constData();
     const QJsonObject o = QJsonDocument::fromJson(s.texto).object();
     Libro l;
@@ -102,7 +102,8 @@ void esperaTexto(const Libro &l, int fila, int columna, const QString &texto)
     EXPECT_EQ(c->valor.toString(), texto) << "(" << fila << "," << columna << ")";
 }
 
-void esperaNumero(const Libro &l, int fila, int columna, double valor, const QString &formato = QStringLiteral("General"))
+void esperaNumero(const Libro &l, int fila, int columna, double valor,
+                  const QString &formato = QStringLiteral("General"))
 {
     const Celda *c = l.celda(fila, columna);
     ASSERT_NE(c, nullptr) << "(" << fila << "," << columna << ")";
@@ -134,7 +135,8 @@ TEST_F(Exportaciones, ResumenXlsx)
     const QStringList rutas = {
         casos::Caso(dir.path(), QStringLiteral("n12_cfdi33")),
         casos::Caso(dir.path(), QStringLiteral("truncado")),
-        casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidB}, QStringLiteral("b.xml")),
+        casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidB},
+                    QStringLiteral("b.xml")),
         casos::Caso(dir.path(), QStringLiteral("falta_total")),
         casos::Caso(dir.path(), QStringLiteral("factura33")),
     };
@@ -151,10 +153,16 @@ TEST_F(Exportaciones, ResumenXlsx)
 
     // The headers that differ from the screen's.
     EXPECT_EQ(l.celda(1, 0), nullptr);
-    for (const auto &[c, texto] : std::initializer_list<std::pair<int, const char *>>{
-             {1, "UUID"}, {2, "Fecha Timbrado"}, {6, "NumCertificado"}, {19, "SubTotal"},
-             {22, "Impuestos Transladados"}, {26, "RFC Labora"}, {27, "CFDI Relacionado"},
-             {28, "Departamento"}, {33, "ClaveFedEnt"}, {39, "RegistroPatronal"}})
+    for (const auto &[c, texto] : std::initializer_list<std::pair<int, const char *>>{{1, "UUID"},
+                                                                                      {2, "Fecha Timbrado"},
+                                                                                      {6, "NumCertificado"},
+                                                                                      {19, "SubTotal"},
+                                                                                      {22, "Impuestos Transladados"},
+                                                                                      {26, "RFC Labora"},
+                                                                                      {27, "CFDI Relacionado"},
+                                                                                      {28, "Departamento"},
+                                                                                      {33, "ClaveFedEnt"},
+                                                                                      {39, "RegistroPatronal"}})
         esperaTexto(l, 1, c, QString::fromUtf8(texto));
     EXPECT_EQ(l.celda(1, 40), nullptr);
 
@@ -206,8 +214,8 @@ TEST_F(Exportaciones, ResumenXlsxConColumnasPorTipo)
 
 TEST_F(Exportaciones, ExpandidaXlsx)
 {
-    const QByteArray n11 = casos::ConAtributo(casos::Xml(QStringLiteral("n11_cfdi32")), "nomina:Deduccion",
-                                              "ImporteExento", "-12.34");
+    const QByteArray n11 =
+        casos::ConAtributo(casos::Xml(QStringLiteral("n11_cfdi32")), "nomina:Deduccion", "ImporteExento", "-12.34");
     const QStringList rutas = {casos::Escribe(dir.path(), QStringLiteral("n11.xml"), n11),
                                casos::Caso(dir.path(), QStringLiteral("truncado")),
                                casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"))};
@@ -283,8 +291,8 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
     for (const Caso &c : tabla) {
         for (bool expandida : {false, true}) {
             const AlAvanzarTabla avance = [&c](const AvanceTabla &) { return !c.cancela; };
-            const ResultadoExportacion r = expandida ? LlenaGrid3(c.rutas, c.salida, false, avance)
-                                                     : LlenaGrid0(c.rutas, c.salida, {}, avance);
+            const ResultadoExportacion r =
+                expandida ? LlenaGrid3(c.rutas, c.salida, false, avance) : LlenaGrid0(c.rutas, c.salida, {}, avance);
             EXPECT_FALSE(r.ok) << c.nombre;
             EXPECT_EQ(r.cancelado, c.cancela) << c.nombre;
             EXPECT_TRUE(r.error.contains(c.mensaje)) << c.nombre << ": " << r.error.toStdString();

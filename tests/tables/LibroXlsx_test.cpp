@@ -36,7 +36,8 @@ Salida ejecuta(const QString &programa, const QStringList &argumentos)
 
 Salida python(const char *guion, const QStringList &argumentos)
 {
-    return ejecuta(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(guion)} + argumentos);
+    return ejecuta(QStringLiteral("/usr/bin/python3"),
+                   QStringList{QStringLiteral("-c"), QString::fromUtf8(guion)} + argumentos);
 }
 
 // `unzip -t` exits 0 only when every entry's data and CRC check out.
@@ -102,7 +103,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     ASSERT_EQ(s.codigo, 0) << s.errores.constData();
     auto linea = [](const char *nombre, const QByteArray &datos) {
         return QByteArray(nombre) + ' ' + QByteArray::number(datos.size()) + ' '
-            + QCryptographicHash::hash(datos, QCryptographicHash::Sha1).toHex() + '\n';
+               + QCryptographicHash::hash(datos, QCryptographicHash::Sha1).toHex() + '\n';
     };
     EXPECT_EQ(QString::fromUtf8(s.texto),
               QString::fromUtf8(linea("chico.txt", "hola") + linea("vacío/niño.txt", "") + linea("grande.xml", grande)
@@ -372,7 +373,8 @@ TEST(LibroXlsx, DestinoImposibleSeNombra)
             ADD_FAILURE() << c.ruta.toStdString();
         } catch (const ErrorXlsx &e) {
             const QString motivo = QString::fromUtf8(e.what());
-            EXPECT_TRUE(motivo.startsWith(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(c.ruta)))
+            EXPECT_TRUE(
+                motivo.startsWith(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(c.ruta)))
                 << e.what();
             EXPECT_TRUE(motivo.contains(c.motivo)) << e.what();
         }

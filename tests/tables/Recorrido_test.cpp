@@ -42,7 +42,7 @@ struct Visto
 bool operator==(const Visto &a, const Visto &b)
 {
     return a.i == b.i && a.estado == b.estado && a.motivo == b.motivo && a.producto.uuid == b.producto.uuid
-        && a.producto.claves == b.producto.claves && a.producto.detalles == b.producto.detalles;
+           && a.producto.claves == b.producto.claves && a.producto.detalles == b.producto.detalles;
 }
 
 // By clave, as the Sum reads: the names are forgotten before every read, so
@@ -151,11 +151,11 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
         qsizetype entregados = 0;
         std::vector<qint64> avances;
         const recorrido::Opciones op{.hilos = hilos, .alAvanzar = [&](const AvanceTabla &a) {
-            EXPECT_EQ(a.total, 2500);
-            EXPECT_EQ(a.hechos, entregados);
-            avances.push_back(a.hechos);
-            return true;
-        }};
+                                         EXPECT_EQ(a.total, 2500);
+                                         EXPECT_EQ(a.hechos, entregados);
+                                         avances.push_back(a.hechos);
+                                         return true;
+                                     }};
         EXPECT_EQ(recorrido::Recorre(rutas, op, produce, [&](qsizetype, Lectura<QString> &&) { ++entregados; }),
                   Fin::Completo);
         ASSERT_EQ(avances.size(), 1250u);
@@ -181,9 +181,9 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
         std::atomic<int> leidos{0};
         qsizetype entregados = 0, avances = 0;
         const recorrido::Opciones op{.hilos = c.hilos, .alAvanzar = [&](const AvanceTabla &) {
-            ++avances;
-            return !c.cancela;
-        }};
+                                         ++avances;
+                                         return !c.cancela;
+                                     }};
         const Fin fin = recorrido::Recorre(
             rutas, op,
             [&leidos](const XML1 &, const DatosCfdi &d, const QString &) {
@@ -201,10 +201,12 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
     }
 
     // Nothing to walk: nothing called, nothing reported.
-    EXPECT_EQ(recorrido::Recorre(QStringList(), {.alAvanzar = [](const AvanceTabla &) {
-                                     ADD_FAILURE();
-                                     return true;
-                                 }},
+    EXPECT_EQ(recorrido::Recorre(QStringList(),
+                                 {.alAvanzar =
+                                      [](const AvanceTabla &) {
+                                          ADD_FAILURE();
+                                          return true;
+                                      }},
                                  produce, [](qsizetype, Lectura<QString> &&) { ADD_FAILURE(); }),
               Fin::Completo);
 }

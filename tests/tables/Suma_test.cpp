@@ -145,7 +145,8 @@ TEST_F(SumaTest, ArchivoQueNoSeLeeNoSumaNadaYSeNombra)
         const ResultadoSuma r = suma(rutas, false);
         EXPECT_EQ(r.leidos, 2);
         ASSERT_EQ(r.avisos.size(), 1);
-        EXPECT_TRUE(r.avisos.first().contains(rutas.contains(malo) ? malo : sinTotal)) << r.avisos.first().toStdString();
+        EXPECT_TRUE(r.avisos.first().contains(rutas.contains(malo) ? malo : sinTotal))
+            << r.avisos.first().toStdString();
         EXPECT_TRUE(iguales(r.datos->SumaPercepcionesPorTipo, solo.datos->SumaPercepcionesPorTipo));
         EXPECT_EQ(r.otrosPagos, solo.otrosPagos);
     }
@@ -245,7 +246,7 @@ TEST(Relacionados, PorCasos)
 {
     const QString a = QStringLiteral("/x/a.xml"), b = QStringLiteral("/x/b.xml"), c = QStringLiteral("/x/c.xml");
     const FilaRelacionada filaA{a, UuidA, QString()};
-    const FilaRelacionada filaB{b, UuidB, UuidA};            // B replaced A
+    const FilaRelacionada filaB{b, UuidB, UuidA};  // B replaced A
     const FilaRelacionada filaC{c, QStringLiteral("C"), QStringLiteral("OTRO")};
     const FilaRelacionada filaBmin{b, UuidB, UuidA.toLower()};
     struct Caso

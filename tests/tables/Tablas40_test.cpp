@@ -74,16 +74,17 @@ TEST_F(Tablas40, LibroResumenLleva40)
     const ResultadoExportacion r = LlenaGrid0(rutas, xlsx, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // Rows 3 to 5 (from 0), columns 25 and 27, read back with openpyxl.
-    const pruebas::Salida s = pruebas::Ejecuta(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                        "for f in range(4,7): print(ws.cell(f,26).value, ws.cell(f,28).value or '-')"),
-         xlsx},
-        {}, 60);
+    const pruebas::Salida s =
+        pruebas::Ejecuta(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                         "for f in range(4,7): print(ws.cell(f,26).value, ws.cell(f,28).value or '-')"),
+                          xlsx},
+                         {}, 60);
     ASSERT_EQ(s.codigo, 0) << s.errores.constData();
-    EXPECT_EQ(QString::fromUtf8(s.texto),
-              QStringLiteral("3.3 -\n4.0 0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D\n4.0 2A3B4C5D-6E7F-4A8B-9C0D-1E2F3A4B5C6D\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(s.texto),
+        QStringLiteral("3.3 -\n4.0 0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D\n4.0 2A3B4C5D-6E7F-4A8B-9C0D-1E2F3A4B5C6D\n"));
 }
 
 }  // namespace

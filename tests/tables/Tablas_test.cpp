@@ -58,9 +58,11 @@ TEST(RfcLabora, UneLasEntradasHastaLaPrimeraLibre)
     const Caso casos[] = {
         {"ninguna", {}, QString()},
         {"una", {{"AAA010101AAA", "100.000"}}, QStringLiteral("AAA010101AAA,100.000")},
-        {"dos, sin blancos", {{"SIB110802AB3", "60.000"}, {"CAP130218QW7", "40.000"}},
+        {"dos, sin blancos",
+         {{"SIB110802AB3", "60.000"}, {"CAP130218QW7", "40.000"}},
          QStringLiteral("SIB110802AB3,60.000,CAP130218QW7,40.000")},
-        {"hueco", {{"SIB110802AB3", "60.000"}, {"", ""}, {"CAP130218QW7", "40.000"}},
+        {"hueco",
+         {{"SIB110802AB3", "60.000"}, {"", ""}, {"CAP130218QW7", "40.000"}},
          QStringLiteral("SIB110802AB3,60.000")},
     };
     for (const Caso &c : casos) {
@@ -75,7 +77,8 @@ TEST_F(Tablas, ResumenNumeraSoloLosArchivosQueCarganYNoMezclaDocumentos)
     const QStringList rutas = {
         casos::Caso(carpeta(), QStringLiteral("n12_cfdi33")),
         casos::Caso(carpeta(), QStringLiteral("truncado")),
-        casos::Caso(carpeta(), QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidB}, QStringLiteral("b.xml")),
+        casos::Caso(carpeta(), QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidB},
+                    QStringLiteral("b.xml")),
         casos::Caso(carpeta(), QStringLiteral("falta_total")),
         casos::Caso(carpeta(), QStringLiteral("factura33")),
         casos::Caso(carpeta(), QStringLiteral("n12_subcontratacion")),
@@ -88,8 +91,7 @@ TEST_F(Tablas, ResumenNumeraSoloLosArchivosQueCarganYNoMezclaDocumentos)
     EXPECT_EQ(f.resultado.encabezados, EncabezadosResumen());
 
     // The malformed file takes no number; the next document is 2.
-    EXPECT_EQ(casos::Columna(f.filas, 0),
-              (QStringList{"1", "2", "", "4", "5", "6"}));
+    EXPECT_EQ(casos::Columna(f.filas, 0), (QStringList{"1", "2", "", "4", "5", "6"}));
     EXPECT_EQ(f.filas[0][1], UuidA);
     EXPECT_EQ(f.filas[1][1], UuidB);
     EXPECT_EQ(f.filas[0][6], QStringLiteral("C00001000000402889638"));
@@ -149,8 +151,8 @@ TEST_F(Tablas, ExpandidaColocaCadaClaseDeFila)
 {
     // A 1.1 deduction carries its own exempt amount; a 1.2 deduction shows
     // the constant "0.00" there.
-    const QByteArray n11 = casos::ConAtributo(casos::Xml(QStringLiteral("n11_cfdi32")), "nomina:Deduccion",
-                                              "ImporteExento", "12.34");
+    const QByteArray n11 =
+        casos::ConAtributo(casos::Xml(QStringLiteral("n11_cfdi32")), "nomina:Deduccion", "ImporteExento", "12.34");
     const QStringList rutas = {casos::Escribe(carpeta(), QStringLiteral("n11.xml"), n11),
                                casos::Caso(carpeta(), QStringLiteral("n12_cfdi33"))};
     const Filas f = expandida(rutas);
@@ -169,14 +171,22 @@ TEST_F(Tablas, ExpandidaColocaCadaClaseDeFila)
     };
     const QString fecha = QStringLiteral("2018-03-15");
     const Caso tabla[] = {
-        {"percepción", fila("P010", fecha),
-         {"Premio por puntualidad", "010", "P010", "420.00", "0.00", "0", "0"}, {"", "", "", ""}},
-        {"deducción 1.1", f.filas.empty() ? QStringList() : f.filas[5],
-         {"Cuota IMSS", "101", "D001", "0", "0", "132.45", "12.34"}, {"", "", "", ""}},
-        {"deducción 1.2", f.filas.empty() ? QStringList() : f.filas[14],
-         {"ISR", "102", "D002", "0", "0", "486.17", "0.00"}, {"", "", "", ""}},
-        {"otro pago", fila("*999", fecha),
-         {"OTROS PAGOS", "*299", "*999", "0", "0", "0", "0"}, {"999", "299", "Reembolso de viaticos", "150.00"}},
+        {"percepción",
+         fila("P010", fecha),
+         {"Premio por puntualidad", "010", "P010", "420.00", "0.00", "0", "0"},
+         {"", "", "", ""}},
+        {"deducción 1.1",
+         f.filas.empty() ? QStringList() : f.filas[5],
+         {"Cuota IMSS", "101", "D001", "0", "0", "132.45", "12.34"},
+         {"", "", "", ""}},
+        {"deducción 1.2",
+         f.filas.empty() ? QStringList() : f.filas[14],
+         {"ISR", "102", "D002", "0", "0", "486.17", "0.00"},
+         {"", "", "", ""}},
+        {"otro pago",
+         fila("*999", fecha),
+         {"OTROS PAGOS", "*299", "*999", "0", "0", "0", "0"},
+         {"999", "299", "Reembolso de viaticos", "150.00"}},
     };
     for (const Caso &c : tabla) {
         ASSERT_EQ(c.fila.size(), ColumnasExpandida) << c.nombre;
@@ -202,7 +212,8 @@ TEST_F(Tablas, ConceptoSinAtributoDejaFueraSoloSuArchivoYLoDice)
     };
     QStringList rutas = {casos::Caso(carpeta(), QStringLiteral("n12_cfdi33"))};
     for (const Caso &c : faltas)
-        rutas << casos::Escribe(carpeta(), QString::fromLatin1(c.archivo), casos::SinAtributo(base, c.nodo, c.atributo));
+        rutas << casos::Escribe(carpeta(), QString::fromLatin1(c.archivo),
+                                casos::SinAtributo(base, c.nodo, c.atributo));
     rutas << casos::Caso(carpeta(), QStringLiteral("n12_otros_pagos"));
 
     const Filas f = expandida(rutas);
@@ -253,16 +264,19 @@ TEST_F(Tablas, AvanceLlegaAlFinalYCancelarDetiene)
     const QStringList rutas(20, casos::Caso(carpeta(), QStringLiteral("n12_cfdi33")));
     qint64 ultimo = 0;
     int filas = 0;
-    ResultadoTabla r = LlenaGrid(rutas, {}, [&](QStringList &&) { ++filas; }, [&](const AvanceTabla &a) {
-        EXPECT_EQ(a.total, 20);
-        ultimo = a.hechos;
-        return true;
-    });
+    ResultadoTabla r = LlenaGrid(
+        rutas, {}, [&](QStringList &&) { ++filas; },
+        [&](const AvanceTabla &a) {
+            EXPECT_EQ(a.total, 20);
+            ultimo = a.hechos;
+            return true;
+        });
     EXPECT_EQ(ultimo, 20);
     EXPECT_EQ(filas, 20);
 
     filas = 0;
-    r = LlenaGrid2(rutas, {}, [&](QStringList &&) { ++filas; }, [](const AvanceTabla &a) { return a.hechos < 3; });
+    r = LlenaGrid2(
+        rutas, {}, [&](QStringList &&) { ++filas; }, [](const AvanceTabla &a) { return a.hechos < 3; });
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(filas, 3 * 9);
 }
@@ -330,13 +344,21 @@ TEST(OrdenaFilas, ReconoceLaClaseDeCadaColumna)
     };
     const Caso tabla[] = {
         // As text, "10000.00" would sort before "868.62".
-        {"importes", filas({"5261.38", "868.62", "", "10000.00", "-5"}), ClaseColumna::Numero,
+        {"importes",
+         filas({"5261.38", "868.62", "", "10000.00", "-5"}),
+         ClaseColumna::Numero,
          {"", "-5", "868.62", "5261.38", "10000.00"}},
-        {"importes con miles", filas({" 4,760.00", "     0.00", "   560.00"}), ClaseColumna::Numero,
+        {"importes con miles",
+         filas({" 4,760.00", "     0.00", "   560.00"}),
+         ClaseColumna::Numero,
          {"     0.00", "   560.00", " 4,760.00"}},
-        {"fechas", filas({"2018-03-15T10:00:00", "2017-12-31", "2018-03-15"}), ClaseColumna::Fecha,
+        {"fechas",
+         filas({"2018-03-15T10:00:00", "2017-12-31", "2018-03-15"}),
+         ClaseColumna::Fecha,
          {"2017-12-31", "2018-03-15", "2018-03-15T10:00:00"}},
-        {"nombres", filas({"ZAPATA", "ÑANDU", "nava", "ALBA", "Ángel"}), ClaseColumna::Texto,
+        {"nombres",
+         filas({"ZAPATA", "ÑANDU", "nava", "ALBA", "Ángel"}),
+         ClaseColumna::Texto,
          {"ALBA", "Ángel", "nava", "ÑANDU", "ZAPATA"}},
         {"claves mixtas", filas({"P010", "P001", "*999"}), ClaseColumna::Texto, {"*999", "P001", "P010"}},
     };
@@ -365,9 +387,13 @@ TEST_F(Tablas, OrdenarPorTotalYPorNombreYExportarElTxt)
     EXPECT_EQ(casos::Columna(f.filas, 14), (QStringList{"ÁLVAREZ SOTO", "NUÑEZ PAZ", "ZAPATA LUNA"}));
     // The text lines follow the order shown.
     const QByteArray txt = TextoTxt(f.filas);
-    EXPECT_EQ(txt, QByteArray(",") + UuidA.toLatin1() + ",MLC090415KR2,GOMA850312JD4,\r\n"
-                       "1047," + UuidB.toLatin1() + ",MLC090415KR2,GOMA850312JD4,2018-03-15\r\n"
-                       "1047," + UuidA.toLatin1() + ",MLC090415KR2,GOMA850312JD4,2018-03-15\r\n");
+    EXPECT_EQ(txt, QByteArray(",") + UuidA.toLatin1()
+                       + ",MLC090415KR2,GOMA850312JD4,\r\n"
+                         "1047,"
+                       + UuidB.toLatin1()
+                       + ",MLC090415KR2,GOMA850312JD4,2018-03-15\r\n"
+                         "1047,"
+                       + UuidA.toLatin1() + ",MLC090415KR2,GOMA850312JD4,2018-03-15\r\n");
 }
 
 TEST(TextoTxt, CodificacionYFilaDeAviso)
@@ -389,7 +415,9 @@ TEST(TextoTxt, CodificacionYFilaDeAviso)
     };
     const Caso tabla[] = {
         {"ascii", QStringLiteral("1047"), "1047,U,E,R,F\r\n"},
-        {"latin", QStringLiteral("Ñ1"), "\xD1" "1,U,E,R,F\r\n"},
+        {"latin", QStringLiteral("Ñ1"),
+         "\xD1"
+         "1,U,E,R,F\r\n"},
         {"propio de Windows-1252", QStringLiteral("€"), "\x80,U,E,R,F\r\n"},
         {"fuera de Windows-1252", QStringLiteral("Ł"), "\xEF\xBB\xBF\xC5\x81,U,E,R,F\r\n"},
     };

@@ -67,7 +67,8 @@ inline QByteArray Caso(const QString &nombre, const QStringList &opciones = {})
 {
     const pruebas::Salida s = pruebas::Ejecuta(
         QStringLiteral("/usr/bin/python3"),
-        QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso"), nombre} + opciones,
+        QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso"), nombre}
+            + opciones,
         {}, 60);
     return s.codigo == 0 ? s.texto : QByteArray();
 }

@@ -33,17 +33,22 @@ namespace {
 const QByteArray Recibo =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!-- recibo de prueba -->\n"
-    "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Version=\"3.3\" Folio=\"17\" Total=\"1500.00\" Moneda='MXN'>\n"
+    "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Version=\"3.3\" Folio=\"17\" Total=\"1500.00\" "
+    "Moneda='MXN'>\n"
     "  <cfdi:Emisor Rfc=\"AAA010101AAA\" Nombre=\"Empresa Ejemplo\" RegimenFiscal=\"601\"/>\n"
     "  <cfdi:Receptor Rfc=\"XAXX010101000\" Nombre=\"Juan Pérez García\" UsoCFDI=\"P01\"/>\n"
     "  <cfdi:Conceptos>\n"
-    "    <cfdi:Concepto ClaveProdServ=\"84111505\" Cantidad=\"1\" ClaveUnidad=\"ACT\" Descripcion=\"Pago de nómina\" ValorUnitario=\"1500.00\" Importe=\"1500.00\"/>\n"
+    "    <cfdi:Concepto ClaveProdServ=\"84111505\" Cantidad=\"1\" ClaveUnidad=\"ACT\" Descripcion=\"Pago de nómina\" "
+    "ValorUnitario=\"1500.00\" Importe=\"1500.00\"/>\n"
     "  </cfdi:Conceptos>\n"
     "  <cfdi:Complemento>\n"
-    "    <nomina12:Nomina xmlns:nomina12=\"http://www.sat.gob.mx/nomina12\" Version=\"1.2\" TipoNomina=\"O\" FechaPago=\"2018-01-15\">\n"
+    "    <nomina12:Nomina xmlns:nomina12=\"http://www.sat.gob.mx/nomina12\" Version=\"1.2\" TipoNomina=\"O\" "
+    "FechaPago=\"2018-01-15\">\n"
     "      <nomina12:Receptor Curp=\"XEXX010101HNEXXXA4\" NumEmpleado=\"12\" PeriodicidadPago=\"04\"/>\n"
     "    </nomina12:Nomina>\n"
-    "    <tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" Version=\"1.1\" UUID=\"ad662d33-6934-459c-a128-bdf0393e0f44\"/>\n"
+    "    <tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" Version=\"1.1\" "
+    "UUID=\"ad662d33-6934-459c-a128-bdf0393e0f44\"/>\n"
     "  </cfdi:Complemento>\n"
     "</cfdi:Comprobante>\n";
 
@@ -245,8 +250,9 @@ private slots:
         QFETCH(QColor, color);
         QFETCH(bool, negrita);
         QFETCH(bool, cursiva);
-        const QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<cfdi:Comprobante Folio='12' UUID=\"x\"><!-- nota\n 2 --><a>345</a></cfdi:Comprobante>";
+        const QByteArray texto =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<cfdi:Comprobante Folio='12' UUID=\"x\"><!-- nota\n 2 --><a>345</a></cfdi:Comprobante>";
         const qsizetype en = texto.indexOf(pieza);
         QVERIFY(en >= 0);
         VistaXmlTexto v;
@@ -256,7 +262,8 @@ private slots:
         QsciLexer *l = v.AdvMemo1->lexer();
         QVERIFY(l);
         for (qsizetype i = en; i < en + pieza.size(); ++i) {
-            const int estilo = int(v.AdvMemo1->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+            const int estilo =
+                int(v.AdvMemo1->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
             QCOMPARE(l->color(estilo), color);
             QCOMPARE(l->paper(estilo), QColor(Qt::white));
             QCOMPARE(l->font(estilo).bold(), negrita);
@@ -386,8 +393,8 @@ private slots:
 
         const QString uuid = QStringLiteral("ad662d33-6934-459c-a128-bdf0393e0f44");
         QImage qr;
-        const QString liga = TGeneradorCBB().GenerarImagen(QStringLiteral("H&E951128469"), QStringLiteral("XAXX010101000"),
-                                                           15000000, uuid, QString(), sello, &qr);
+        const QString liga = TGeneradorCBB().GenerarImagen(
+            QStringLiteral("H&E951128469"), QStringLiteral("XAXX010101000"), 15000000, uuid, QString(), sello, &qr);
         p.Muestra(qr, uuid, QStringLiteral("H&E951128469"), QStringLiteral("XAXX010101000"), QStringLiteral("1500.00"),
                   liga, version);
         QCOMPARE(p.Label4->text(), QStringLiteral("    UUID: ") + uuid);
@@ -408,9 +415,10 @@ private slots:
         if (conLiga) {
             QCOMPARE(abiertas.size(), 2);
             QCOMPARE(abiertas.first().host(), QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx"));
-            QCOMPARE(abiertas.first().toString(QUrl::FullyEncoded),
-                     QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=") + uuid
-                         + QStringLiteral("&re=H%26E951128469&rr=XAXX010101000&tt=0000001500.000000&fe=mg5M%2BA%3D%3D"));
+            QCOMPARE(
+                abiertas.first().toString(QUrl::FullyEncoded),
+                QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=") + uuid
+                    + QStringLiteral("&re=H%26E951128469&rr=XAXX010101000&tt=0000001500.000000&fe=mg5M%2BA%3D%3D"));
             QVERIFY(avisos.isEmpty());
         } else {
             QVERIFY(abiertas.isEmpty());

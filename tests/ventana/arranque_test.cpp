@@ -43,7 +43,8 @@ bool TabVisible(QWidget *pagina)
 class Respaldo
 {
 public:
-    explicit Respaldo(const QString &ruta) : ruta_(ruta)
+    explicit Respaldo(const QString &ruta)
+        : ruta_(ruta)
     {
         QFile f(ruta_);
         existia_ = f.open(QIODevice::ReadOnly);
@@ -210,10 +211,13 @@ private slots:
         QCOMPARE(Control<QComboBox>(&w, "cmbZoom")->currentText(), QStringLiteral("50%"));
         for (const char *f : {"AdvDate1", "AdvDate2", "AdvDate3"})
             QCOMPARE(Control<QDateEdit>(&w, f)->date(), QDate(2014, 3, 24));
-        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl2")->currentWidget()->objectName(), QStringLiteral("AdvTabSheet5"));
+        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl2")->currentWidget()->objectName(),
+                 QStringLiteral("AdvTabSheet5"));
         QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl3")->currentIndex(), 0);
-        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl4")->currentWidget()->objectName(), QStringLiteral("AdvTabSheet12"));
-        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl5")->currentWidget()->objectName(), QStringLiteral("AdvTabSheet13"));
+        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl4")->currentWidget()->objectName(),
+                 QStringLiteral("AdvTabSheet12"));
+        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl5")->currentWidget()->objectName(),
+                 QStringLiteral("AdvTabSheet13"));
         QVERIFY(Control<QWidget>(&w, "Panel8")->maximumHeight() <= 2);
         QVERIFY(Control<QWidget>(&w, "Panel6")->maximumHeight() <= 2);
         QVERIFY(Control<QRadioButton>(&w, "rAlineaCentro")->isChecked());
@@ -241,17 +245,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<QString>("respuesta");
-        QTest::addColumn<bool>("pregunta");  // the question was asked
+        QTest::addColumn<bool>("pregunta");     // the question was asked
         QTest::addColumn<QString>("emisor");    // Edit1, and CheckBox5 checked when not empty
         QTest::addColumn<QString>("receptor");  // Edit2, and chkReceptor checked when not empty
         QTest::addColumn<QStringList>("lista");
         const QString raiz = QStringLiteral("@raiz");
-        QTest::newRow("sin argumentos") << QStringList{} << "si" << false << "" << "" << QStringList{};
-        QTest::newRow("solo la carpeta") << QStringList{"--carpeta", raiz} << "si" << false << "" << ""
-                                         << QStringList{"a.xml", "b.xml", "c.xml"};
-        QTest::newRow("emisor y receptor") << QStringList{"--carpeta", raiz, "AAA010101AAA", "BBB010101BBB"} << "si"
-                                           << true << "AAA010101AAA"
-                                           << "BBB010101BBB" << QStringList{"a.xml"};
+        QTest::newRow("sin argumentos") << QStringList{} << "si" << false << ""
+                                        << "" << QStringList{};
+        QTest::newRow("solo la carpeta") << QStringList{"--carpeta", raiz} << "si" << false << ""
+                                         << "" << QStringList{"a.xml", "b.xml", "c.xml"};
+        QTest::newRow("emisor y receptor")
+            << QStringList{"--carpeta", raiz, "AAA010101AAA", "BBB010101BBB"} << "si" << true << "AAA010101AAA"
+            << "BBB010101BBB" << QStringList{"a.xml"};
         QTest::newRow("guion y receptor") << QStringList{"--carpeta", raiz, "-", "BBB010101BBB"} << "si" << true << ""
                                           << "BBB010101BBB" << QStringList{"a.xml", "c.xml"};
         QTest::newRow("solo el emisor") << QStringList{"--carpeta", raiz, "AAA010101AAA"} << "si" << true

@@ -139,10 +139,14 @@ private slots:
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("subpagina");
         QTest::addColumn<QString>("uuid");
-        QTest::newRow("estructura") << "r33.xml" << "AdvTabSheet12" << Uuid33;
-        QTest::newRow("texto") << "r33.xml" << "AdvTabSheet11" << Uuid33;
-        QTest::newRow("cadena 3.3") << "r33.xml" << "AdvTabSheet8" << Uuid33;
-        QTest::newRow("cadena 3.2 con nomina 1.2") << "r32.xml" << "AdvTabSheet8" << Uuid32;
+        QTest::newRow("estructura") << "r33.xml"
+                                    << "AdvTabSheet12" << Uuid33;
+        QTest::newRow("texto") << "r33.xml"
+                               << "AdvTabSheet11" << Uuid33;
+        QTest::newRow("cadena 3.3") << "r33.xml"
+                                    << "AdvTabSheet8" << Uuid33;
+        QTest::newRow("cadena 3.2 con nomina 1.2") << "r32.xml"
+                                                   << "AdvTabSheet8" << Uuid32;
     }
 
     void subpaginas()
@@ -230,8 +234,10 @@ private slots:
     {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("label4");
-        QTest::newRow("no es XML bien formado") << "truncado.xml" << "";
-        QTest::newRow("el lector no puede") << "faltatotal.xml" << "XML cfdi mal formado";
+        QTest::newRow("no es XML bien formado") << "truncado.xml"
+                                                << "";
+        QTest::newRow("el lector no puede") << "faltatotal.xml"
+                                            << "XML cfdi mal formado";
     }
 
     // Nothing of the receipt before stays under the broken file's name.
@@ -276,7 +282,8 @@ private slots:
         QTRY_VERIFY(w.Actual().endsWith(QStringLiteral("totalraro.xml")));
         QTRY_COMPARE(buzon.mensajes.size(), 1);
         QCOMPARE(buzon.mensajes.first().tipo, dialogos::Tipo::Error);
-        QVERIFY2(buzon.mensajes.first().texto.contains(QStringLiteral("N/A")), qPrintable(buzon.mensajes.first().texto));
+        QVERIFY2(buzon.mensajes.first().texto.contains(QStringLiteral("N/A")),
+                 qPrintable(buzon.mensajes.first().texto));
         QVERIFY(Qr(w, "Image2").isEmpty());
         QVERIFY(Qr(w, "Image3").isEmpty());
         QVERIFY(Control<QLabel>(&w, "Label4")->text().isEmpty());

@@ -62,8 +62,9 @@ private slots:
         habiaCfg_ = f.open(QIODevice::ReadOnly);
         cfgAntes_ = habiaCfg_ ? f.readAll() : QByteArray();
         for (const char *rfc : {"GOMJ850312AB1", "NADI850312AB1", "PENA850312AB1"})
-            QVERIFY(Escribe(dir_.filePath(QStringLiteral("recibos/%1.xml").arg(QLatin1String(rfc))),
-                            Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--rfc-receptor"), QLatin1String(rfc)})));
+            QVERIFY(
+                Escribe(dir_.filePath(QStringLiteral("recibos/%1.xml").arg(QLatin1String(rfc))),
+                        Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--rfc-receptor"), QLatin1String(rfc)})));
         QVERIFY(!prueba_correo::Certificados().isEmpty());
     }
 
@@ -114,7 +115,8 @@ private slots:
 
     void passwordEquivocadaSeDiceAlConectar()
     {
-        ServidorSmtp s(OpcionesServidor{QStringLiteral("no"), false, QStringLiteral("nominas"), QStringLiteral("clave"), {}, false});
+        ServidorSmtp s(OpcionesServidor{
+            QStringLiteral("no"), false, QStringLiteral("nominas"), QStringLiteral("clave"), {}, false});
         QVERIFY(s.listo());
         Buzon buzon;
         TForm11 w;
@@ -137,7 +139,8 @@ private slots:
     // mail at "Desconectar - ".
     void envioCompletoYBitacora()
     {
-        ServidorSmtp s(OpcionesServidor{QStringLiteral("no"), false, QStringLiteral("nominas"), QStringLiteral("clave"), {}, false});
+        ServidorSmtp s(OpcionesServidor{
+            QStringLiteral("no"), false, QStringLiteral("nominas"), QStringLiteral("clave"), {}, false});
         QVERIFY(s.listo());
         Buzon buzon;
         TForm11 w;
@@ -157,8 +160,9 @@ private slots:
         Control<QPushButton>(&w, "bEnviar")->click();
         QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{QStringLiteral("La lista de correos esta vacia.")});
         QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl6")->currentIndex(), 0);
-        Control<QPlainTextEdit>(&w, "Memo4")->setPlainText(QStringLiteral(
-            "RFC,E-mail,Nombre(s)\nGOMJ850312AB1,jose@empresa.mx,José\nPENA850312AB1,maria@empresa.mx,María"));
+        Control<QPlainTextEdit>(&w, "Memo4")
+            ->setPlainText(QStringLiteral(
+                "RFC,E-mail,Nombre(s)\nGOMJ850312AB1,jose@empresa.mx,José\nPENA850312AB1,maria@empresa.mx,María"));
         Control<QPushButton>(&w, "bEnviar")->click();
         QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl6")->currentIndex(), 2);
         QVERIFY(Control<QPushButton>(&w, "bEnviar2")->isEnabled());
@@ -190,7 +194,8 @@ private slots:
     {
         const QString ruta = dir_.filePath(QStringLiteral("dir16.txt"));
         const QString t = QStringLiteral("RFC,E-mail,Nombre(s)\r\nGOMJ850312AB1,jose@empresa.mx,José Peña\r\n");
-        QVERIFY(Escribe(ruta, QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2)));
+        QVERIFY(Escribe(ruta, QByteArray("\xFF\xFE", 2)
+                                  + QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2)));
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray original = f.readAll();
@@ -218,8 +223,8 @@ private slots:
         Abre(w);
         Control<QPushButton>(&w, "bSeleccTodos")->click();
         QTRY_COMPARE(Control<QLabel>(&w, "Label19")->text(), QStringLiteral("Archivos seleccionados: 3"));
-        Control<QPlainTextEdit>(&w, "Memo4")->setPlainText(
-            QStringLiteral("RFC,E-mail,Nombre(s)\nPENA850312AB1,maria@empresa.mx,María"));
+        Control<QPlainTextEdit>(&w, "Memo4")
+            ->setPlainText(QStringLiteral("RFC,E-mail,Nombre(s)\nPENA850312AB1,maria@empresa.mx,María"));
         Control<QLineEdit>(&w, "edQuienManda")->setText(QStringLiteral("nominas@empresa.mx"));
         Control<QCheckBox>(&w, "chkIncluirHtml")->setChecked(false);
         Control<QPushButton>(&w, "bProbar")->click();

@@ -59,8 +59,8 @@ private slots:
         QTest::addColumn<QStringList>("marcadas");  // of CheckBox2, CheckBox16, CheckBox17, CheckBox15
         QTest::addColumn<QStringList>("lista");
 
-        QTest::newRow("inicio: 4.0 como 3.3") << QStringList{} << QStringList{"CheckBox2", "CheckBox15"}
-                                              << QStringList{"n32.xml", "n33.xml", "n40.xml"};
+        QTest::newRow("inicio: 4.0 como 3.3")
+            << QStringList{} << QStringList{"CheckBox2", "CheckBox15"} << QStringList{"n32.xml", "n33.xml", "n40.xml"};
         QTest::newRow("solo 4.0") << QStringList{"CheckBox17"} << QStringList{"CheckBox2", "CheckBox17", "CheckBox15"}
                                   << QStringList{"n40.xml"};
         QTest::newRow("4.0 quita 3.3") << QStringList{"CheckBox16", "CheckBox17"}
@@ -69,9 +69,9 @@ private slots:
         QTest::newRow("3.3 quita 4.0") << QStringList{"CheckBox17", "CheckBox16"}
                                        << QStringList{"CheckBox2", "CheckBox16", "CheckBox15"}
                                        << QStringList{"n33.xml"};
-        QTest::newRow("desmarcar 4.0 vuelve a todas") << QStringList{"CheckBox17", "CheckBox17"}
-                                                      << QStringList{"CheckBox2", "CheckBox15"}
-                                                      << QStringList{"n32.xml", "n33.xml", "n40.xml"};
+        QTest::newRow("desmarcar 4.0 vuelve a todas")
+            << QStringList{"CheckBox17", "CheckBox17"} << QStringList{"CheckBox2", "CheckBox15"}
+            << QStringList{"n32.xml", "n33.xml", "n40.xml"};
         QTest::newRow("sin nómina 1.2: la factura 4.0 también")
             << QStringList{"CheckBox15", "CheckBox17"} << QStringList{"CheckBox2", "CheckBox17"}
             << QStringList{"f40.xml", "n40.xml"};

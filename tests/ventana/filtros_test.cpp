@@ -13,8 +13,8 @@
 using namespace prueba_ventana;
 
 namespace {
-const QStringList Casillas = {"CheckBox2", "CheckBox16", "CheckBox3", "CheckBox4", "CheckBox9", "CheckBox15",
-                              "CheckBox5", "ckFecPago",  "ckFecIni",  "ckFecFin"};
+const QStringList Casillas = {"CheckBox2",  "CheckBox16", "CheckBox3", "CheckBox4", "CheckBox9",
+                              "CheckBox15", "CheckBox5",  "ckFecPago", "ckFecIni",  "ckFecFin"};
 }
 
 class Filtros : public QObject
@@ -65,13 +65,13 @@ private slots:
             << QStringList{"CheckBox4", "CheckBox3"} << QStringList{"CheckBox2", "CheckBox15"} << true << n12;
         QTest::newRow("sellados marca cfdi") << QStringList{"CheckBox2", "CheckBox3"}
                                              << QStringList{"CheckBox2", "CheckBox3", "CheckBox15"} << true << n12;
-        QTest::newRow("cfdi 3.3 no marca cfdi") << QStringList{"CheckBox2", "CheckBox16"}
-                                                << QStringList{"CheckBox16", "CheckBox15"} << true
-                                                << QStringList{"n12a.xml", "sintimbre.xml"};
+        QTest::newRow("cfdi 3.3 no marca cfdi")
+            << QStringList{"CheckBox2", "CheckBox16"} << QStringList{"CheckBox16", "CheckBox15"} << true
+            << QStringList{"n12a.xml", "sintimbre.xml"};
         QTest::newRow("sin prueba de contenido lista todo aunque pida nomina")
             << QStringList{"CheckBox2"} << QStringList{"CheckBox15"} << true << todos;
-        QTest::newRow("nomina 1.1 reemplaza a 1.2") << QStringList{"CheckBox9"} << QStringList{"CheckBox2", "CheckBox9"}
-                                                    << true << QStringList{"n11.xml"};
+        QTest::newRow("nomina 1.1 reemplaza a 1.2")
+            << QStringList{"CheckBox9"} << QStringList{"CheckBox2", "CheckBox9"} << true << QStringList{"n11.xml"};
         QTest::newRow("sin nomina se deshabilitan las fechas")
             << QStringList{"CheckBox15"} << QStringList{"CheckBox2"} << false << cfdis;
 
@@ -101,7 +101,8 @@ private slots:
             << QStringList{"CheckBox5", "Edit1=BBB", "Button3", "CheckBox5"} << QStringList{"CheckBox2", "CheckBox15"}
             << true << n12;
         QTest::newRow("Buscar sin RFC no filtra emisor")
-            << QStringList{"CheckBox5", "Button3"} << QStringList{"CheckBox2", "CheckBox15", "CheckBox5"} << true << n12;
+            << QStringList{"CheckBox5", "Button3"} << QStringList{"CheckBox2", "CheckBox15", "CheckBox5"} << true
+            << n12;
     }
 
     void filtros()

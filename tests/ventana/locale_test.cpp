@@ -10,9 +10,9 @@
 #include <QTextBrowser>
 
 #include <clocale>
-#include <string_view>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 using namespace prueba_ventana;
 

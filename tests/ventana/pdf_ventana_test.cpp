@@ -70,9 +70,8 @@ class PdfVentana : public QObject
         for (int i = 1; i <= recibos; ++i) {
             const QString uuid = QStringLiteral("11111111-2222-3333-4444-%1").arg(i, 12, 10, QLatin1Char('0'));
             if (!Escribe(carpeta + QStringLiteral("/r%1.xml").arg(i),
-                         Caso(QStringLiteral("n12_cfdi33"),
-                              {QStringLiteral("--uuid"), uuid, QStringLiteral("--nombre"),
-                               QStringLiteral("EMPLEADO NUMERO %1").arg(i)})))
+                         Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), uuid, QStringLiteral("--nombre"),
+                                                             QStringLiteral("EMPLEADO NUMERO %1").arg(i)})))
                 return {};
         }
         return carpeta;
@@ -95,7 +94,8 @@ private slots:
         TForm11 w;
         Abre(w, carpeta);
         Elige(w, QStringLiteral("r1.xml"));
-        QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
+        QTRY_VERIFY(
+            Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         QVERIFY(!Control<QPushButton>(&w, "bGeneraUnPDF")->isHidden());
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
         QVERIFY2(buzon.mensajes.isEmpty(), buzon.mensajes.isEmpty() ? "" : qPrintable(buzon.mensajes.first().texto));
@@ -143,7 +143,8 @@ private slots:
         TForm11 w;
         Abre(w, carpeta);
         Elige(w, QStringLiteral("r1.xml"));
-        QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
+        QTRY_VERIFY(
+            Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
         QVERIFY(QFile::exists(carpeta + QStringLiteral("/r1.pdf")));
         QVERIFY(!w.LineasHtml().join(QString()).contains(rutaLogo));
@@ -173,7 +174,8 @@ private slots:
         TForm11 w;
         Abre(w, carpeta);
         Elige(w, QStringLiteral("r1.xml"));
-        QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
+        QTRY_VERIFY(
+            Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
         QTRY_COMPARE(Tamano(w, "imgPreview"), QSize(408, 528));
         Elige(w, QStringLiteral("r2.xml"));
@@ -197,7 +199,8 @@ private slots:
         TForm11 w;
         Abre(w, carpeta);
         Elige(w, QStringLiteral("r1.xml"));
-        QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
+        QTRY_VERIFY(
+            Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
         Control<QPushButton>(&w, "Button2")->click();
         dialogos::FijaContestadorImpresion({});
@@ -229,9 +232,9 @@ private slots:
         QTRY_VERIFY(!Control<QPushButton>(&w, "bGeneraPDF")->isHidden());
         Control<QPushButton>(&w, "bGeneraPDF")->click();
         const QString unido = salida + QStringLiteral("/Recibos_3.pdf");
-        QTRY_VERIFY_WITH_TIMEOUT(buzon.textos(dialogos::Tipo::Aviso)
-                                     .contains(QStringLiteral("Archivo con los 3 PDF juntos: \r") + unido),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            buzon.textos(dialogos::Tipo::Aviso).contains(QStringLiteral("Archivo con los 3 PDF juntos: \r") + unido),
+            60000);
         QVERIFY(buzon.textos(dialogos::Tipo::Pregunta)
                     .contains(QStringLiteral("Desea borrar los archivos .pdf del directorio: ") + salida
                               + QStringLiteral(" antes de iniciar ?")));

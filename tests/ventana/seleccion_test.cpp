@@ -80,7 +80,9 @@ private slots:
             const char *caso;
             QStringList opciones;
         } fijos[] = {
-            {varios_ + "/r1.xml", "n12_cfdi33", {"--nombre", "ANA PRIMERA UNO", "--uuid", "11111111-2222-3333-4444-555555555555"}},
+            {varios_ + "/r1.xml",
+             "n12_cfdi33",
+             {"--nombre", "ANA PRIMERA UNO", "--uuid", "11111111-2222-3333-4444-555555555555"}},
             {varios_ + "/r2.xml", "n12_cfdi33", {"--nombre", "BETO SEGUNDO DOS"}},
             {varios_ + "/f.xml", "factura33", {}},
             {varios_ + "/truncado.xml", "truncado", {}},
@@ -155,17 +157,18 @@ private slots:
 
     void seleccionarTodosEInvertir_data()
     {
-        QTest::addColumn<bool>("soloUno");         // the folder with one receipt, else five files
+        QTest::addColumn<bool>("soloUno");          // the folder with one receipt, else five files
         QTest::addColumn<QStringList>("acciones");  // "todos", "invertir", or a file name to click
         QTest::addColumn<int>("seleccionadas");
         QTest::addColumn<bool>("copiar");
         QTest::addColumn<bool>("variosArchivos");  // "> Zip", "Sumar +" and the other multi-file commands
         QTest::newRow("todos") << false << QStringList{"todos"} << 5 << true << true;
         QTest::newRow("todos de una lista de uno") << true << QStringList{"todos"} << 1 << true << false;
-        QTest::newRow("invertir con todo seleccionado") << false << QStringList{"todos", "invertir"} << 0 << false << false;
+        QTest::newRow("invertir con todo seleccionado")
+            << false << QStringList{"todos", "invertir"} << 0 << false << false;
         QTest::newRow("invertir uno seleccionado") << false << QStringList{"r1.xml", "invertir"} << 4 << true << true;
-        QTest::newRow("invertir dos veces") << false << QStringList{"r1.xml", "invertir", "invertir"} << 1 << true
-                                            << false;
+        QTest::newRow("invertir dos veces")
+            << false << QStringList{"r1.xml", "invertir", "invertir"} << 1 << true << false;
     }
 
     void seleccionarTodosEInvertir()
@@ -280,7 +283,8 @@ private slots:
         QTest::addColumn<QString>("label4");
         QTest::newRow("no es XML bien formado")
             << "truncado.xml" << true
-            << "%1: XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta" << "";
+            << "%1: XML mal formado en la línea 9: el archivo está incompleto: termina a media etiqueta"
+            << "";
         QTest::newRow("el lector no puede")
             << "faltatotal.xml" << true
             << "XML cfdi mal formado.\nFalta el atributo requerido \"Total\" en el nodo \"cfdi:Comprobante\""
@@ -359,8 +363,9 @@ private slots:
         QVERIFY(desglosa->isChecked());
         QTRY_VERIFY(Html(w).contains(QStringLiteral("CARLA CAMBIADA")));
         QVERIFY(w.Datos().Desglosar);
-        QVERIFY(Escribe(varios_ + QStringLiteral("/r1.xml"),
-                        Caso("n12_cfdi33", {"--nombre", "ANA PRIMERA UNO", "--uuid", "11111111-2222-3333-4444-555555555555"})));
+        QVERIFY(Escribe(
+            varios_ + QStringLiteral("/r1.xml"),
+            Caso("n12_cfdi33", {"--nombre", "ANA PRIMERA UNO", "--uuid", "11111111-2222-3333-4444-555555555555"})));
     }
 
     // The list fed in batches from the background scan ends equal to the

@@ -54,7 +54,7 @@ void SeleccionaTodo(TForm11 &w)
 bool EstadoNormal(TForm11 &w)
 {
     return Control<QWidget>(&w, "AdvWii")->isHidden() && Control<QWidget>(&w, "Panel25")->isHidden()
-        && QApplication::overrideCursor() == nullptr;
+           && QApplication::overrideCursor() == nullptr;
 }
 
 QByteArray Lee(const QString &ruta)
@@ -86,10 +86,13 @@ private slots:
         recibos_ = dir_.filePath(QStringLiteral("recibos"));
         // a and a2 share a UUID; b replaced a (its related CFDI is a's UUID);
         // c carries other types than a.
-        QVERIFY(Escribe(recibos_ + QStringLiteral("/a.xml"), Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidA})));
-        QVERIFY(Escribe(recibos_ + QStringLiteral("/b.xml"), Caso(QStringLiteral("n12_relacionado"), {QStringLiteral("--uuid"), UuidB})));
+        QVERIFY(Escribe(recibos_ + QStringLiteral("/a.xml"),
+                        Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidA})));
+        QVERIFY(Escribe(recibos_ + QStringLiteral("/b.xml"),
+                        Caso(QStringLiteral("n12_relacionado"), {QStringLiteral("--uuid"), UuidB})));
         QVERIFY(Escribe(recibos_ + QStringLiteral("/c.xml"), Caso(QStringLiteral("n12_horas_extra"))));
-        QVERIFY(Escribe(recibos_ + QStringLiteral("/otra/a.xml"), Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidA})));
+        QVERIFY(Escribe(recibos_ + QStringLiteral("/otra/a.xml"),
+                        Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidA})));
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
         const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
         for (int i = 0; i < 3000; ++i)
@@ -134,7 +137,8 @@ private slots:
         const QStringList encabezados = g->modelo()->encabezados().mid(ColumnasResumen);
         int percepciones = 0;
         for (int k : tiposPercepcion)
-            percepciones += encabezados.filter(QStringLiteral("[%1]").arg(k, 3, 10, QLatin1Char('0'))).isEmpty() ? 0 : 1;
+            percepciones +=
+                encabezados.filter(QStringLiteral("[%1]").arg(k, 3, 10, QLatin1Char('0'))).isEmpty() ? 0 : 1;
         QCOMPARE(percepciones, int(tiposPercepcion.size()));
         QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
     }
@@ -171,7 +175,8 @@ private slots:
         g->ordena(14);  // by name, then by UUID: rows no longer follow the list
         g->ordena(1);
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
-        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")});
+        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso),
+                 QStringList{QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")});
         QCOMPARE(Seleccionados(w), (QStringList{QStringLiteral("b.xml"), QStringLiteral("c.xml")}));
         QTRY_VERIFY(!g->llenando() && g->modelo()->filas().size() == 2);
         for (const QStringList &f : g->modelo()->filas())
@@ -180,7 +185,8 @@ private slots:
         // Nothing names another row now.
         buzon.mensajes.clear();
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
-        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso), QStringList{QStringLiteral("No hay recibo(s) referidos (cancelados).")});
+        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso),
+                 QStringList{QStringLiteral("No hay recibo(s) referidos (cancelados).")});
         QCOMPARE(Seleccionados(w).size(), 2);
     }
 
@@ -198,7 +204,8 @@ private slots:
         QTRY_VERIFY(!buzon.textos(dialogos::Tipo::Aviso).isEmpty());
         const QString texto = buzon.textos(dialogos::Tipo::Aviso).first();
         // a.xml twice (the second has a's name), b.xml already there.
-        QVERIFY2(texto.startsWith(QStringLiteral("Se copiaron 2 archivos al directorio:\n") + destino.path()), qPrintable(texto));
+        QVERIFY2(texto.startsWith(QStringLiteral("Se copiaron 2 archivos al directorio:\n") + destino.path()),
+                 qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("No se copiaron 2 archivos")));
         QCOMPARE(Lee(destino.filePath(QStringLiteral("b.xml"))), QByteArray("ya estaba"));
         QVERIFY(EstadoNormal(w));
@@ -208,13 +215,15 @@ private slots:
     {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<bool>("conCarpetas");
-        QTest::addColumn<QByteArray>("antes");     // the target's bytes before, if any
-        QTest::addColumn<QString>("mensaje");      // start of the box
+        QTest::addColumn<QByteArray>("antes");  // the target's bytes before, if any
+        QTest::addColumn<QString>("mensaje");   // start of the box
         QTest::addColumn<bool>("error");
         QTest::newRow("mayúsculas") << "r.ZIP" << false << QByteArray() << "Se comprimieron 3 archivos" << false;
         QTest::newRow("con carpetas") << "r.zip" << true << QByteArray() << "Se comprimieron 4 archivos" << false;
-        QTest::newRow("extensión .zi") << "r.zi" << false << QByteArray() << "El archivo debe tener extencion .zip " << false;
-        QTest::newRow("zip dañado") << "r.zip" << false << QByteArray("no es zip") << "No se pudo abrir el archivo zip" << true;
+        QTest::newRow("extensión .zi") << "r.zi" << false << QByteArray() << "El archivo debe tener extencion .zip "
+                                       << false;
+        QTest::newRow("zip dañado") << "r.zip" << false << QByteArray("no es zip") << "No se pudo abrir el archivo zip"
+                                    << true;
     }
 
     void zip()

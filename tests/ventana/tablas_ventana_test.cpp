@@ -148,8 +148,10 @@ private slots:
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("columnaNombre");
-        QTest::newRow("resumen") << "AdvTabSheet3" << "Grid1" << 14;
-        QTest::newRow("expandida") << "AdvTabSheet20" << "Grid2" << 4;
+        QTest::newRow("resumen") << "AdvTabSheet3"
+                                 << "Grid1" << 14;
+        QTest::newRow("expandida") << "AdvTabSheet20"
+                                   << "Grid2" << 4;
     }
 
     void filasEnOrdenDeLista()
@@ -185,8 +187,12 @@ private slots:
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("boton");
-        QTest::newRow("resumen") << "AdvTabSheet3" << "Grid1" << "Button8";
-        QTest::newRow("expandida") << "AdvTabSheet20" << "Grid2" << "Button14";
+        QTest::newRow("resumen") << "AdvTabSheet3"
+                                 << "Grid1"
+                                 << "Button8";
+        QTest::newRow("expandida") << "AdvTabSheet20"
+                                   << "Grid2"
+                                   << "Button14";
     }
 
     void sinSeleccion()
@@ -219,8 +225,7 @@ private slots:
         QTest::newRow("resumen") << "AdvTabSheet3" << true << "";
         QTest::newRow("expandida") << "AdvTabSheet20" << true << "";
         QTest::newRow("resumen sin CFDI") << "AdvTabSheet3" << false << "Seleccione XML timbrados para esta tabla";
-        QTest::newRow("expandida sin CFDI") << "AdvTabSheet20" << false
-                                            << "Seleccione XML timbrados para esta tabla.";
+        QTest::newRow("expandida sin CFDI") << "AdvTabSheet20" << false << "Seleccione XML timbrados para esta tabla.";
     }
 
     void tablaTrasBusqueda()
@@ -249,12 +254,24 @@ private slots:
         QTest::addColumn<QString>("boton");
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<bool>("escribible");
-        QTest::newRow("resumen xlsx") << "AdvTabSheet3" << "Button8" << "resumen.xlsx" << true;
-        QTest::newRow("expandida xlsx") << "AdvTabSheet20" << "Button14" << "expandida.xlsx" << true;
-        QTest::newRow("txt") << "AdvTabSheet3" << "Button16" << "lista.txt" << true;
-        QTest::newRow("resumen xlsx sin carpeta") << "AdvTabSheet3" << "Button8" << "resumen.xlsx" << false;
-        QTest::newRow("expandida xlsx sin carpeta") << "AdvTabSheet20" << "Button14" << "expandida.xlsx" << false;
-        QTest::newRow("txt sin carpeta") << "AdvTabSheet3" << "Button16" << "lista.txt" << false;
+        QTest::newRow("resumen xlsx") << "AdvTabSheet3"
+                                      << "Button8"
+                                      << "resumen.xlsx" << true;
+        QTest::newRow("expandida xlsx") << "AdvTabSheet20"
+                                        << "Button14"
+                                        << "expandida.xlsx" << true;
+        QTest::newRow("txt") << "AdvTabSheet3"
+                             << "Button16"
+                             << "lista.txt" << true;
+        QTest::newRow("resumen xlsx sin carpeta") << "AdvTabSheet3"
+                                                  << "Button8"
+                                                  << "resumen.xlsx" << false;
+        QTest::newRow("expandida xlsx sin carpeta") << "AdvTabSheet20"
+                                                    << "Button14"
+                                                    << "expandida.xlsx" << false;
+        QTest::newRow("txt sin carpeta") << "AdvTabSheet3"
+                                         << "Button16"
+                                         << "lista.txt" << false;
     }
 
     void exporta()
@@ -289,7 +306,8 @@ private slots:
             if (archivo.endsWith(QLatin1String(".txt"))) {
                 QFile f(buzon.ruta);
                 QVERIFY(f.open(QIODevice::ReadOnly));
-                const QStringList lineas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                const QStringList lineas =
+                    QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
                 QCOMPARE(lineas.size(), 3);
                 // Their UUIDs in the table's order.
                 for (int i = 0; i < 3; ++i)
@@ -376,10 +394,18 @@ private slots:
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("boton");
-        QTest::newRow("llenando resumen") << "AdvTabSheet3" << "Grid1" << "";
-        QTest::newRow("llenando expandida") << "AdvTabSheet20" << "Grid2" << "";
-        QTest::newRow("exportando resumen") << "AdvTabSheet3" << "Grid1" << "Button8";
-        QTest::newRow("exportando expandida") << "AdvTabSheet20" << "Grid2" << "Button14";
+        QTest::newRow("llenando resumen") << "AdvTabSheet3"
+                                          << "Grid1"
+                                          << "";
+        QTest::newRow("llenando expandida") << "AdvTabSheet20"
+                                            << "Grid2"
+                                            << "";
+        QTest::newRow("exportando resumen") << "AdvTabSheet3"
+                                            << "Grid1"
+                                            << "Button8";
+        QTest::newRow("exportando expandida") << "AdvTabSheet20"
+                                              << "Grid2"
+                                              << "Button14";
     }
 
     void cierraTrabajando()
@@ -420,10 +446,18 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("boton");
         QTest::addColumn<bool>("conEsc");
-        QTest::newRow("llenando, botón") << "AdvTabSheet3" << "Grid1" << "" << false;
-        QTest::newRow("llenando, Esc") << "AdvTabSheet20" << "Grid2" << "" << true;
-        QTest::newRow("exportando resumen, botón") << "AdvTabSheet3" << "Grid1" << "Button8" << false;
-        QTest::newRow("exportando expandida, Esc") << "AdvTabSheet20" << "Grid2" << "Button14" << true;
+        QTest::newRow("llenando, botón") << "AdvTabSheet3"
+                                         << "Grid1"
+                                         << "" << false;
+        QTest::newRow("llenando, Esc") << "AdvTabSheet20"
+                                       << "Grid2"
+                                       << "" << true;
+        QTest::newRow("exportando resumen, botón") << "AdvTabSheet3"
+                                                   << "Grid1"
+                                                   << "Button8" << false;
+        QTest::newRow("exportando expandida, Esc") << "AdvTabSheet20"
+                                                   << "Grid2"
+                                                   << "Button14" << true;
     }
 
     void cancelaTrabajando()

@@ -82,7 +82,7 @@ QString TextoTotalCbb(Moneda total)
     const bool negativo = total < 0;
     const quint64 a = negativo ? 0 - static_cast<quint64>(total) : static_cast<quint64>(total);
     QString t = QString::number(a / 10000) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0')) + QStringLiteral("00");
+                + QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0')) + QStringLiteral("00");
     if (negativo)
         t.prepend(QLatin1Char('-'));
     // Zeros go in front even of a sign: the text is compared as it is built,
@@ -134,9 +134,9 @@ QString TextoCbb(const QString &emisor, const QString &receptor, Moneda total, c
     const QString tt = TextoTotalCbb(total);
     if (sello.isEmpty())
         return QStringLiteral("?re=") + emisor + QStringLiteral("&rr=") + receptor + QStringLiteral("&tt=") + tt
-            + QStringLiteral("&id=") + uuid;
-    return base + QStringLiteral("/default.aspx?id=") + uuid + QStringLiteral("&re=") + emisor
-        + QStringLiteral("&rr=") + receptor + QStringLiteral("&tt=") + tt + QStringLiteral("&fe=") + sello.right(8);
+               + QStringLiteral("&id=") + uuid;
+    return base + QStringLiteral("/default.aspx?id=") + uuid + QStringLiteral("&re=") + emisor + QStringLiteral("&rr=")
+           + receptor + QStringLiteral("&tt=") + tt + QStringLiteral("&fe=") + sello.right(8);
 }
 
 bool TieneLigaVerificacion(const QString &version)
@@ -159,9 +159,8 @@ std::optional<QUrl> UrlVerificacion(const QString &liga, const QString &base)
     // the first "&rr=" and before the last "&tt=" that a numeric total and a
     // seal ending of at most 8 characters follow; whatever a crafted document
     // does to that split, each piece is encoded and stays a value.
-    static const QRegularExpression resto(
-        QStringLiteral("^(.{36})&re=(.*?)&rr=(.*)&tt=([0-9.\\-]+)&fe=(.{1,8})$"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression resto(QStringLiteral("^(.{36})&re=(.*?)&rr=(.*)&tt=([0-9.\\-]+)&fe=(.{1,8})$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = resto.match(liga.mid(inicio.size()));
     if (!m.hasMatch())
         return std::nullopt;
@@ -171,7 +170,7 @@ std::optional<QUrl> UrlVerificacion(const QString &liga, const QString &base)
         if (i)
             consulta += QLatin1Char('&');
         consulta += QLatin1String(claves[i]) + QLatin1Char('=')
-            + QString::fromLatin1(QUrl::toPercentEncoding(m.captured(i + 1)));
+                    + QString::fromLatin1(QUrl::toPercentEncoding(m.captured(i + 1)));
     }
     QUrl u(b);
     u.setPath(QStringLiteral("/default.aspx"));
