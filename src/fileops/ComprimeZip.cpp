@@ -1,5 +1,7 @@
 #include "fileops/ComprimeZip.h"
 
+#include "fileops/MotivoZip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,20 +20,6 @@ struct CierraZip
     void operator()(zip_t *z) const { zip_discard(z); }
 };
 using Zip = std::unique_ptr<zip_t, CierraZip>;
-
-QString errorDe(zip_t *z)
-{
-    return QString::fromLocal8Bit(zip_strerror(z));
-}
-
-QString errorDeCodigo(int codigo)
-{
-    zip_error_t e;
-    zip_error_init_with_code(&e, codigo);
-    const QString texto = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return texto;
-}
 
 bool esAscii(const QString &s)
 {
@@ -154,7 +142,7 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
     Zip z(zip_open(QFile::encodeName(rutaTemporal).constData(), existe ? ZIP_CHECKCONS : ZIP_TRUNCATE, &codigo));
     if (!z) {
         r.error = QStringLiteral("No se pudo abrir el archivo zip:\n%1\n%2")
-                      .arg(QDir::toNativeSeparators(archivoZip), errorDeCodigo(codigo));
+                      .arg(QDir::toNativeSeparators(archivoZip), MotivoZipCodigo(codigo));
         r.noAbre = true;
         return r;
     }
@@ -186,10 +174,10 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
                 zip_source_t *fuente = zip_source_file(z.get(), QFile::encodeName(ruta).constData(), 0, -1);
                 const zip_flags_t banderas = esAscii(nombre) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
                 if (!fuente) {
-                    omite(errorDe(z.get()));
+                    omite(MotivoZip(z.get()));
                 } else if (zip_file_add(z.get(), nombreUtf8.constData(), fuente, banderas) < 0) {
                     zip_source_free(fuente);
-                    omite(errorDe(z.get()));
+                    omite(MotivoZip(z.get()));
                 } else {
                     ++r.comprimidos;
                 }
@@ -215,7 +203,7 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         if (estado.cancelado || fallo == ZIP_ER_CANCELLED) {
             r.cancelado = true;
         } else {
-            r.error = QStringLiteral("No se pudo comprimir\n%1").arg(errorDe(z.get()));
+            r.error = QStringLiteral("No se pudo comprimir\n%1").arg(MotivoZip(z.get()));
         }
         return r;  // `z` discards the half-written archive
     }

@@ -1,5 +1,6 @@
 #include "tables/ZipSalida.h"
 
+#include "fileops/MotivoZip.h"
 #include "shell/RutaBytes.h"
 
 #include <zip.h>
@@ -24,19 +25,6 @@ namespace {
 // for the writer, which bounds the memory whatever the entry's size.
 constexpr size_t TamBloque = size_t(1) << 20;
 constexpr size_t BloquesEnEspera = 4;
-
-QString errorDe(zip_t *za)
-{
-    return QStringLiteral("error de la biblioteca zip (%1)").arg(QString::fromLocal8Bit(zip_strerror(za)));
-}
-
-QString errorDe(const zip_error_t &e)
-{
-    zip_error_t copia = e;
-    const QString texto = QString::fromLocal8Bit(zip_error_strerror(&copia));
-    zip_error_fini(&copia);
-    return QStringLiteral("error de la biblioteca zip (%1)").arg(texto);
-}
 
 zip_int64_t soportados()
 {
@@ -284,11 +272,7 @@ struct EscritorZip::Estado
         int codigo = 0;
         za = zip_open(ruta.constData(), creado ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &codigo);
         if (!za) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, codigo);
-            const QString texto = errorDe(e);
-            zip_error_fini(&e);
-            throw ErrorZip(texto);
+            throw ErrorZip(MotivoZipCodigo(codigo));
         }
         creado = true;
         if (diferidasEscritas) {
@@ -296,7 +280,7 @@ struct EscritorZip::Estado
             for (const Diferida &d : diferidas) {
                 const zip_int64_t i = zip_name_locate(za, d.nombre.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
                 if (i >= 0 && zip_delete(za, zip_uint64_t(i)) != 0)
-                    throw ErrorZip(errorDe(za));
+                    throw ErrorZip(MotivoZip(za));
             }
             diferidasEscritas = false;
         }
@@ -305,14 +289,14 @@ struct EscritorZip::Estado
     void agregaFuente(const QString &nombre, zip_source_t *fuente, int nivel)
     {
         if (!fuente)
-            throw ErrorZip(errorDe(za));
+            throw ErrorZip(MotivoZip(za));
         const zip_int64_t i = zip_file_add(za, nombre.toUtf8().constData(), fuente, ZIP_FL_ENC_UTF_8);
         if (i < 0) {
             zip_source_free(fuente);
-            throw ErrorZip(errorDe(za));
+            throw ErrorZip(MotivoZip(za));
         }
         if (zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, zip_uint32_t(nivel)) != 0)
-            throw ErrorZip(errorDe(za));
+            throw ErrorZip(MotivoZip(za));
     }
 
     void agregaDiferidas()
@@ -330,7 +314,7 @@ struct EscritorZip::Estado
     {
         QString error;
         if (zip_close(za) != 0) {
-            error = errorDe(za);
+            error = MotivoZip(za);
             zip_discard(za);
         }
         za = nullptr;

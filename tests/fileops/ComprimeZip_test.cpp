@@ -208,7 +208,9 @@ TEST_F(ArchivosTest, ArchivoCorruptoNoSeTocaYNoQuedanRestos)
     const ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.noAbre);
-    EXPECT_FALSE(r.error.isEmpty());
+    // The reason in Spanish, not libzip's "Not a zip archive".
+    EXPECT_EQ(r.error, QStringLiteral("No se pudo abrir el archivo zip:\n%1\nno es un archivo zip")
+                           .arg(QDir::toNativeSeparators(zip)));
     EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
     EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
 }
