@@ -62,10 +62,23 @@ QString Texto(int codigo)
 
 QString MotivoZip(const zip_error_t *e)
 {
-    QString motivo = Texto(zip_error_code_zip(e));
-    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
-        motivo += QStringLiteral(" (%1)").arg(MotivoErrno(zip_error_code_system(e)));
-    return motivo;
+    const int codigo = zip_error_code_zip(e);
+    if (zip_error_system_type(e) != ZIP_ET_SYS || zip_error_code_system(e) == 0)
+        return Texto(codigo);
+    const QString sistema = MotivoErrno(zip_error_code_system(e));
+    switch (codigo) {
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_CLOSE:
+        // The caller's message already says which file and what was being
+        // done; the system's reason is what is left to say.
+        return sistema;
+    default:
+        return QStringLiteral("%1 (%2)").arg(Texto(codigo), sistema);
+    }
 }
 
 QString MotivoZip(zip_t *archivo)

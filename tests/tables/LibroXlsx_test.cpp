@@ -347,7 +347,8 @@ TEST(LibroXlsx, DiscoLlenoALaMitad)
     std::signal(SIGXFSZ, senal);
     EXPECT_TRUE(motivo.startsWith(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta)))
         << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("zip"))) << motivo.toStdString();
+    // The system's reason, in Spanish and said once.
+    EXPECT_TRUE(motivo.endsWith(QStringLiteral(": el archivo es demasiado grande"))) << motivo.toStdString();
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
