@@ -5,40 +5,17 @@
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/SacaDatosXML.h"
 
+#include "LeeQr.h"
 #include "Utilidades.h"
 
 #include <QDirIterator>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-
-// zbarimg wants a quiet zone, which the picture does not have: a white
-// border goes around it first.
-QString LeeQr(const QString &jpg, const QString &carpeta)
-{
-    const QImage origen = QImage(jpg).convertToFormat(QImage::Format_RGB32);
-    QImage conBorde(origen.width() + 200, origen.height() + 200, QImage::Format_RGB32);
-    conBorde.fill(Qt::white);
-    for (int y = 0; y < origen.height(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(conBorde.scanLine(y + 100)) + 100, origen.constScanLine(y),
-                    static_cast<size_t>(origen.width()) * sizeof(QRgb));
-    const QString png = carpeta + QStringLiteral("/leido.png");
-    EXPECT_TRUE(conBorde.save(png));
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    p.waitForFinished(60000);
-    QString r = QString::fromUtf8(p.readAllStandardOutput());
-    if (r.endsWith(QLatin1Char('\n')))
-        r.chop(1);
-    return r;
-}
 
 TEST(Cbb40, SelloYVerificarSiguenLaVersion)
 {
@@ -96,7 +73,7 @@ TEST(Cbb40, CorpusRealSuImagenDaSuLiga)
         }
         const QImage img(jpg);
         EXPECT_EQ(img.size(), QSize(LadoImagenCbb, LadoImagenCbb));
-        EXPECT_EQ(LeeQr(jpg, dir.path()), liga);
+        EXPECT_EQ(LeeQr(img), liga);
     }
     EXPECT_GE(timbrados, 5);
 }

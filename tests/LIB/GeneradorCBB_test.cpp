@@ -1,17 +1,15 @@
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 
+#include "LeeQr.h"
 #include "Utilidades.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -110,28 +108,6 @@ bool oscuro(const QImage &img, int columna, int fila, int tam)
     return qGray(img.pixel(columna * tam + tam / 2, fila * tam + tam / 2)) < 128;
 }
 
-// Reads a QR picture back with zbarimg; a border of white is added first,
-// since the symbol is drawn without a quiet zone.
-QString decodifica(const QImage &img)
-{
-    QTemporaryDir dir;
-    const QImage origen = img.convertToFormat(QImage::Format_RGB32);
-    QImage conBorde(origen.width() + 200, origen.height() + 200, QImage::Format_RGB32);
-    conBorde.fill(Qt::white);
-    for (int y = 0; y < origen.height(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(conBorde.scanLine(y + 100)) + 100, origen.constScanLine(y),
-                    static_cast<size_t>(origen.width()) * sizeof(QRgb));
-    const QString png = dir.filePath(QStringLiteral("qr.png"));
-    EXPECT_TRUE(conBorde.save(png));
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    p.waitForFinished(60000);
-    QString r = QString::fromUtf8(p.readAllStandardOutput());
-    if (r.endsWith(QLatin1Char('\n')))
-        r.chop(1);
-    return r;
-}
-
 struct CasoImagen
 {
     const char *nombre;
@@ -170,7 +146,7 @@ TEST_P(ImagenQr, SimboloCompletoYLegible)
     }
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         GTEST_SKIP() << "zbarimg no está instalado";
-    EXPECT_EQ(decodifica(s.imagen), texto);
+    EXPECT_EQ(LeeQr(s.imagen), texto);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ImagenQr,
@@ -210,7 +186,7 @@ TEST(GenerarImagen, JpegReemplazaElArchivoYSeLeeDeVuelta)
         EXPECT_FALSE(oscuro(leida, 7, 3, c.modulo));
         EXPECT_EQ(directa.size(), leida.size());
         if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
-            EXPECT_EQ(decodifica(leida), texto);
+            EXPECT_EQ(LeeQr(leida), texto);
         }
     }
 }

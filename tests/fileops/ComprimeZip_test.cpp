@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -246,14 +245,12 @@ TEST_F(ArchivosTest, UnzipLeeElArchivo)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.comprimidos, 3);
 
-    QProcess p;
-    p.start(unzip, {QStringLiteral("-t"), zip});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    const pruebas::Salida prueba = pruebas::Ejecuta(unzip, {QStringLiteral("-t"), zip}, {}, 30);
+    EXPECT_EQ(prueba.codigo, 0) << prueba.texto.toStdString();
 
-    p.start(unzip, {QStringLiteral("-Z1"), zip});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QStringList lista = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const pruebas::Salida listado = pruebas::Ejecuta(unzip, {QStringLiteral("-Z1"), zip}, {}, 30);
+    ASSERT_EQ(listado.codigo, 0);
+    const QStringList lista = QString::fromUtf8(listado.texto).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lista.size(), 3);
     for (const QString &n : lista) {
         EXPECT_FALSE(n.startsWith(QLatin1Char('/'))) << n.toStdString();

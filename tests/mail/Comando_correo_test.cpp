@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,17 +43,9 @@ protected:
 
     int Corre(const QStringList &args, const QByteArray &entrada, QByteArray *salida)
     {
-        QProcess p;
-        p.start(programa_, QStringList{QStringLiteral("correo")} + args);
-        p.write(entrada);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        *salida = p.readAllStandardOutput();
-        return p.exitCode();
+        pruebas::Salida s = pruebas::Ejecuta(programa_, QStringList{QStringLiteral("correo")} + args, entrada, 60);
+        *salida = std::move(s.texto);
+        return s.codigo;
     }
 
     QStringList Recibos() const

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -57,10 +56,7 @@ void Caso(const QString &nombre, const QString &ruta, const QStringList &opcione
 
 QByteArray Herramienta(const QString &programa, const QStringList &argumentos)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(120000);
-    return p.readAllStandardOutput();
+    return pruebas::Ejecuta(programa, argumentos, {}, 120).texto;
 }
 
 QString Texto(const QString &pdf)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,11 +19,11 @@ namespace {
 
 QByteArray generador(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(VEXILO_FUENTE "/tools/generador_cfdi.py"), QStringLiteral("caso")} + args);
-    p.waitForFinished(120000);
-    return p.readAllStandardOutput();
+    return pruebas::Ejecuta(
+               QStringLiteral("/usr/bin/python3"),
+               QStringList{pruebas::Fuente(QStringLiteral("tools/generador_cfdi.py")), QStringLiteral("caso")} + args,
+               {}, 120)
+        .texto;
 }
 
 QStringList columna(const TModeloTabla &m, int c)
