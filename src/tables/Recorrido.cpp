@@ -1,6 +1,7 @@
 #include "tables/Recorrido_p.h"
 
 #include "cfdi/SacaDatosXML.h"
+#include "shell/ErrorMotivo.h"
 #include "tables/TablaExpandida.h"
 
 #include <QThread>
@@ -59,10 +60,10 @@ Plan Planea(qsizetype archivos, int hilos)
 
 QString Motivo(const std::exception &e, const QString &ruta)
 {
-    // These two name their file already.
-    if (dynamic_cast<const ErrorXml *>(&e) || dynamic_cast<const ErrorDetalle *>(&e))
+    // A missing detail attribute names its file inside its own sentence.
+    if (dynamic_cast<const ErrorDetalle *>(&e))
         return QString::fromUtf8(e.what());
-    return QStringLiteral("%1: %2").arg(ruta, QString::fromUtf8(e.what()));
+    return TextoError(e, ruta);
 }
 
 Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std::function<void(DatosCfdi &)> &prepara,
