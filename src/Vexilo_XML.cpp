@@ -2,14 +2,13 @@
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "ventana/Aplicacion.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    AplicacionVexilo app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));
     // Amounts in the documents are written with a point whatever the

@@ -67,9 +67,14 @@ TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
 
 TTablaGrid::~TTablaGrid()
 {
-    // The runner outlives no window; a job of this grid still in it hands
-    // nothing over (its end checks the grid is still there).
-    cancela();
+    // A job of this grid still in the runner hands nothing over.
+    for (const std::shared_ptr<Trabajo> &t : {trabajoLlenado_, trabajoExportacion_}) {
+        if (t && !t->entregado) {
+            t->entregado = true;
+            if (fondo_)
+                fondo_->cancela(t->id);
+        }
+    }
     orden_.waitForFinished();
 }
 

@@ -293,9 +293,8 @@ private slots:
         bool entregado = false, abandonado = false;
         TTrabajoFondo::Opciones op;
         op.alAbandonar = [&abandonado] { abandonado = true; };
-        QVERIFY(p.fondo.corre<int>(
-            [](TTrabajoFondo::Estado &) -> int { throw std::runtime_error("el disco se fue"); },
-            [&entregado](int) { entregado = true; }, op));
+        QVERIFY(p.fondo.corre<int>([](TTrabajoFondo::Estado &) -> int { throw std::runtime_error("el disco se fue"); },
+                                   [&entregado](int) { entregado = true; }, op));
         QVERIFY(p.fondo.pendiente());
         p.fondo.espera();
         QCOMPARE(errores.size(), 1);
@@ -331,13 +330,13 @@ private slots:
         QStringList orden;
         TTrabajoFondo::Opciones automatico;
         automatico.automatico = true;
-        p.fondo.encola<int>(largo, [&orden](int) { orden << "llenado"; }, automatico);
+        p.fondo.encola<int>(
+            largo, [&orden](int) { orden << "llenado"; }, automatico);
         QVERIFY(!p.fondo.ocupado());
         bool abandonado = false;
         TTrabajoFondo::Opciones op;
         op.alAbandonar = [&abandonado] { abandonado = true; };
-        QVERIFY(p.fondo.corre<int>([](TTrabajoFondo::Estado &) { return 0; }, [&orden](int) { orden << "suma"; },
-                                   op));
+        QVERIFY(p.fondo.corre<int>([](TTrabajoFondo::Estado &) { return 0; }, [&orden](int) { orden << "suma"; }, op));
         QVERIFY(p.fondo.ocupado());
         QVERIFY(!p.fondo.corre<int>([](TTrabajoFondo::Estado &) { return 0; }, [&orden](int) { orden << "otra"; }));
         p.fondo.cancela();
