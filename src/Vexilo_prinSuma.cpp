@@ -245,6 +245,7 @@ void TForm11::ZipClick(bool conCarpetas)
     }
     AdvWii->show();
     TTrabajoFondo::Opciones op;
+    op.titulo = QStringLiteral("No se pudo comprimir");
     op.alAbandonar = [this] { AdvWii->hide(); };
     Fondo_->corre<ResultadoZip>(
         [rutas, archivo, conCarpetas](TTrabajoFondo::Estado &e) {

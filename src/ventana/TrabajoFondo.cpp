@@ -40,9 +40,9 @@ TTrabajoFondo::~TTrabajoFondo()
     cierra();
 }
 
-QString TTrabajoFondo::TextoExcepcion(const std::exception &e)
+QString TTrabajoFondo::TextoExcepcion(const std::exception &e, const QString &titulo)
 {
-    return TextoError(e);
+    return titulo.isEmpty() ? TextoError(e) : dialogos::ConMotivo(titulo, e);
 }
 
 QString TTrabajoFondo::TextoExcepcion()

@@ -100,6 +100,9 @@ public:
         QString clave;
         // Asked (Yes/No) before a cancel takes effect; empty: cancel at once.
         QString pregunta;
+        // The caption of the box when the job throws ("No se pudo
+        // comprimir"), the reason on the next line; empty: the reason alone.
+        QString titulo;
         // The job ended without a result: it threw (after the box), or it
         // was dropped from the queue by a cancel before it started.  The
         // place to put back the controls the job's start changed.
@@ -167,17 +170,18 @@ public:
                         alTerminar(std::move(**resultado));
                 });
             });
-            QFuture<QString> futuro = QtConcurrent::run([estado, trabajo, resultado]() -> QString {
-                // Nothing may leave the thread as an exception.
-                try {
-                    resultado->emplace(trabajo(*estado));
-                    return {};
-                } catch (const std::exception &e) {
-                    return TextoExcepcion(e);
-                } catch (...) {
-                    return TextoExcepcion();
-                }
-            });
+            QFuture<QString> futuro =
+                QtConcurrent::run([estado, trabajo, resultado, titulo = j->op.titulo]() -> QString {
+                    // Nothing may leave the thread as an exception.
+                    try {
+                        resultado->emplace(trabajo(*estado));
+                        return {};
+                    } catch (const std::exception &e) {
+                        return TextoExcepcion(e, titulo);
+                    } catch (...) {
+                        return TextoExcepcion();
+                    }
+                });
             j->futuro = QFuture<void>(futuro);
             vigilante->setFuture(futuro);
         };
@@ -216,7 +220,7 @@ private:
         QFuture<void> futuro;
     };
 
-    static QString TextoExcepcion(const std::exception &e);
+    static QString TextoExcepcion(const std::exception &e, const QString &titulo = QString());
     static QString TextoExcepcion();
     void agrega(const std::shared_ptr<Trabajo> &j);
     void siguiente();

@@ -292,13 +292,13 @@ private slots:
         });
         bool entregado = false, abandonado = false;
         TTrabajoFondo::Opciones op;
+        op.titulo = QStringLiteral("No se pudo comprimir");
         op.alAbandonar = [&abandonado] { abandonado = true; };
         QVERIFY(p.fondo.corre<int>([](TTrabajoFondo::Estado &) -> int { throw std::runtime_error("el disco se fue"); },
                                    [&entregado](int) { entregado = true; }, op));
         QVERIFY(p.fondo.pendiente());
         p.fondo.espera();
-        QCOMPARE(errores.size(), 1);
-        QVERIFY2(errores[0].contains(QStringLiteral("el disco se fue")), qPrintable(errores[0]));
+        QCOMPARE(errores, QStringList{QStringLiteral("No se pudo comprimir\nEl disco se fue")});
         QVERIFY(!entregado);
         QVERIFY(abandonado);
         QVERIFY(p.panel.isHidden());
