@@ -232,7 +232,7 @@ private:
     QPointer<QWidget> panel_;
     QPointer<QProgressBar> barra_;
     QPushButton *cancelar_ = nullptr;
-    QShortcut *esc_ = nullptr;
+    QPointer<QShortcut> esc_;
     std::shared_ptr<Trabajo> actual_;
     std::deque<std::shared_ptr<Trabajo>> cola_;
     quint64 ultimo_ = 0;
