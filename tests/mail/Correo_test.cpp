@@ -432,3 +432,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Password,
                      "no respondió"}),
     [](const ::testing::TestParamInfo<CasoConexion> &i) { return std::string(i.param.nombre); });
+TEST(Scratch, DISABLED_Causas)
+{
+    for (auto [h, p] : std::vector<std::pair<QString,int>>{{"127.0.0.1", 1}, {"no-existe.invalid", 25}, {"127.0.0.1", 99999}, {"10.255.255.1", 25}, {"::1", 1}}) {
+        CuentaSmtp c; c.host = h; c.puerto = p; c.autenticacion = AutenticacionSmtp::Ninguna; c.esperaMs = 2000;
+        ClienteSmtp k(c);
+        QElapsedTimer t; t.start();
+        try { k.conecta(); } catch (const ErrorSmtp &e) { std::cerr << h.toStdString() << ":" << p << " " << t.elapsed() << "ms " << e.motivo().toStdString() << "\n"; }
+    }
+}
