@@ -522,10 +522,7 @@ struct ClienteSmtp::Privado
 
     // Whether a login goes only over an encrypted connection: any login,
     // except to a relay on this computer.
-    bool SoloCifrado() const
-    {
-        return cuenta.autenticacion != AutenticacionSmtp::Ninguna && !HostLocal(cuenta.host);
-    }
+    bool SoloCifrado() const { return cuenta.autenticacion != AutenticacionSmtp::Ninguna && !HostLocal(cuenta.host); }
 
     // The Spanish reason of a failure of the library.
     ErrorSmtp Error(const vmime::exception &e, bool conectando) const
@@ -536,9 +533,10 @@ struct ClienteSmtp::Privado
             return ErrorSmtp(QStringLiteral("Operación cancelada."));
         const QString servidor = QStringLiteral("%1:%2").arg(cuenta.host).arg(cuenta.puerto);
         if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
-            return ErrorSmtp(
-                QStringLiteral("El servidor %1 no respondió en %2 segundos.").arg(servidor).arg(cuenta.esperaMs / 1000.0),
-                true);
+            return ErrorSmtp(QStringLiteral("El servidor %1 no respondió en %2 segundos.")
+                                 .arg(servidor)
+                                 .arg(cuenta.esperaMs / 1000.0),
+                             true);
         if (auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e)) {
             if (c->command() == "STARTTLS" && cuenta.tls == TlsSmtp::Explicito)
                 return ErrorSmtp(QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la contraseña no se envía "

@@ -53,9 +53,9 @@ QString TextoDeTls(TlsSmtp t);
 
 struct AdjuntoCorreo
 {
-    QString ruta;    // the file sent, unless `datos` holds the bytes
-    QString nombre;  // the name the receiver sees
-    QString tipo;    // media type, "application/pdf"
+    QString ruta;      // the file sent, unless `datos` holds the bytes
+    QString nombre;    // the name the receiver sees
+    QString tipo;      // media type, "application/pdf"
     QByteArray datos;  // the bytes themselves, for a file made in memory
 };
 

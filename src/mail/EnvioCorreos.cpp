@@ -247,8 +247,8 @@ private:
         }
     }
 
-    MensajeCorreo mensaje(const QString &ruta, const NombresCompaneros &c, DatosCfdi &datos,
-                          const QStringList &correos, const QByteArray &jpeg, QStringList &lineas)
+    MensajeCorreo mensaje(const QString &ruta, const NombresCompaneros &c, DatosCfdi &datos, const QStringList &correos,
+                          const QByteArray &jpeg, QStringList &lineas)
     {
         if (o_.incluirHtml) {
             static const Catalogos vacios;
