@@ -432,6 +432,11 @@ void TForm11::EnvioClick(bool prueba)
         return;
     const QStringList archivos = RutasSeleccionadas();
     const OpcionesEnvio o = LeeOpcionesEnvio(prueba);
+    const QString remitentes = RevisaRemitentes(o);
+    if (!remitentes.isEmpty()) {
+        dialogos::Aviso(this, remitentes);
+        return;
+    }
     CancelaCorreo_ = false;
     Button13->show();
     AdvWii2->show();

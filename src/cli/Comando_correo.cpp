@@ -52,9 +52,8 @@ QString PidePassword(const QString &cuenta)
 // it is, unused, with a word on what to do.
 void MudaPassword(const QString &rutaCfg, ConfigCorreo &cfg, const CuentaSmtp &c)
 {
-    QString motivo = QStringLiteral("falta el usuario o el servidor");
     if (!c.host.isEmpty() && !c.usuario.isEmpty()
-        && GuardaPasswordLlavero(ClaveLlavero(c.usuario, c.host), cfg.password, &motivo)) {
+        && GuardaPasswordLlavero(ClaveLlavero(c.usuario, c.host), cfg.password)) {
         cfg.password.clear();
         QString error;
         if (GuardaCorreo(rutaCfg, cfg, &error))
@@ -67,10 +66,10 @@ void MudaPassword(const QString &rutaCfg, ConfigCorreo &cfg, const CuentaSmtp &c
                       .arg(rutaCfg, error));
         return;
     }
-    Avisa(QStringLiteral("%1 guarda la contraseña sin cifrar y no se usa; no hay almacén de contraseñas donde pasarla "
-                         "(%2). Bórrela del archivo (línea «password=») y dé la contraseña en la terminal o en "
-                         "VEXILO_SMTP_PASSWORD")
-              .arg(rutaCfg, motivo));
+    Avisa(QStringLiteral("%1 guarda la contraseña sin cifrar y no se usa: no hubo almacén de contraseñas del sistema "
+                         "que la recibiera. Bórrela del archivo (línea «password=») y dé la contraseña en la terminal "
+                         "o en VEXILO_SMTP_PASSWORD")
+              .arg(rutaCfg));
 }
 
 int correo(const QStringList &argumentos)
@@ -136,6 +135,11 @@ int correo(const QStringList &argumentos)
     CuentaSmtp &c = o.cuenta;
     QString motivo;
     if (!CuentaDeConfig(cfg, c, &motivo)) {
+        Avisa(rutaCfg + QStringLiteral(": ") + motivo);
+        return 2;
+    }
+    motivo = RevisaRemitentes(o);
+    if (!motivo.isEmpty()) {
         Avisa(rutaCfg + QStringLiteral(": ") + motivo);
         return 2;
     }

@@ -131,8 +131,9 @@ private:
             XML1 doc;
             try {
                 doc.cargaArchivo(ruta);
-            } catch (const ErrorXml &) {
-                // Passed over without a word, as the list shows what it could not read.
+            } catch (const ErrorXml &e) {
+                // Said in the log: the counts at the end would not add up otherwise.
+                anota(QStringLiteral("No se pudo leer: ") + QString::fromUtf8(e.what()));
                 ++r_.ilegibles;
                 return;
             }
@@ -292,6 +293,18 @@ private:
 ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones, const AlAvanzarEnvio &alAvanzar)
 {
     return Corrida(archivos, opciones, alAvanzar).corre();
+}
+
+QString RevisaRemitentes(const OpcionesEnvio &o)
+{
+    if (!NormalizaCorreo(o.correoRemitente.trimmed()))
+        return QStringLiteral("El correo de quien envía («%1») no es válido.").arg(o.correoRemitente.trimmed());
+    const std::pair<const char *, const QString *> copias[] = {{"Cc", &o.cc}, {"Cco", &o.cco}};
+    for (const auto &[campo, texto] : copias)
+        for (const QString &c : ListaDeCorreos(*texto))
+            if (!NormalizaCorreo(c))
+                return QStringLiteral("La dirección «%1» de %2 no es válida.").arg(c, QLatin1String(campo));
+    return {};
 }
 
 MensajeCorreo MensajeBitacora(const OpcionesEnvio &o, const QStringList &bitacora)

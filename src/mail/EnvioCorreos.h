@@ -78,6 +78,11 @@ inline constexpr int FallosSeguidosEnvio = 3;
 ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones,
                             const AlAvanzarEnvio &alAvanzar = {});
 
+// The sender's address, and each of Cc and Cco, checked before a run starts:
+// empty text when they are well-formed mailboxes (NormalizaCorreo), else the
+// Spanish reason naming the field.  The sender may not be empty.
+QString RevisaRemitentes(const OpcionesEnvio &opciones);
+
 // The log mail: subject "Bitacora, " + asunto, from and to the sender, the
 // same copies, the lines as an HTML page.
 MensajeCorreo MensajeBitacora(const OpcionesEnvio &opciones, const QStringList &bitacora);
