@@ -1,7 +1,8 @@
-// vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]
+// vexilo-xml [--carpeta DIR] [CARPETA|ARCHIVO.xml] [RFC_EMISOR|-] [RFC_RECEPTOR|-]
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "shell/Rutas.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
 
@@ -18,9 +19,18 @@ int main(int argc, char *argv[])
 
     const OpcionesInicio opciones = LeeLineaDeOrdenes(QApplication::arguments().mid(1));
     if (!opciones.error.isEmpty()) {
-        dialogos::Error(nullptr,
-                        opciones.error
-                            + QStringLiteral("\rUso: vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]"));
+        dialogos::Error(
+            nullptr,
+            opciones.error
+                + QStringLiteral(
+                    "\rUso: vexilo-xml [--carpeta DIR] [CARPETA|ARCHIVO.xml] [RFC_EMISOR|-] [RFC_RECEPTOR|-]"));
+        return 2;
+    }
+    // Without its data the window would open with empty pages and fail later
+    // on every original string: a broken install is told at once.
+    const QString faltan = ErrorDatos();
+    if (!faltan.isEmpty()) {
+        dialogos::Error(nullptr, faltan);
         return 2;
     }
     TForm11 ventana(opciones);
