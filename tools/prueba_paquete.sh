@@ -34,7 +34,9 @@ dpkg-deb -f "$DEB" Depends | grep -q 'libqt6core6' || falla "Depends sin las bib
 # Corpus files (the real ones when ../shared is there) read from a folder
 # that is neither the build's nor the package's.
 mapfile -t XML < <(
-  { ls "$RAIZ"/../shared/corpus/real/*.xml 2>/dev/null || true; ls "$RAIZ"/muestras/*/*.xml; } | head -n 40)
+  { find "$RAIZ/../shared/corpus/real" -name '*.xml' 2>/dev/null | sort || true
+    find "$RAIZ/muestras" -name '*.xml' | sort | head -n 20; })
+[ "${#XML[@]}" -ge 10 ] || falla "faltan XML de prueba"
 mkdir "$TMP/otra"
 cd "$TMP/otra"
 unset VEXILO_DIR_DATOS
