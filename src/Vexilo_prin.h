@@ -142,6 +142,7 @@ private:
     void RecibeAvance(quint64 lote, const QStringList &nuevos);
     void TerminaBusqueda();
     void TablasTrasBusqueda();
+    void SeleccionaArchivoInicio();
     void LlenaTablaVisible(bool avisa);
     void CheckBox2Cambia(bool marcado);
     void CheckBox3Cambia(bool marcado);
@@ -310,6 +311,7 @@ private:
     QString DirPrograma_;
     QString RfcEmisorParam, RfcReceptorParam;
     QString CarpetaInicio_;  // --carpeta or the fixed folder, scanned at first showing
+    QString ArchivoInicio_;  // a file named on the command line, selected once its folder is scanned
     bool escanearAlMostrar_ = false;
     bool yaMostrada_ = false;
     bool ListaLlena = false;

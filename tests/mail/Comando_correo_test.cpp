@@ -23,6 +23,9 @@ protected:
         ASSERT_TRUE(tmp_.isValid());
         programa_ = tmp_.filePath(QStringLiteral("vexilo"));
         ASSERT_TRUE(QFile::copy(pruebas::Binarios(QStringLiteral("vexilo")), programa_));
+        // Its own folder, as an install beside its settings: the data go with it.
+        for (const char *datos : {"catalogos", "imagenes", "xslt"})
+            ASSERT_TRUE(QFile::link(pruebas::Binarios(QLatin1String(datos)), tmp_.filePath(QLatin1String(datos))));
         pruebas::Escribe(tmp_.filePath(QStringLiteral("dir.txt")),
                          "RFC,E-mail,Nombre(s)\r\nGOMJ850312AB1,jose@empresa.mx,Jos\xE9 G\xF3mez\r\n");
         for (const char *rfc : {"GOMJ850312AB1", "NADI850312AB1"})
