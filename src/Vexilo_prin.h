@@ -229,6 +229,7 @@ private:
     void TerminaEnvio();
     void TerminaCorreo();
     bool LeeCuenta(CuentaSmtp &cuenta);
+    ConfigCorreo ConfigDePagina() const;
     OpcionesEnvio LeeOpcionesEnvio(bool prueba);
     void AplicaConfigCorreo();
     void GuardaConfigCorreo();
@@ -239,7 +240,7 @@ private:
     QGroupBox *RadioGroup1 = nullptr;
     QButtonGroup *grupoTls_ = nullptr;
     QLineEdit *edDelay = nullptr;
-    QLabel *st2 = nullptr, *lbLlavero = nullptr;
+    QLabel *st2 = nullptr, *lbLlavero = nullptr, *lbTlsNo = nullptr;
     QCheckBox *chkIncluirHtml = nullptr;
     QProgressBar *AdvWii2 = nullptr;
     QPlainTextEdit *Memo3 = nullptr;
