@@ -143,6 +143,7 @@ private:
     void RecibeAvance(quint64 lote, const QStringList &nuevos);
     void TerminaBusqueda(const ResultadoBusqueda &r);
     void TablasTrasBusqueda();
+    void SeleccionaArchivoInicio();
     void LlenaTablaVisible(bool avisa);
     void CheckBox2Cambia(bool marcado);
     void CheckBox3Cambia(bool marcado);
@@ -229,6 +230,7 @@ private:
     void AnotaBitacora(const QStringList &lineas);
     void TerminaEnvio();
     bool LeeCuenta(CuentaSmtp &cuenta);
+    ConfigCorreo ConfigDePagina() const;
     OpcionesEnvio LeeOpcionesEnvio(bool prueba);
     void AplicaConfigCorreo();
     void GuardaConfigCorreo();
@@ -239,7 +241,7 @@ private:
     QGroupBox *RadioGroup1 = nullptr;
     QButtonGroup *grupoTls_ = nullptr;
     QLineEdit *edDelay = nullptr;
-    QLabel *st2 = nullptr, *lbLlavero = nullptr;
+    QLabel *st2 = nullptr, *lbLlavero = nullptr, *lbTlsNo = nullptr;
     QCheckBox *chkIncluirHtml = nullptr;
     QProgressBar *AdvWii2 = nullptr;
     QPlainTextEdit *Memo3 = nullptr;
@@ -296,6 +298,7 @@ private:
     QString DirPrograma_;
     QString RfcEmisorParam, RfcReceptorParam;
     QString CarpetaInicio_;  // --carpeta or the fixed folder, scanned at first showing
+    QString ArchivoInicio_;  // a file named on the command line, selected once its folder is scanned
     bool escanearAlMostrar_ = false;
     bool yaMostrada_ = false;
     bool ListaLlena = false;
