@@ -4,15 +4,15 @@
 #include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 #include "shell/Rutas.h"
+#include "ventana/Aplicacion.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
 
-#include <QApplication>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    AplicacionVexilo app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));
     // The desktop ties the window to its menu entry and icon by these names.
