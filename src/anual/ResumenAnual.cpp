@@ -1,0 +1,554 @@
+#include "anual/ResumenAnual.h"
+
+#include "cfdi/SacaDatosXML.h"
+#include "cfdi/XML1.h"
+#include "shell/ErrorMotivo.h"
+#include "tables/Recorrido_p.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// ---- What one file gives -------------------------------------------------
+
+struct Linea
+{
+    int tipo = 0;
+    Monto gravado, exento;
+};
+
+struct NodoNomina
+{
+    QDate fechaPago, fechaFinal;
+    Monto dias;
+    QString curp, numEmpleado, regimen;
+    QDate inicioRelacion;
+    std::vector<Linea> percepciones, deducciones, otrosPagos;  // other payments: amount as gravado
+    Monto subsidioCausado;
+};
+
+struct ReciboAnual
+{
+    bool esNomina = false;
+    QString uuid, rfcEmisor, nombreEmisor, rfc, nombre;
+    QStringList sustituye;  // UUIDs this receipt replaces (relation 04)
+    std::vector<NodoNomina> nominas;
+};
+
+// A fault of the document that keeps its amounts out of the totals.
+class ErrorAnual : public ErrorMotivo
+{
+public:
+    explicit ErrorAnual(const QString &motivo)
+        : ErrorMotivo(QString(), motivo)
+    {
+    }
+};
+
+QString atributo(NodoXml n, std::string_view nombre)
+{
+    return n.atributo(nombre).value_or(QString());
+}
+
+Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
+{
+    const auto v = n.atributo(nombre);
+    if (!v) {
+        if (!requerido)
+            return {};
+        const QString a = QString::fromUtf8(nombre.data(), qsizetype(nombre.size()));
+        throw ErrorAnual(FaltaAtributo(n.nombre(), a));
+    }
+    Monto m;
+    if (!Monto::Lee(*v, m))
+        throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
+                             .arg(*v, QString::fromUtf8(nombre.data(), qsizetype(nombre.size())), n.nombre()));
+    return m;
+}
+
+int tipo(NodoXml n, std::string_view nombre)
+{
+    bool ok = false;
+    const QString v = atributo(n, nombre);
+    const int t = v.trimmed().toInt(&ok);
+    if (!ok || t < 0)
+        throw ErrorAnual(QStringLiteral("el tipo \"%1\" del nodo \"%2\" no es un número").arg(v, n.nombre()));
+    return t;
+}
+
+QDate fecha(NodoXml n, std::string_view nombre, bool requerida)
+{
+    const QString v = atributo(n, nombre).trimmed();
+    const QDate d = QDate::fromString(v.left(10), Qt::ISODate);
+    if (!d.isValid() && requerida)
+        throw ErrorAnual(QStringLiteral("la fecha \"%1\" del atributo \"%2\" del nodo \"%3\" no es válida")
+                             .arg(v, QString::fromUtf8(nombre.data(), qsizetype(nombre.size())), n.nombre()));
+    return d;
+}
+
+void leeNomina12(NodoXml n, NodoNomina &r)
+{
+    r.fechaPago = fecha(n, "FechaPago", true);
+    r.fechaFinal = fecha(n, "FechaFinalPago", false);
+    r.dias = monto(n, "NumDiasPagados", false);
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("nomina12:Receptor")) {
+            r.curp = atributo(h, "Curp");
+            r.numEmpleado = atributo(h, "NumEmpleado");
+            r.regimen = atributo(h, "TipoRegimen");
+            r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
+        } else if (h.es("nomina12:Percepciones")) {
+            for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
+                if (p.es("nomina12:Percepcion"))
+                    r.percepciones.push_back(
+                        {tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento")});
+            }
+        } else if (h.es("nomina12:Deducciones")) {
+            for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
+                if (d.es("nomina12:Deduccion"))
+                    r.deducciones.push_back({tipo(d, "TipoDeduccion"), monto(d, "Importe"), {}});
+            }
+        } else if (h.es("nomina12:OtrosPagos")) {
+            for (NodoXml o = h.primerHijo(); o; o = o.siguiente()) {
+                if (!o.es("nomina12:OtroPago"))
+                    continue;
+                r.otrosPagos.push_back({tipo(o, "TipoOtroPago"), monto(o, "Importe"), {}});
+                for (NodoXml s = o.primerHijo(); s; s = s.siguiente()) {
+                    if (s.es("nomina12:SubsidioAlEmpleo"))
+                        r.subsidioCausado += monto(s, "SubsidioCausado");
+                }
+            }
+        }
+    }
+}
+
+void leeNomina11(NodoXml n, NodoNomina &r)
+{
+    r.fechaPago = fecha(n, "FechaPago", true);
+    r.fechaFinal = fecha(n, "FechaFinalPago", false);
+    r.dias = monto(n, "NumDiasPagados", false);
+    r.curp = atributo(n, "CURP");
+    r.numEmpleado = atributo(n, "NumEmpleado");
+    r.regimen = atributo(n, "TipoRegimen");
+    r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
+    for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("nomina:Percepciones")) {
+            for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
+                if (p.es("nomina:Percepcion"))
+                    r.percepciones.push_back(
+                        {tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento")});
+            }
+        } else if (h.es("nomina:Deducciones")) {
+            for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
+                if (d.es("nomina:Deduccion"))
+                    r.deducciones.push_back(
+                        {tipo(d, "TipoDeduccion"), monto(d, "ImporteGravado"), monto(d, "ImporteExento")});
+            }
+        }
+    }
+}
+
+// The voucher's own fields come from the record; the payroll amounts and the
+// relations are read from the document, as exact decimals.
+ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
+{
+    ReciboAnual r;
+    r.esNomina = d.EsNomina;
+    r.uuid = d.UUID.trimmed().toUpper();
+    r.rfcEmisor = d.RFC_Emisor.trimmed().toUpper();
+    r.nombreEmisor = d.Nombre_Emisor;
+    r.rfc = d.RFC_Receptor.trimmed().toUpper();
+    r.nombre = d.Nombre;
+    if (!r.esNomina)
+        return r;
+    const NodoXml raiz = doc.documentElement();
+    for (NodoXml h = raiz.primerHijo(); h; h = h.siguiente()) {
+        if (h.es("cfdi:CfdiRelacionados")) {
+            if (atributo(h, "TipoRelacion").trimmed() != QLatin1String("04"))
+                continue;
+            for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
+                if (u.es("cfdi:CfdiRelacionado"))
+                    r.sustituye << atributo(u, "UUID").trimmed().toUpper();
+            }
+        } else if (h.es("cfdi:Complemento")) {
+            for (NodoXml c = h.primerHijo(); c; c = c.siguiente()) {
+                if (c.es("nomina12:Nomina"))
+                    leeNomina12(c, r.nominas.emplace_back());
+                else if (c.es("nomina:Nomina"))
+                    leeNomina11(c, r.nominas.emplace_back());
+            }
+        }
+    }
+    return r;
+}
+
+// ---- Grouping ------------------------------------------------------------
+
+struct Clave
+{
+    QString emisor, rfc;
+    int ejercicio = 0;
+    bool operator<(const Clave &o) const
+    {
+        if (emisor != o.emisor)
+            return emisor < o.emisor;
+        if (rfc != o.rfc)
+            return rfc < o.rfc;
+        return ejercicio < o.ejercicio;
+    }
+};
+
+bool esSeparacion(int t)
+{
+    return t == 22 || t == 23 || t == 25;
+}
+
+bool esAsimilado(const QString &regimen)
+{
+    bool ok = false;
+    const int r = regimen.trimmed().toInt(&ok);
+    return ok && r >= 5 && r <= 11;
+}
+
+// Adds (signo 1) or takes out (signo -1) one payroll node.
+void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
+{
+    auto s = [signo](Monto m) { return signo > 0 ? m : -m; };
+    for (const Linea &c : n.percepciones) {
+        ImporteGravadoExento &e = t.percepciones[c.tipo];
+        e.gravado += s(c.gravado);
+        e.exento += s(c.exento);
+        if (esSeparacion(c.tipo))
+            t.separacion += s(c.gravado + c.exento);
+    }
+    for (const Linea &c : n.deducciones) {
+        ImporteGravadoExento &e = t.deducciones[c.tipo];
+        e.gravado += s(c.gravado);
+        e.exento += s(c.exento);
+    }
+    for (const Linea &c : n.otrosPagos)
+        t.otrosPagos[c.tipo] += s(c.gravado);
+    t.subsidioCausado += s(n.subsidioCausado);
+    if (n.fechaPago.month() == 1)
+        t.subsidioCausadoEnero += s(n.subsidioCausado);
+    t.diasPagados += s(n.dias);
+}
+
+// What only goes one way: names, CURPs and dates met.  A receipt taken out
+// again leaves them (its CURP may have been the notice's reason).
+void anota(TotalesEmpleado &t, const ReciboAnual &r, const NodoNomina &n)
+{
+    t.rfcEmisor = r.rfcEmisor;
+    t.rfc = r.rfc;
+    if (!r.nombreEmisor.isEmpty())
+        t.nombreEmisor = r.nombreEmisor;
+    if (!r.nombre.isEmpty())
+        t.nombre = r.nombre;
+    if (!n.numEmpleado.isEmpty())
+        t.numEmpleado = n.numEmpleado;
+    const QString curp = n.curp.trimmed().toUpper();
+    if (!curp.isEmpty()) {
+        t.curp = curp;
+        if (!t.curps.contains(curp))
+            t.curps << curp;
+    }
+    if (n.inicioRelacion.isValid())
+        t.inicioRelacion = n.inicioRelacion;
+    if (esAsimilado(n.regimen))
+        t.regimenAsimilados = true;
+    else
+        t.regimenSalarios = true;
+}
+
+// Dates, months and counts from the files that stayed in.
+struct Pago
+{
+    qsizetype archivo;
+    QDate fecha, finPeriodo;
+    bool separacion;
+};
+
+void cierra(TotalesEmpleado &t, const std::vector<Pago> &pagos)
+{
+    t.recibos = 0;
+    t.recibosPorMes = {};
+    t.archivos.clear();
+    for (const Pago &p : pagos) {
+        if (t.archivos.empty() || t.archivos.back() != p.archivo) {
+            t.archivos.push_back(p.archivo);
+            ++t.recibos;
+        }
+        ++t.recibosPorMes[size_t(p.fecha.month() - 1)];
+        if (!t.primerPago.isValid() || p.fecha < t.primerPago)
+            t.primerPago = p.fecha;
+        if (!t.ultimoPago.isValid() || p.fecha > t.ultimoPago)
+            t.ultimoPago = p.fecha;
+        if (p.finPeriodo.isValid() && (!t.finUltimoPeriodo.isValid() || p.finPeriodo > t.finUltimoPeriodo))
+            t.finUltimoPeriodo = p.finPeriodo;
+        if (p.separacion && (!t.pagoSeparacion.isValid() || p.fecha > t.pagoSeparacion))
+            t.pagoSeparacion = p.fecha;
+    }
+}
+
+// UUIDs of the usual 36 characters as 128 bits: 100,000 of them kept to the
+// end cost little and never scatter the heap.
+struct Uuid128
+{
+    uint64_t alto = 0, bajo = 0;
+    bool operator==(const Uuid128 &o) const { return alto == o.alto && bajo == o.bajo; }
+};
+struct HashUuid
+{
+    size_t operator()(const Uuid128 &u) const { return size_t(u.alto ^ (u.bajo * 0x9E3779B97F4A7C15ull)); }
+};
+
+std::optional<Uuid128> comoBits(const QString &u)
+{
+    if (u.size() != 36)
+        return std::nullopt;
+    Uuid128 r;
+    int n = 0;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = u.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        int v;
+        if (c >= u'0' && c <= u'9')
+            v = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            v = c - u'A' + 10;
+        else
+            return std::nullopt;
+        uint64_t &dest = n < 16 ? r.alto : r.bajo;
+        dest = (dest << 4) | uint64_t(v);
+        ++n;
+    }
+    return r;
+}
+
+class UuidsVistos
+{
+public:
+    // The file that had `uuid` first, or -1 when this is the first (now recorded).
+    qsizetype registra(const QString &uuid, qsizetype archivo)
+    {
+        if (auto b = comoBits(uuid)) {
+            auto [it, nuevo] = bits_.try_emplace(*b, archivo);
+            return nuevo ? -1 : it->second;
+        }
+        auto it = otros_.constFind(uuid);
+        if (it != otros_.constEnd())
+            return it.value();
+        otros_.insert(uuid, archivo);
+        return -1;
+    }
+    qsizetype busca(const QString &uuid) const
+    {
+        if (auto b = comoBits(uuid)) {
+            auto it = bits_.find(*b);
+            return it == bits_.end() ? -1 : it->second;
+        }
+        return otros_.value(uuid, -1);
+    }
+
+private:
+    std::unordered_map<Uuid128, qsizetype, HashUuid> bits_;
+    QHash<QString, qsizetype> otros_;
+};
+
+}  // namespace
+
+// ---- TotalesEmpleado -----------------------------------------------------
+
+Monto TotalesEmpleado::totalGravado() const
+{
+    Monto m;
+    for (const auto &[k, v] : percepciones)
+        m += v.gravado;
+    return m;
+}
+
+Monto TotalesEmpleado::totalExento() const
+{
+    Monto m;
+    for (const auto &[k, v] : percepciones)
+        m += v.exento;
+    return m;
+}
+
+Monto TotalesEmpleado::totalDeducciones() const
+{
+    Monto m;
+    for (const auto &[k, v] : deducciones)
+        m += v.total();
+    return m;
+}
+
+Monto TotalesEmpleado::totalOtrosPagos() const
+{
+    Monto m;
+    for (const auto &[k, v] : otrosPagos)
+        m += v;
+    return m;
+}
+
+Monto TotalesEmpleado::deduccion(int tipo) const
+{
+    auto it = deducciones.find(tipo);
+    return it == deducciones.end() ? Monto() : it->second.total();
+}
+
+Monto TotalesEmpleado::otroPago(int tipo) const
+{
+    auto it = otrosPagos.find(tipo);
+    return it == otrosPagos.end() ? Monto() : it->second;
+}
+
+int TotalesEmpleado::mesesConPago() const
+{
+    return int(std::count_if(recibosPorMes.begin(), recibosPorMes.end(), [](int n) { return n > 0; }));
+}
+
+// ---- The run -------------------------------------------------------------
+
+ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &op, const AlAvanzarTabla &alAvanzar)
+{
+    ResultadoAnual r;
+    r.archivos = rutas.size();
+
+    std::map<Clave, size_t> indice;
+    std::vector<TotalesEmpleado> grupos;
+    std::vector<std::vector<Pago>> pagos;
+    UuidsVistos vistos;
+    // Replaced UUID -> the file of the first receipt that replaces it.
+    QHash<QString, qsizetype> sustituidos;
+
+    auto grupo = [&](const ReciboAnual &rec, int ejercicio) -> size_t {
+        const Clave c{rec.rfcEmisor, rec.rfc, ejercicio};
+        auto [it, nuevo] = indice.try_emplace(c, grupos.size());
+        if (nuevo) {
+            grupos.emplace_back().ejercicio = ejercicio;
+            pagos.emplace_back();
+        }
+        return it->second;
+    };
+    auto entra = [&](const NodoNomina &n) { return op.ejercicio == 0 || n.fechaPago.year() == op.ejercicio; };
+
+    recorrido::Opciones opciones{.hilos = op.hilos, .alAvanzar = alAvanzar};
+    auto produce = [](const XML1 &doc, const DatosCfdi &d, const QString &) { return leeRecibo(doc, d); };
+    auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+        auto omite = [&](const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo}); };
+        if (!l.leido()) {
+            omite(l.motivo);
+            return;
+        }
+        const ReciboAnual &rec = l.producto;
+        if (!rec.esNomina || rec.nominas.empty()) {
+            omite(QStringLiteral("no es un recibo de nómina"));
+            return;
+        }
+        if (rec.uuid.isEmpty()) {
+            omite(QStringLiteral("no está timbrado (no tiene UUID)"));
+            return;
+        }
+        for (const QString &u : rec.sustituye) {
+            if (u != rec.uuid && !sustituidos.contains(u))
+                sustituidos.insert(u, i);
+        }
+        if (!std::any_of(rec.nominas.begin(), rec.nominas.end(), entra))
+            return;
+        const qsizetype previo = vistos.registra(rec.uuid, i);
+        if (previo >= 0) {
+            omite(QStringLiteral("UUID %1 duplicado: ya se contó %2").arg(rec.uuid, rutas[previo]));
+            return;
+        }
+        for (const NodoNomina &n : rec.nominas) {
+            if (!entra(n))
+                continue;
+            const size_t g = grupo(rec, n.fechaPago.year());
+            acumula(grupos[g], n, 1);
+            anota(grupos[g], rec, n);
+            const bool separacion = std::any_of(n.percepciones.begin(), n.percepciones.end(),
+                                                [](const Linea &c) { return esSeparacion(c.tipo); });
+            pagos[g].push_back({i, n.fechaPago, n.fechaFinal, separacion});
+        }
+    };
+    if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
+        r.cancelado = true;
+        return r;
+    }
+
+    // Replaced receipts come out again: read once more and subtracted, which
+    // exact sums allow.  They are few; nothing of every receipt is kept.
+    std::vector<std::pair<qsizetype, qsizetype>> fuera;  // (replaced file, replacing file)
+    for (auto it = sustituidos.cbegin(); it != sustituidos.cend(); ++it) {
+        const qsizetype archivo = vistos.busca(it.key());
+        if (archivo >= 0)
+            fuera.emplace_back(archivo, it.value());
+    }
+    std::sort(fuera.begin(), fuera.end());
+    if (!fuera.empty()) {
+        XML1 doc;
+        auto datos = std::make_unique<DatosCfdi>();
+        for (const auto &[archivo, por] : fuera) {
+            ReciboAnual rec;
+            QString falla;
+            try {
+                doc.cargaArchivo(rutas[archivo]);
+                SacaDatosXML(doc, *datos);
+                rec = leeRecibo(doc, *datos);
+            } catch (const std::exception &e) {
+                falla = TextoError(e, rutas[archivo]);
+            }
+            doc.libera();
+            if (!falla.isEmpty() || vistos.busca(rec.uuid) != archivo) {
+                r.omitidos.push_back({archivo, rutas[archivo],
+                                      QStringLiteral("sustituido por %1, pero cambió durante el cálculo: sus "
+                                                     "importes siguen en los totales")
+                                          .arg(rutas[por])});
+                continue;
+            }
+            for (const NodoNomina &n : rec.nominas) {
+                if (!entra(n))
+                    continue;
+                const size_t g = grupo(rec, n.fechaPago.year());
+                acumula(grupos[g], n, -1);
+                auto &v = pagos[g];
+                v.erase(std::remove_if(v.begin(), v.end(), [&](const Pago &p) { return p.archivo == archivo; }),
+                        v.end());
+            }
+            r.omitidos.push_back(
+                {archivo, rutas[archivo], QStringLiteral("sustituido (relación 04) por %1").arg(rutas[por])});
+        }
+        std::stable_sort(r.omitidos.begin(), r.omitidos.end(),
+                         [](const ReciboOmitido &a, const ReciboOmitido &b) { return a.archivo < b.archivo; });
+    }
+
+    // In key order; a group left without receipts goes.
+    r.empleados.reserve(grupos.size());
+    for (const auto &[clave, g] : indice) {
+        if (pagos[g].empty())
+            continue;
+        TotalesEmpleado &t = grupos[g];
+        cierra(t, pagos[g]);
+        // Types whose amounts all went out again leave no entry.
+        std::erase_if(t.percepciones, [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
+        std::erase_if(t.deducciones, [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
+        r.recibos += t.recibos;
+        if (t.curps.size() > 1)
+            t.avisos << QStringLiteral("La CURP cambió durante el año: %1").arg(t.curps.join(QStringLiteral(", ")));
+        t.calculo = CalculaAnual(t, op.calculo);
+        t.avisos << t.calculo.avisos;
+        r.empleados.push_back(std::move(t));
+    }
+    return r;
+}
