@@ -541,8 +541,10 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
         TotalesEmpleado &t = grupos[g];
         cierra(t, pagos[g]);
         // Types whose amounts all went out again leave no entry.
-        std::erase_if(t.percepciones, [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
-        std::erase_if(t.deducciones, [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
+        std::erase_if(t.percepciones,
+                      [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
+        std::erase_if(t.deducciones,
+                      [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
         r.recibos += t.recibos;
         if (t.curps.size() > 1)
             t.avisos << QStringLiteral("La CURP cambió durante el año: %1").arg(t.curps.join(QStringLiteral(", ")));

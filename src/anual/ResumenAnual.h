@@ -55,12 +55,12 @@ struct TotalesEmpleado
     Monto separacion;            // perceptions 022, 023 and 025, gravado and exento
 
     // What the eligibility rules look at.
-    QStringList curps;                      // every CURP met, in order; more than one is a notice
-    QDate inicioRelacion;                   // FechaInicioRelLaboral of the latest receipt carrying it
-    QDate finUltimoPeriodo;                 // the latest FechaFinalPago
-    QDate pagoSeparacion;                   // the latest payment date carrying a separation payment
-    bool regimenSalarios = false;           // some receipt of regime other than 05-11
-    bool regimenAsimilados = false;         // some receipt of regime 05-11
+    QStringList curps;               // every CURP met, in order; more than one is a notice
+    QDate inicioRelacion;            // FechaInicioRelLaboral of the latest receipt carrying it
+    QDate finUltimoPeriodo;          // the latest FechaFinalPago
+    QDate pagoSeparacion;            // the latest payment date carrying a separation payment
+    bool regimenSalarios = false;    // some receipt of regime other than 05-11
+    bool regimenAsimilados = false;  // some receipt of regime 05-11
 
     // Files of the list that went in, with their payment dates, in list order.
     std::vector<qsizetype> archivos;

@@ -12,7 +12,8 @@ Monto leeMonto(const QString &s, int linea)
 {
     Monto m;
     if (!Monto::Lee(s, m) || m < Monto())
-        throw ErrorTarifa(QStringLiteral("tarifa del ISR, línea %1: \"%2\" no es un importe").arg(linea).arg(s).toStdString());
+        throw ErrorTarifa(
+            QStringLiteral("tarifa del ISR, línea %1: \"%2\" no es un importe").arg(linea).arg(s).toStdString());
     return m;
 }
 
