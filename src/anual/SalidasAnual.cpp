@@ -70,23 +70,38 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
 
     LibroXlsx libro(ruta, QStringLiteral("Resumen anual"));
     FormatoXlsx *pesos = libro.formatoNumero("#,##0.00;[Red]-#,##0.00");
-    QStringList titulos = {
-        QStringLiteral("RFC patrón"),       QStringLiteral("Patrón"),
-        QStringLiteral("RFC"),              QStringLiteral("CURP"),
-        QStringLiteral("Núm. empleado"),    QStringLiteral("Nombre"),
-        QStringLiteral("Año"),              QStringLiteral("Recibos"),
-        QStringLiteral("Meses con pago"),   QStringLiteral("Primer pago"),
-        QStringLiteral("Último pago"),      QStringLiteral("Días pagados"),
-        QStringLiteral("Total gravado"),    QStringLiteral("Total exento"),
-        QStringLiteral("Total deducciones"), QStringLiteral("Total otros pagos"),
-        QStringLiteral("ISR retenido (002)"), QStringLiteral("ISR de ejercicio anterior (101)"),
-        QStringLiteral("Subsidio causado"), QStringLiteral("Subsidio pagado (002)"),
-        QStringLiteral("Compensación de saldos a favor (004)"), QStringLiteral("Cálculo anual"),
-        QStringLiteral("Motivo"),           QStringLiteral("Ingresos para el límite"),
-        QStringLiteral("Impuesto local"),   QStringLiteral("Base gravable"),
-        QStringLiteral("ISR según tarifa"), QStringLiteral("ISR del ejercicio"),
-        QStringLiteral("Diferencia (+ a cargo, - a favor)"), QStringLiteral("Estimado"),
-        QStringLiteral("Por qué estimado"), QStringLiteral("Avisos")};
+    QStringList titulos = {QStringLiteral("RFC patrón"),
+                           QStringLiteral("Patrón"),
+                           QStringLiteral("RFC"),
+                           QStringLiteral("CURP"),
+                           QStringLiteral("Núm. empleado"),
+                           QStringLiteral("Nombre"),
+                           QStringLiteral("Año"),
+                           QStringLiteral("Recibos"),
+                           QStringLiteral("Meses con pago"),
+                           QStringLiteral("Primer pago"),
+                           QStringLiteral("Último pago"),
+                           QStringLiteral("Días pagados"),
+                           QStringLiteral("Total gravado"),
+                           QStringLiteral("Total exento"),
+                           QStringLiteral("Total deducciones"),
+                           QStringLiteral("Total otros pagos"),
+                           QStringLiteral("ISR retenido (002)"),
+                           QStringLiteral("ISR de ejercicio anterior (101)"),
+                           QStringLiteral("Subsidio causado"),
+                           QStringLiteral("Subsidio pagado (002)"),
+                           QStringLiteral("Compensación de saldos a favor (004)"),
+                           QStringLiteral("Cálculo anual"),
+                           QStringLiteral("Motivo"),
+                           QStringLiteral("Ingresos para el límite"),
+                           QStringLiteral("Impuesto local"),
+                           QStringLiteral("Base gravable"),
+                           QStringLiteral("ISR según tarifa"),
+                           QStringLiteral("ISR del ejercicio"),
+                           QStringLiteral("Diferencia (+ a cargo, - a favor)"),
+                           QStringLiteral("Estimado"),
+                           QStringLiteral("Por qué estimado"),
+                           QStringLiteral("Avisos")};
     const int fijas = int(titulos.size());
     auto nombreP = [&](int k) { return catalogos ? catalogos->BuscaTipoPercepcion(k) : QString(); };
     auto nombreD = [&](int k) { return catalogos ? catalogos->BuscaTipoDeduccion(k) : QString(); };
@@ -254,13 +269,15 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
     fila({QString(), QStringLiteral("Totales"), t.totalGravado().conComas(), t.totalExento().conComas(),
           (t.totalGravado() + t.totalExento()).conComas()});
     h += QStringLiteral("</table>");
-    tabla(QStringLiteral("Deducciones"), {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
+    tabla(QStringLiteral("Deducciones"),
+          {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
     for (const auto &[tipo, v] : t.deducciones)
         fila({tres(tipo), catalogos ? catalogos->BuscaTipoDeduccion(tipo) : QString(), v.total().conComas()});
     fila({QString(), QStringLiteral("Total"), t.totalDeducciones().conComas()});
     h += QStringLiteral("</table>");
     if (!t.otrosPagos.empty()) {
-        tabla(QStringLiteral("Otros pagos"), {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
+        tabla(QStringLiteral("Otros pagos"),
+              {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
         for (const auto &[tipo, v] : t.otrosPagos)
             fila({tres(tipo), NombreOtroPago(tipo), v.conComas()});
         fila({QString(), QStringLiteral("Total"), t.totalOtrosPagos().conComas()});

@@ -130,9 +130,9 @@ void tabla(const ResultadoAnual &r)
     QString salida;
     salida += col(QStringLiteral("RFC patrón"), 13) + QLatin1Char(' ') + col(QStringLiteral("RFC"), 13)
               + QLatin1Char(' ') + col(QStringLiteral("Nombre"), 30) + QLatin1Char(' ') + QStringLiteral(" Año")
-              + der(QStringLiteral("Recibos"), 8) + der(QStringLiteral("Gravado"), 15) + der(QStringLiteral("Exento"), 14)
-              + der(QStringLiteral("ISR retenido"), 14) + der(QStringLiteral("ISR anual"), 14)
-              + der(QStringLiteral("Diferencia"), 14) + QLatin1Char('\n');
+              + der(QStringLiteral("Recibos"), 8) + der(QStringLiteral("Gravado"), 15)
+              + der(QStringLiteral("Exento"), 14) + der(QStringLiteral("ISR retenido"), 14)
+              + der(QStringLiteral("ISR anual"), 14) + der(QStringLiteral("Diferencia"), 14) + QLatin1Char('\n');
     for (const TotalesEmpleado &t : r.empleados) {
         const CalculoAnual &k = t.calculo;
         salida += col(t.rfcEmisor, 13) + QLatin1Char(' ') + col(t.rfc, 13) + QLatin1Char(' ') + col(t.nombre, 30)
@@ -244,7 +244,8 @@ int anual(const QStringList &argumentos)
     return fallo ? 1 : 0;
 }
 
-const RegistroComando registro(
-    "anual", "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO] ARCHIVO...", anual);
+const RegistroComando
+    registro("anual", "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO] ARCHIVO...",
+             anual);
 
 }  // namespace
