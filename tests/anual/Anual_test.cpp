@@ -76,10 +76,18 @@ TEST(Monto, LeeDecimalesExactosYRedondeaAlCentavo)
         int64_t millonesimas;
     };
     const Caso casos[] = {
-        {"1234.56", true, 1234560000},   {" 0.1 ", true, 100000}, {"-5", true, -5000000},
-        {"+.5", true, 500000},           {"0.000001", true, 1},   {"1.1234567", false, 0},
-        {"1e5", false, 0},               {"", false, 0},          {".", false, 0},
-        {"1.2.3", false, 0},             {"1,000.00", false, 0},  {"1234567890123", false, 0},
+        {"1234.56", true, 1234560000},
+        {" 0.1 ", true, 100000},
+        {"-5", true, -5000000},
+        {"+.5", true, 500000},
+        {"0.000001", true, 1},
+        {"1.1234567", false, 0},
+        {"1e5", false, 0},
+        {"", false, 0},
+        {".", false, 0},
+        {"1.2.3", false, 0},
+        {"1,000.00", false, 0},
+        {"1234567890123", false, 0},
     };
     for (const Caso &c : casos) {
         Monto m;
@@ -190,15 +198,16 @@ TEST(TarifaAnual, CadaAnioEnLosBordesDeSusRenglones)
 TEST(TarifaAnual, UnArchivoMalHechoSeRechazaConSuLinea)
 {
     const char *malos[] = {
-        "0.01 100.00 0 1.92\n",                                         // no year
-        "ejercicios 2030\n0.01 100.00 0 1.92\n",                        // no open row
-        "ejercicios 2030\n0.01 100.00 0 1.92\n100.05 - 1.92 6.40\n",    // a gap
-        "ejercicios 2030\n0.01 - 0 1.925\n",                            // three decimals of percent
-        "ejercicios 2030 2030\n0.01 - 0 1.92\n",                        // a year twice
+        "0.01 100.00 0 1.92\n",                                       // no year
+        "ejercicios 2030\n0.01 100.00 0 1.92\n",                      // no open row
+        "ejercicios 2030\n0.01 100.00 0 1.92\n100.05 - 1.92 6.40\n",  // a gap
+        "ejercicios 2030\n0.01 - 0 1.925\n",                          // three decimals of percent
+        "ejercicios 2030 2030\n0.01 - 0 1.92\n",                      // a year twice
     };
     for (const char *m : malos)
         EXPECT_THROW(TarifasIsr::Lee(QString::fromUtf8(m)), ErrorTarifa) << m;
-    EXPECT_NO_THROW(TarifasIsr::Lee(QStringLiteral("# c\nejercicios 2030\nfuente: x\n0.01 100.00 0 1.92\n100.01 - 1.92 6.40\n")));
+    EXPECT_NO_THROW(
+        TarifasIsr::Lee(QStringLiteral("# c\nejercicios 2030\nfuente: x\n0.01 100.00 0 1.92\n100.01 - 1.92 6.40\n")));
 }
 
 // ---- Eligibility and the calculation ---------------------------------------
@@ -238,10 +247,16 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
              o.bajaEnDiciembre = false;
          },
          false, false},
-        {"400,000.00 justos", [](auto &t, auto &) { t.percepciones[2] = {{}, Monto::DeCentavos(20000000)}; }, true,
-         false},
+        {"400,000.00 justos",
+         [](auto &t, auto &) {
+             t.percepciones[2] = {{}, Monto::DeCentavos(20000000)};
+         },
+         true, false},
         {"exento que pasa el límite",
-         [](auto &t, auto &) { t.percepciones[2] = {{}, Monto::DeCentavos(20000001)}; }, false, false},
+         [](auto &t, auto &) {
+             t.percepciones[2] = {{}, Monto::DeCentavos(20000001)};
+         },
+         false, false},
         {"exento que no cuenta para el límite",
          [](auto &t, auto &o) {
              t.percepciones[2] = {{}, Monto::DeCentavos(20000001)};
@@ -268,7 +283,8 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
              t.finUltimoPeriodo = QDate(2027, 12, 31);
          },
          false, false},
-        {"subsidio en 2024", [](auto &t, auto &) {
+        {"subsidio en 2024",
+         [](auto &t, auto &) {
              t.ejercicio = 2024;
              t.finUltimoPeriodo = QDate(2024, 12, 31);
              t.subsidioCausado = Monto::DeCentavos(39012);
@@ -276,7 +292,8 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
          true, true},
         {"subsidio en 2023 (tabla)", [](auto &t, auto &) { t.subsidioCausado = Monto::DeCentavos(40702); }, true,
          false},
-        {"pago por separación en la base", [](auto &t, auto &) {
+        {"pago por separación en la base",
+         [](auto &t, auto &) {
              t.pagoSeparacion = QDate(2023, 12, 20);
              t.separacion = Monto::DeCentavos(100);
          },
@@ -317,12 +334,12 @@ TEST(ResumenAnual, EjemploDeLaReferenciaAlCentavo)
         const char *sueldo, *extraTipo, *extraGravado, *extraExento, *isr;
     };
     const Mes meses[12] = {
-        {"15000.00", nullptr, nullptr, nullptr, "1552.78"}, {"15000.00", nullptr, nullptr, nullptr, "1552.78"},
+        {"15000.00", nullptr, nullptr, nullptr, "1552.78"},   {"15000.00", nullptr, nullptr, nullptr, "1552.78"},
         {"15000.00", "019", "1000.00", "1000.00", "1749.60"}, {"15000.00", nullptr, nullptr, nullptr, "1552.78"},
-        {"15000.00", nullptr, nullptr, nullptr, "1552.78"}, {"15000.00", nullptr, nullptr, nullptr, "1552.78"},
-        {"22000.00", "021", "502.90", "1697.10", "3138.62"}, {"22000.00", nullptr, nullptr, nullptr, "3031.20"},
-        {"22000.00", nullptr, nullptr, nullptr, "3031.20"}, {"22000.00", nullptr, nullptr, nullptr, "3031.20"},
-        {"22000.00", nullptr, nullptr, nullptr, "3031.20"}, {"22000.00", "002", "7605.80", "3394.20", "4655.80"},
+        {"15000.00", nullptr, nullptr, nullptr, "1552.78"},   {"15000.00", nullptr, nullptr, nullptr, "1552.78"},
+        {"22000.00", "021", "502.90", "1697.10", "3138.62"},  {"22000.00", nullptr, nullptr, nullptr, "3031.20"},
+        {"22000.00", nullptr, nullptr, nullptr, "3031.20"},   {"22000.00", nullptr, nullptr, nullptr, "3031.20"},
+        {"22000.00", nullptr, nullptr, nullptr, "3031.20"},   {"22000.00", "002", "7605.80", "3394.20", "4655.80"},
     };
     QStringList rutas;
     for (int m = 0; m < 12; ++m) {
@@ -332,9 +349,9 @@ TEST(ResumenAnual, EjemploDeLaReferenciaAlCentavo)
         r.uuid = uuid(m + 1);
         r.opciones << QStringLiteral("--percepcion") << QStringLiteral("001:%1:0").arg(meses[m].sueldo);
         if (meses[m].extraTipo)
-            r.opciones << QStringLiteral("--percepcion")
-                       << QStringLiteral("%1:%2:%3").arg(meses[m].extraTipo, meses[m].extraGravado,
-                                                         meses[m].extraExento);
+            r.opciones
+                << QStringLiteral("--percepcion")
+                << QStringLiteral("%1:%2:%3").arg(meses[m].extraTipo, meses[m].extraGravado, meses[m].extraExento);
         r.opciones << QStringLiteral("--deduccion") << QStringLiteral("002:%1").arg(meses[m].isr);
         r.opciones << QStringLiteral("--otro-pago") << QStringLiteral("002:0.00:0.00");
         r.opciones << QStringLiteral("--inicio-relacion") << QStringLiteral("2019-05-02");
@@ -365,9 +382,10 @@ TEST(ResumenAnual, EjemploDeLaReferenciaAlCentavo)
         s.archivo = QStringLiteral("s%1.xml").arg(m + 1);
         s.fechaPago = QDate(2025, m + 1, 1).addMonths(1).addDays(-1).toString(Qt::ISODate);
         s.uuid = uuid(100 + m);
-        s.opciones << QStringLiteral("--percepcion") << QStringLiteral("001:9000.00:0")
-                   << QStringLiteral("--deduccion") << (m == 0 ? QStringLiteral("002:187.15") : QStringLiteral("002:187.45"))
-                   << QStringLiteral("--otro-pago") << (m == 0 ? QStringLiteral("002:0.00:474.95") : QStringLiteral("002:0.00:474.65"))
+        s.opciones << QStringLiteral("--percepcion") << QStringLiteral("001:9000.00:0") << QStringLiteral("--deduccion")
+                   << (m == 0 ? QStringLiteral("002:187.15") : QStringLiteral("002:187.45"))
+                   << QStringLiteral("--otro-pago")
+                   << (m == 0 ? QStringLiteral("002:0.00:474.95") : QStringLiteral("002:0.00:474.65"))
                    << QStringLiteral("--inicio-relacion") << QStringLiteral("2019-05-02");
         rutas << escribe(dir2.path(), s);
     }
@@ -395,13 +413,13 @@ protected:
         const QString e2 = QStringLiteral("--rfc-emisor");
         // Amounts differ from file to file, so that each sum is its own.
         auto montos = [](int n) {
-            return QStringList{QStringLiteral("--percepcion"),  QStringLiteral("001:%1.37:0").arg(4000 + n),
-                               QStringLiteral("--percepcion"),  QStringLiteral("029:0:%1.10").arg(300 + n),
-                               QStringLiteral("--percepcion"),  QStringLiteral("019:%1.05:%1.05").arg(100 + n),
-                               QStringLiteral("--deduccion"),   QStringLiteral("002:%1.33").arg(400 + n),
-                               QStringLiteral("--deduccion"),   QStringLiteral("001:%1.01").arg(100 + n),
-                               QStringLiteral("--otro-pago"),   QStringLiteral("002:%1.45:%1.45").arg(n),
-                               QStringLiteral("--otro-pago"),   QStringLiteral("999:150.00")};
+            return QStringList{QStringLiteral("--percepcion"), QStringLiteral("001:%1.37:0").arg(4000 + n),
+                               QStringLiteral("--percepcion"), QStringLiteral("029:0:%1.10").arg(300 + n),
+                               QStringLiteral("--percepcion"), QStringLiteral("019:%1.05:%1.05").arg(100 + n),
+                               QStringLiteral("--deduccion"),  QStringLiteral("002:%1.33").arg(400 + n),
+                               QStringLiteral("--deduccion"),  QStringLiteral("001:%1.01").arg(100 + n),
+                               QStringLiteral("--otro-pago"),  QStringLiteral("002:%1.45:%1.45").arg(n),
+                               QStringLiteral("--otro-pago"),  QStringLiteral("999:150.00")};
         };
         std::vector<Recibo> recibos = {
             {QStringLiteral("a_marzo.xml"), QStringLiteral("2023-03-15"), uuid(1), montos(1)},
@@ -511,7 +529,8 @@ TEST_F(Carpeta, LosTotalesSonLaSumaDeSusRecibos)
 TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
 {
     QByteArray salida, errores;
-    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + rutas_, &salida, &errores), 0)
+    EXPECT_EQ(
+        pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + rutas_, &salida, &errores), 0)
         << errores.constData();
     const QList<QByteArray> lineas = salida.trimmed().split('\n');
     ASSERT_EQ(lineas.size(), 3);
@@ -523,18 +542,18 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
     EXPECT_TRUE(errores.contains("c_sustituido.xml: sustituido"));
     EXPECT_TRUE(errores.contains("g_duplicado.xml: UUID"));
 
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--año"), QStringLiteral("2024"), rutas_[4]},
-                              &salida),
-              0);
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--año"), QStringLiteral("2024"), rutas_[4]}, &salida),
+        0);
     EXPECT_TRUE(salida.contains("GOMA850312JD4"));
     EXPECT_TRUE(salida.contains("2024"));
 
     QTemporaryDir fuera;
     const QString libro = fuera.filePath(QStringLiteral("anual.xlsx"));
     const QString pdfs = fuera.filePath(QStringLiteral("pdf"));
-    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--xlsx"), libro,
-                                          QStringLiteral("--pdf"), pdfs}
-                                  + rutas_),
+    EXPECT_EQ(pruebas::Vexilo(
+                  QStringList{QStringLiteral("anual"), QStringLiteral("--xlsx"), libro, QStringLiteral("--pdf"), pdfs}
+                  + rutas_),
               0);
     EXPECT_TRUE(QFile::exists(libro));
     const QStringList hechos = QDir(pdfs).entryList({QStringLiteral("*.pdf")});
