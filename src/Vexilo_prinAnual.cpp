@@ -103,9 +103,9 @@ void TForm11::ExportaAnualXlsx()
     auto r = Anual_->resultado();
     if (!r || Fondo_->ocupado())
         return;
-    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
-                                                  QStringLiteral("Libro de Excel (*.xlsx)"),
-                                                  QStringLiteral("Resumen anual.xlsx"));
+    const QString ruta =
+        dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"), QStringLiteral("Libro de Excel (*.xlsx)"),
+                                 QStringLiteral("Resumen anual.xlsx"));
     if (ruta.isEmpty())
         return;
     const Catalogos catalogos = Catalogos_;
@@ -140,9 +140,8 @@ void TForm11::GeneraPdfAnual()
         [r, carpeta, catalogos](TTrabajoFondo::Estado &e) {
             FinExportacion f;
             try {
-                f.hechos = int(GeneraPdfsAnuales(*r, carpeta, &catalogos,
-                                                 [&e](int h, int t) { return e.sigue(h, t); })
-                                   .size());
+                f.hechos = int(
+                    GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
                 f.cancelado = e.cancelar.load();
             } catch (const std::exception &ex) {
                 f.error = QString::fromUtf8(ex.what());

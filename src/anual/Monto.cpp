@@ -1,24 +1,32 @@
 #include "anual/Monto.h"
 
-bool Monto::Lee(QStringView s, Monto &m)
+namespace {
+
+template <class Caracter>
+bool lee(const Caracter *p, const Caracter *fin, int64_t &salida)
 {
-    s = s.trimmed();
+    auto blanco = [](Caracter c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (p < fin && blanco(*p))
+        ++p;
+    while (fin > p && blanco(fin[-1]))
+        --fin;
     bool negativo = false;
-    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
-        negativo = s.front() == QLatin1Char('-');
-        s = s.mid(1);
+    if (p < fin && (*p == '-' || *p == '+')) {
+        negativo = *p == '-';
+        ++p;
     }
     int64_t entero = 0, fraccion = 0;
     int digitosEnteros = 0, decimales = 0;
     bool punto = false;
-    for (QChar c : s) {
-        if (c == QLatin1Char('.') && !punto) {
+    for (; p < fin; ++p) {
+        const Caracter c = *p;
+        if (c == '.' && !punto) {
             punto = true;
             continue;
         }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (c < '0' || c > '9')
             return false;
-        const int d = c.unicode() - '0';
+        const int d = int(c - '0');
         if (punto) {
             if (++decimales > 6)
                 return false;
@@ -33,8 +41,28 @@ bool Monto::Lee(QStringView s, Monto &m)
         return false;
     for (int i = decimales; i < 6; ++i)
         fraccion *= 10;
-    const int64_t v = entero * Unidad + fraccion;
-    m = Monto(negativo ? -v : v);
+    const int64_t v = entero * Monto::Unidad + fraccion;
+    salida = negativo ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+bool Monto::Lee(QStringView s, Monto &m)
+{
+    int64_t v = 0;
+    if (!lee(s.utf16(), s.utf16() + s.size(), v))
+        return false;
+    m = Monto(v);
+    return true;
+}
+
+bool Monto::Lee(std::string_view s, Monto &m)
+{
+    int64_t v = 0;
+    if (!lee(s.data(), s.data() + s.size(), v))
+        return false;
+    m = Monto(v);
     return true;
 }
 

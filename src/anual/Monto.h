@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 
 class Monto
 {
@@ -21,6 +22,8 @@ public:
     // "1234.56", "-0.5", "+7", surrounded by blanks or not; at most six
     // decimals and twelve integer digits.  False for anything else.
     static bool Lee(QStringView texto, Monto &m);
+    // The same over ASCII bytes, as the XML parser holds them.
+    static bool Lee(std::string_view texto, Monto &m);
 
     constexpr int64_t millonesimas() const { return m_; }
     // Rounded to cents, halves away from zero.

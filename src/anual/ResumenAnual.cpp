@@ -7,8 +7,12 @@
 
 #include <QHash>
 
+#include <libxml/tree.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -56,40 +60,77 @@ QString atributo(NodoXml n, std::string_view nombre)
     return n.atributo(nombre).value_or(QString());
 }
 
+// An unprefixed attribute's bytes as the parser holds them, without making
+// a QString of every amount of every receipt; nullopt when it is missing.
+// The rare value split by an entity reference goes through NodoXml.
+std::optional<std::string_view> bytes(NodoXml n, std::string_view nombre, QByteArray &reserva)
+{
+    const xmlNode *x = n.crudo();
+    for (const xmlAttr *a = x->properties; a; a = a->next) {
+        if (a->ns || std::string_view(reinterpret_cast<const char *>(a->name)) != nombre)
+            continue;
+        if (!a->children)
+            return std::string_view();
+        if (!a->children->next && a->children->type == XML_TEXT_NODE)
+            return std::string_view(reinterpret_cast<const char *>(a->children->content));
+        reserva = n.atributo(nombre).value_or(QString()).toUtf8();
+        return std::string_view(reserva.constData(), size_t(reserva.size()));
+    }
+    return std::nullopt;
+}
+
+QString nombreDe(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
 Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
 {
-    const auto v = n.atributo(nombre);
+    QByteArray reserva;
+    const auto v = bytes(n, nombre, reserva);
     if (!v) {
         if (!requerido)
             return {};
-        const QString a = QString::fromUtf8(nombre.data(), qsizetype(nombre.size()));
-        throw ErrorAnual(FaltaAtributo(n.nombre(), a));
+        throw ErrorAnual(FaltaAtributo(n.nombre(), nombreDe(nombre)));
     }
     Monto m;
     if (!Monto::Lee(*v, m))
         throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
-                             .arg(*v, QString::fromUtf8(nombre.data(), qsizetype(nombre.size())), n.nombre()));
+                             .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
     return m;
 }
 
 int tipo(NodoXml n, std::string_view nombre)
 {
-    bool ok = false;
-    const QString v = atributo(n, nombre);
-    const int t = v.trimmed().toInt(&ok);
-    if (!ok || t < 0)
-        throw ErrorAnual(QStringLiteral("el tipo \"%1\" del nodo \"%2\" no es un número").arg(v, n.nombre()));
+    QByteArray reserva;
+    const std::string_view v = bytes(n, nombre, reserva).value_or(std::string_view());
+    size_t i = 0, f = v.size();
+    while (i < f && v[i] == ' ')
+        ++i;
+    while (f > i && v[f - 1] == ' ')
+        --f;
+    int t = -1;
+    const auto r = std::from_chars(v.data() + i, v.data() + f, t);
+    if (r.ec != std::errc() || r.ptr != v.data() + f || t < 0)
+        throw ErrorAnual(QStringLiteral("el tipo \"%1\" del nodo \"%2\" no es un número").arg(nombreDe(v), n.nombre()));
     return t;
 }
 
 QDate fecha(NodoXml n, std::string_view nombre, bool requerida)
 {
-    const QString v = atributo(n, nombre).trimmed();
-    const QDate d = QDate::fromString(v.left(10), Qt::ISODate);
-    if (!d.isValid() && requerida)
+    QByteArray reserva;
+    const std::string_view v = bytes(n, nombre, reserva).value_or(std::string_view());
+    // "AAAA-MM-DD", perhaps followed by a time.
+    int a = 0, m = 0, d = 0;
+    QDate r;
+    if (v.size() >= 10 && v[4] == '-' && v[7] == '-' && std::from_chars(v.data(), v.data() + 4, a).ptr == v.data() + 4
+        && std::from_chars(v.data() + 5, v.data() + 7, m).ptr == v.data() + 7
+        && std::from_chars(v.data() + 8, v.data() + 10, d).ptr == v.data() + 10)
+        r = QDate(a, m, d);
+    if (!r.isValid() && requerida)
         throw ErrorAnual(QStringLiteral("la fecha \"%1\" del atributo \"%2\" del nodo \"%3\" no es válida")
-                             .arg(v, QString::fromUtf8(nombre.data(), qsizetype(nombre.size())), n.nombre()));
-    return d;
+                             .arg(nombreDe(v), nombreDe(nombre), n.nombre()));
+    return r;
 }
 
 void leeNomina12(NodoXml n, NodoNomina &r)
@@ -448,7 +489,9 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
         auto omite = [&](const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo}); };
         if (!l.leido()) {
-            omite(l.motivo);
+            // The walk's reason names the file first; the list names it already.
+            const QString prefijo = rutas[i] + QStringLiteral(": ");
+            omite(l.motivo.startsWith(prefijo) ? l.motivo.mid(prefijo.size()) : l.motivo);
             return;
         }
         const ReciboAnual &rec = l.producto;
@@ -507,7 +550,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
                 SacaDatosXML(doc, *datos);
                 rec = leeRecibo(doc, *datos);
             } catch (const std::exception &e) {
-                falla = TextoError(e, rutas[archivo]);
+                falla = MotivoError(e);
             }
             doc.libera();
             if (!falla.isEmpty() || vistos.busca(rec.uuid) != archivo) {

@@ -103,9 +103,9 @@ void TResumenAnualPagina::muestra(std::shared_ptr<const ResultadoAnual> resultad
     const ResultadoAnual &r = *resultado_;
     modelo_->setHorizontalHeaderLabels(
         {QStringLiteral("RFC patrón"), QStringLiteral("RFC"), QStringLiteral("Nombre"), QStringLiteral("Año"),
-         QStringLiteral("Recibos"), QStringLiteral("Gravado"), QStringLiteral("Exento"),
-         QStringLiteral("ISR retenido"), QStringLiteral("Subsidio causado"), QStringLiteral("ISR anual"),
-         QStringLiteral("Diferencia"), QStringLiteral("Cálculo"), QStringLiteral("Avisos")});
+         QStringLiteral("Recibos"), QStringLiteral("Gravado"), QStringLiteral("Exento"), QStringLiteral("ISR retenido"),
+         QStringLiteral("Subsidio causado"), QStringLiteral("ISR anual"), QStringLiteral("Diferencia"),
+         QStringLiteral("Cálculo"), QStringLiteral("Avisos")});
     tabla_->setSortingEnabled(false);
     for (size_t k = 0; k < r.empleados.size(); ++k) {
         const TotalesEmpleado &t = r.empleados[k];
@@ -113,8 +113,7 @@ void TResumenAnualPagina::muestra(std::shared_ptr<const ResultadoAnual> resultad
         QList<QStandardItem *> fila;
         fila << texto(t.rfcEmisor) << texto(t.rfc) << texto(t.nombre)
              << numero(t.ejercicio, QString::number(t.ejercicio)) << numero(t.recibos, QString::number(t.recibos))
-             << monto(t.totalGravado()) << monto(t.totalExento()) << monto(t.deduccion(2))
-             << monto(t.subsidioCausado);
+             << monto(t.totalGravado()) << monto(t.totalExento()) << monto(t.deduccion(2)) << monto(t.subsidioCausado);
         if (c.calcula) {
             fila << monto(c.isrEjercicio) << monto(c.diferencia)
                  << texto(c.estimado ? QStringLiteral("estimado") : QStringLiteral("sí"));
@@ -133,9 +132,7 @@ void TResumenAnualPagina::muestra(std::shared_ptr<const ResultadoAnual> resultad
     tabla_->resizeColumnsToContents();
     xlsx_->setEnabled(true);
     pdf_->setEnabled(!r.empleados.empty());
-    QString e = QStringLiteral("%1 trabajadores y años, %2 recibos contados.")
-                    .arg(r.empleados.size())
-                    .arg(r.recibos);
+    QString e = QStringLiteral("%1 trabajadores y años, %2 recibos contados.").arg(r.empleados.size()).arg(r.recibos);
     if (!r.omitidos.empty())
         e += QStringLiteral(" %1 archivos se dejaron fuera (duplicados, sustituidos o ilegibles): vea la hoja "
                             "\"Omitidos y avisos\" del libro.")

@@ -430,6 +430,7 @@ protected:
             {QStringLiteral("f_otro_patron.xml"), QStringLiteral("2023-06-15"), uuid(6), montos(6)},
             {QStringLiteral("g_duplicado.xml"), QStringLiteral("2023-03-15"), uuid(1), montos(1)},
             {QStringLiteral("h_factura.xml"), QString(), uuid(8), {}, QStringLiteral("factura40")},
+            {QStringLiteral("i_truncado.xml"), QString(), QString(), {}, QStringLiteral("truncado")},
         };
         // The replacement is a CFDI 3.3 receipt: its relation has one block.
         recibos[1].caso = QStringLiteral("n12_cfdi33");
@@ -470,8 +471,9 @@ TEST_F(Carpeta, AgrupaPorPatronYAnioDePagoYDejaFueraDuplicadosYSustituidos)
     EXPECT_EQ(b23->archivos, (std::vector<qsizetype>{5}));
     EXPECT_EQ(r.recibos, 5);
 
-    // Left out and listed, in list order: the replaced, the duplicate, the invoice.
-    ASSERT_EQ(r.omitidos.size(), 3u);
+    // Left out and listed, in list order: the replaced, the duplicate, the
+    // invoice, the broken file.
+    ASSERT_EQ(r.omitidos.size(), 4u);
     EXPECT_EQ(r.omitidos[0].archivo, 2);
     EXPECT_TRUE(r.omitidos[0].motivo.startsWith(QLatin1String("sustituido"))) << r.omitidos[0].motivo.toStdString();
     EXPECT_TRUE(r.omitidos[0].motivo.contains(rutas_[1]));
@@ -479,6 +481,8 @@ TEST_F(Carpeta, AgrupaPorPatronYAnioDePagoYDejaFueraDuplicadosYSustituidos)
     EXPECT_TRUE(r.omitidos[1].motivo.contains(QLatin1String("duplicado")));
     EXPECT_TRUE(r.omitidos[1].motivo.contains(rutas_[0]));
     EXPECT_EQ(r.omitidos[2].archivo, 7);
+    EXPECT_EQ(r.omitidos[3].archivo, 8);
+    EXPECT_FALSE(r.omitidos[3].motivo.contains(rutas_[8])) << r.omitidos[3].motivo.toStdString();
 
     // The year asked for alone; the same totals with one thread.
     OpcionesResumenAnual op;
@@ -530,7 +534,7 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
 {
     QByteArray salida, errores;
     EXPECT_EQ(
-        pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + rutas_, &salida, &errores), 0)
+        pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + rutas_, &salida, &errores), 1)
         << errores.constData();
     const QList<QByteArray> lineas = salida.trimmed().split('\n');
     ASSERT_EQ(lineas.size(), 3);
@@ -541,6 +545,8 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
     // The left-out receipts go to standard error, each with its reason.
     EXPECT_TRUE(errores.contains("c_sustituido.xml: sustituido"));
     EXPECT_TRUE(errores.contains("g_duplicado.xml: UUID"));
+    // A file that could not be read makes the run incomplete (status 1), named once.
+    EXPECT_EQ(errores.count("i_truncado.xml"), 1) << errores.constData();
 
     EXPECT_EQ(
         pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--año"), QStringLiteral("2024"), rutas_[4]}, &salida),
@@ -554,7 +560,7 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
     EXPECT_EQ(pruebas::Vexilo(
                   QStringList{QStringLiteral("anual"), QStringLiteral("--xlsx"), libro, QStringLiteral("--pdf"), pdfs}
                   + rutas_),
-              0);
+              1);
     EXPECT_TRUE(QFile::exists(libro));
     const QStringList hechos = QDir(pdfs).entryList({QStringLiteral("*.pdf")});
     EXPECT_EQ(hechos.size(), 3);
