@@ -14,26 +14,31 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace {
 
 // ---- What one file gives -------------------------------------------------
 
+enum class Clase : uint8_t { Percepcion, Deduccion, OtroPago };
+
 struct Linea
 {
+    Clase clase;
     int tipo = 0;
-    Monto gravado, exento;
+    Monto gravado, exento;  // other payments: the amount as gravado
 };
 
 struct NodoNomina
 {
     QDate fechaPago, fechaFinal;
     Monto dias;
-    QString curp, numEmpleado, regimen;
+    QString curp, numEmpleado;
+    bool asimilado = false;   // TipoRegimen 05-11
+    bool separacion = false;  // a perception 022, 023 or 025
     QDate inicioRelacion;
-    std::vector<Linea> percepciones, deducciones, otrosPagos;  // other payments: amount as gravado
+    // One list for the three kinds: one allocation per node.
+    std::vector<Linea> lineas;
     Monto subsidioCausado;
 };
 
@@ -133,8 +138,28 @@ QDate fecha(NodoXml n, std::string_view nombre, bool requerida)
     return r;
 }
 
+bool esSeparacion(int t)
+{
+    return t == 22 || t == 23 || t == 25;
+}
+
+bool esAsimilado(const QString &regimen)
+{
+    bool ok = false;
+    const int r = regimen.trimmed().toInt(&ok);
+    return ok && r >= 5 && r <= 11;
+}
+
+void percepcion(NodoNomina &r, int tipo, Monto gravado, Monto exento)
+{
+    r.lineas.push_back({Clase::Percepcion, tipo, gravado, exento});
+    if (esSeparacion(tipo))
+        r.separacion = true;
+}
+
 void leeNomina12(NodoXml n, NodoNomina &r)
 {
+    r.lineas.reserve(32);
     r.fechaPago = fecha(n, "FechaPago", true);
     r.fechaFinal = fecha(n, "FechaFinalPago", false);
     r.dias = monto(n, "NumDiasPagados", false);
@@ -142,24 +167,23 @@ void leeNomina12(NodoXml n, NodoNomina &r)
         if (h.es("nomina12:Receptor")) {
             r.curp = atributo(h, "Curp");
             r.numEmpleado = atributo(h, "NumEmpleado");
-            r.regimen = atributo(h, "TipoRegimen");
+            r.asimilado = esAsimilado(atributo(h, "TipoRegimen"));
             r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
         } else if (h.es("nomina12:Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
                 if (p.es("nomina12:Percepcion"))
-                    r.percepciones.push_back(
-                        {tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento")});
+                    percepcion(r, tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento"));
             }
         } else if (h.es("nomina12:Deducciones")) {
             for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
                 if (d.es("nomina12:Deduccion"))
-                    r.deducciones.push_back({tipo(d, "TipoDeduccion"), monto(d, "Importe"), {}});
+                    r.lineas.push_back({Clase::Deduccion, tipo(d, "TipoDeduccion"), monto(d, "Importe"), {}});
             }
         } else if (h.es("nomina12:OtrosPagos")) {
             for (NodoXml o = h.primerHijo(); o; o = o.siguiente()) {
                 if (!o.es("nomina12:OtroPago"))
                     continue;
-                r.otrosPagos.push_back({tipo(o, "TipoOtroPago"), monto(o, "Importe"), {}});
+                r.lineas.push_back({Clase::OtroPago, tipo(o, "TipoOtroPago"), monto(o, "Importe"), {}});
                 for (NodoXml s = o.primerHijo(); s; s = s.siguiente()) {
                     if (s.es("nomina12:SubsidioAlEmpleo"))
                         r.subsidioCausado += monto(s, "SubsidioCausado");
@@ -171,25 +195,25 @@ void leeNomina12(NodoXml n, NodoNomina &r)
 
 void leeNomina11(NodoXml n, NodoNomina &r)
 {
+    r.lineas.reserve(32);
     r.fechaPago = fecha(n, "FechaPago", true);
     r.fechaFinal = fecha(n, "FechaFinalPago", false);
     r.dias = monto(n, "NumDiasPagados", false);
     r.curp = atributo(n, "CURP");
     r.numEmpleado = atributo(n, "NumEmpleado");
-    r.regimen = atributo(n, "TipoRegimen");
+    r.asimilado = esAsimilado(atributo(n, "TipoRegimen"));
     r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (h.es("nomina:Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
                 if (p.es("nomina:Percepcion"))
-                    r.percepciones.push_back(
-                        {tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento")});
+                    percepcion(r, tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento"));
             }
         } else if (h.es("nomina:Deducciones")) {
             for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
                 if (d.es("nomina:Deduccion"))
-                    r.deducciones.push_back(
-                        {tipo(d, "TipoDeduccion"), monto(d, "ImporteGravado"), monto(d, "ImporteExento")});
+                    r.lineas.push_back({Clase::Deduccion, tipo(d, "TipoDeduccion"), monto(d, "ImporteGravado"),
+                                        monto(d, "ImporteExento")});
             }
         }
     }
@@ -245,36 +269,31 @@ struct Clave
     }
 };
 
-bool esSeparacion(int t)
-{
-    return t == 22 || t == 23 || t == 25;
-}
-
-bool esAsimilado(const QString &regimen)
-{
-    bool ok = false;
-    const int r = regimen.trimmed().toInt(&ok);
-    return ok && r >= 5 && r <= 11;
-}
-
 // Adds (signo 1) or takes out (signo -1) one payroll node.
 void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
 {
     auto s = [signo](Monto m) { return signo > 0 ? m : -m; };
-    for (const Linea &c : n.percepciones) {
-        ImporteGravadoExento &e = t.percepciones[c.tipo];
-        e.gravado += s(c.gravado);
-        e.exento += s(c.exento);
-        if (esSeparacion(c.tipo))
-            t.separacion += s(c.gravado + c.exento);
+    for (const Linea &c : n.lineas) {
+        switch (c.clase) {
+        case Clase::Percepcion: {
+            ImporteGravadoExento &e = t.percepciones[c.tipo];
+            e.gravado += s(c.gravado);
+            e.exento += s(c.exento);
+            if (esSeparacion(c.tipo))
+                t.separacion += s(c.gravado + c.exento);
+            break;
+        }
+        case Clase::Deduccion: {
+            ImporteGravadoExento &e = t.deducciones[c.tipo];
+            e.gravado += s(c.gravado);
+            e.exento += s(c.exento);
+            break;
+        }
+        case Clase::OtroPago:
+            t.otrosPagos[c.tipo] += s(c.gravado);
+            break;
+        }
     }
-    for (const Linea &c : n.deducciones) {
-        ImporteGravadoExento &e = t.deducciones[c.tipo];
-        e.gravado += s(c.gravado);
-        e.exento += s(c.exento);
-    }
-    for (const Linea &c : n.otrosPagos)
-        t.otrosPagos[c.tipo] += s(c.gravado);
     t.subsidioCausado += s(n.subsidioCausado);
     if (n.fechaPago.month() == 1)
         t.subsidioCausadoEnero += s(n.subsidioCausado);
@@ -301,26 +320,31 @@ void anota(TotalesEmpleado &t, const ReciboAnual &r, const NodoNomina &n)
     }
     if (n.inicioRelacion.isValid())
         t.inicioRelacion = n.inicioRelacion;
-    if (esAsimilado(n.regimen))
+    if (n.asimilado)
         t.regimenAsimilados = true;
     else
         t.regimenSalarios = true;
 }
 
 // Dates, months and counts from the files that stayed in.
+// One payroll node that went in.  All of them sit in one flat list, in list
+// order, rather than in a growing list per employee: fewer, larger blocks
+// leave the heap to the reader.
 struct Pago
 {
     qsizetype archivo;
+    int32_t grupo;  // -1: taken out again
     QDate fecha, finPeriodo;
     bool separacion;
 };
 
-void cierra(TotalesEmpleado &t, const std::vector<Pago> &pagos)
+void cierra(TotalesEmpleado &t, const std::vector<const Pago *> &pagos)
 {
     t.recibos = 0;
     t.recibosPorMes = {};
     t.archivos.clear();
-    for (const Pago &p : pagos) {
+    for (const Pago *pp : pagos) {
+        const Pago &p = *pp;
         if (t.archivos.empty() || t.archivos.back() != p.archivo) {
             t.archivos.push_back(p.archivo);
             ++t.recibos;
@@ -346,7 +370,11 @@ struct Uuid128
 };
 struct HashUuid
 {
-    size_t operator()(const Uuid128 &u) const { return size_t(u.alto ^ (u.bajo * 0x9E3779B97F4A7C15ull)); }
+    size_t operator()(const Uuid128 &u) const
+    {
+        const uint64_t h = (u.alto ^ (u.bajo * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 31));
+    }
 };
 
 std::optional<Uuid128> comoBits(const QString &u)
@@ -376,6 +404,8 @@ std::optional<Uuid128> comoBits(const QString &u)
     return r;
 }
 
+// UUID -> the file that had it first.  Open addressing in one block that
+// doubles as it fills: no allocation per UUID.
 class UuidsVistos
 {
 public:
@@ -383,8 +413,14 @@ public:
     qsizetype registra(const QString &uuid, qsizetype archivo)
     {
         if (auto b = comoBits(uuid)) {
-            auto [it, nuevo] = bits_.try_emplace(*b, archivo);
-            return nuevo ? -1 : it->second;
+            if ((llenas_ + 1) * 2 > tabla_.size())
+                crece();
+            Hueco &h = busca(*b);
+            if (h.archivo >= 0)
+                return h.archivo;
+            h = {*b, archivo};
+            ++llenas_;
+            return -1;
         }
         auto it = otros_.constFind(uuid);
         if (it != otros_.constEnd())
@@ -394,15 +430,37 @@ public:
     }
     qsizetype busca(const QString &uuid) const
     {
-        if (auto b = comoBits(uuid)) {
-            auto it = bits_.find(*b);
-            return it == bits_.end() ? -1 : it->second;
-        }
+        if (auto b = comoBits(uuid))
+            return tabla_.empty() ? -1 : const_cast<UuidsVistos *>(this)->busca(*b).archivo;
         return otros_.value(uuid, -1);
     }
 
 private:
-    std::unordered_map<Uuid128, qsizetype, HashUuid> bits_;
+    struct Hueco
+    {
+        Uuid128 u;
+        qsizetype archivo = -1;
+    };
+    Hueco &busca(const Uuid128 &u)
+    {
+        const size_t mascara = tabla_.size() - 1;
+        for (size_t i = HashUuid()(u) & mascara;; i = (i + 1) & mascara) {
+            if (tabla_[i].archivo < 0 || tabla_[i].u == u)
+                return tabla_[i];
+        }
+    }
+    void crece()
+    {
+        std::vector<Hueco> vieja = std::move(tabla_);
+        tabla_.assign(std::max<size_t>(1024, vieja.size() * 2), Hueco{});
+        for (const Hueco &h : vieja) {
+            if (h.archivo >= 0)
+                busca(h.u) = h;
+        }
+    }
+
+    std::vector<Hueco> tabla_;
+    size_t llenas_ = 0;
     QHash<QString, qsizetype> otros_;
 };
 
@@ -468,7 +526,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 
     std::map<Clave, size_t> indice;
     std::vector<TotalesEmpleado> grupos;
-    std::vector<std::vector<Pago>> pagos;
+    std::vector<Pago> pagos;
     UuidsVistos vistos;
     // Replaced UUID -> the file of the first receipt that replaces it.
     QHash<QString, qsizetype> sustituidos;
@@ -476,10 +534,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     auto grupo = [&](const ReciboAnual &rec, int ejercicio) -> size_t {
         const Clave c{rec.rfcEmisor, rec.rfc, ejercicio};
         auto [it, nuevo] = indice.try_emplace(c, grupos.size());
-        if (nuevo) {
+        if (nuevo)
             grupos.emplace_back().ejercicio = ejercicio;
-            pagos.emplace_back();
-        }
         return it->second;
     };
     auto entra = [&](const NodoNomina &n) { return op.ejercicio == 0 || n.fechaPago.year() == op.ejercicio; };
@@ -520,9 +576,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             const size_t g = grupo(rec, n.fechaPago.year());
             acumula(grupos[g], n, 1);
             anota(grupos[g], rec, n);
-            const bool separacion = std::any_of(n.percepciones.begin(), n.percepciones.end(),
-                                                [](const Linea &c) { return esSeparacion(c.tipo); });
-            pagos[g].push_back({i, n.fechaPago, n.fechaFinal, separacion});
+            pagos.push_back({i, int32_t(g), n.fechaPago, n.fechaFinal, n.separacion});
         }
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
@@ -563,12 +617,13 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             for (const NodoNomina &n : rec.nominas) {
                 if (!entra(n))
                     continue;
-                const size_t g = grupo(rec, n.fechaPago.year());
-                acumula(grupos[g], n, -1);
-                auto &v = pagos[g];
-                v.erase(std::remove_if(v.begin(), v.end(), [&](const Pago &p) { return p.archivo == archivo; }),
-                        v.end());
+                acumula(grupos[grupo(rec, n.fechaPago.year())], n, -1);
             }
+            // The list is in list order: the file's nodes are one run of it.
+            auto p = std::lower_bound(pagos.begin(), pagos.end(), archivo,
+                                      [](const Pago &x, qsizetype a) { return x.archivo < a; });
+            for (; p != pagos.end() && p->archivo == archivo; ++p)
+                p->grupo = -1;
             r.omitidos.push_back(
                 {archivo, rutas[archivo], QStringLiteral("sustituido (relación 04) por %1").arg(rutas[por])});
         }
@@ -576,13 +631,18 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
                          [](const ReciboOmitido &a, const ReciboOmitido &b) { return a.archivo < b.archivo; });
     }
 
+    std::vector<std::vector<const Pago *>> porGrupo(grupos.size());
+    for (const Pago &p : pagos) {
+        if (p.grupo >= 0)
+            porGrupo[size_t(p.grupo)].push_back(&p);
+    }
     // In key order; a group left without receipts goes.
     r.empleados.reserve(grupos.size());
     for (const auto &[clave, g] : indice) {
-        if (pagos[g].empty())
+        if (porGrupo[g].empty())
             continue;
         TotalesEmpleado &t = grupos[g];
-        cierra(t, pagos[g]);
+        cierra(t, porGrupo[g]);
         // Types whose amounts all went out again leave no entry.
         std::erase_if(t.percepciones,
                       [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
