@@ -326,39 +326,53 @@ void anota(TotalesEmpleado &t, const ReciboAnual &r, const NodoNomina &n)
         t.regimenSalarios = true;
 }
 
-// Dates, months and counts from the files that stayed in.
-// One payroll node that went in.  All of them sit in one flat list, in list
-// order, rather than in a growing list per employee: fewer, larger blocks
-// leave the heap to the reader.
+// One payroll node that went in, in 16 bytes: what is kept of every receipt
+// to the end.  All of them sit in one flat list, in list order, rather than
+// in a growing list per employee: fewer, larger blocks leave the heap to the
+// reader.  Dates as Julian days, 0 for none.
 struct Pago
 {
-    qsizetype archivo;
-    int32_t grupo;  // -1: taken out again
-    QDate fecha, finPeriodo;
-    bool separacion;
-};
+    static constexpr uint32_t Fuera = 0x7fffffff;  // grupo of a node taken out again
 
-void cierra(TotalesEmpleado &t, const std::vector<const Pago *> &pagos)
+    int32_t archivo;
+    uint32_t grupo : 31;
+    uint32_t separacion : 1;
+    int32_t fecha, finPeriodo;
+};
+static_assert(sizeof(Pago) == 16);
+
+int32_t dia(const QDate &d)
+{
+    return d.isValid() ? int32_t(d.toJulianDay()) : 0;
+}
+
+// Dates, months and counts from the nodes of one group that stayed in
+// (`indices` into `pagos`, in list order).
+void cierra(TotalesEmpleado &t, const std::vector<Pago> &pagos, const int32_t *indices, size_t n)
 {
     t.recibos = 0;
     t.recibosPorMes = {};
     t.archivos.clear();
-    for (const Pago *pp : pagos) {
-        const Pago &p = *pp;
+    int32_t primero = 0, ultimo = 0, fin = 0, separacion = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const Pago &p = pagos[size_t(indices[k])];
         if (t.archivos.empty() || t.archivos.back() != p.archivo) {
             t.archivos.push_back(p.archivo);
             ++t.recibos;
         }
-        ++t.recibosPorMes[size_t(p.fecha.month() - 1)];
-        if (!t.primerPago.isValid() || p.fecha < t.primerPago)
-            t.primerPago = p.fecha;
-        if (!t.ultimoPago.isValid() || p.fecha > t.ultimoPago)
-            t.ultimoPago = p.fecha;
-        if (p.finPeriodo.isValid() && (!t.finUltimoPeriodo.isValid() || p.finPeriodo > t.finUltimoPeriodo))
-            t.finUltimoPeriodo = p.finPeriodo;
-        if (p.separacion && (!t.pagoSeparacion.isValid() || p.fecha > t.pagoSeparacion))
-            t.pagoSeparacion = p.fecha;
+        ++t.recibosPorMes[size_t(QDate::fromJulianDay(p.fecha).month() - 1)];
+        if (!primero || p.fecha < primero)
+            primero = p.fecha;
+        ultimo = std::max(ultimo, p.fecha);
+        fin = std::max(fin, p.finPeriodo);
+        if (p.separacion)
+            separacion = std::max(separacion, p.fecha);
     }
+    auto fecha = [](int32_t d) { return d ? QDate::fromJulianDay(d) : QDate(); };
+    t.primerPago = fecha(primero);
+    t.ultimoPago = fecha(ultimo);
+    t.finUltimoPeriodo = fecha(fin);
+    t.pagoSeparacion = fecha(separacion);
 }
 
 // UUIDs of the usual 36 characters as 128 bits: 100,000 of them kept to the
@@ -413,7 +427,8 @@ public:
     qsizetype registra(const QString &uuid, qsizetype archivo)
     {
         if (auto b = comoBits(uuid)) {
-            if ((llenas_ + 1) * 2 > tabla_.size())
+            // Grown at four fifths full: linear probing stays short.
+            if ((llenas_ + 1) * 5 > tabla_.size() * 4)
                 crece();
             Hueco &h = busca(*b);
             if (h.archivo >= 0)
@@ -576,7 +591,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             const size_t g = grupo(rec, n.fechaPago.year());
             acumula(grupos[g], n, 1);
             anota(grupos[g], rec, n);
-            pagos.push_back({i, int32_t(g), n.fechaPago, n.fechaFinal, n.separacion});
+            pagos.push_back({int32_t(i), uint32_t(g), n.separacion, dia(n.fechaPago), dia(n.fechaFinal)});
         }
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
@@ -623,7 +638,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             auto p = std::lower_bound(pagos.begin(), pagos.end(), archivo,
                                       [](const Pago &x, qsizetype a) { return x.archivo < a; });
             for (; p != pagos.end() && p->archivo == archivo; ++p)
-                p->grupo = -1;
+                p->grupo = Pago::Fuera;
             r.omitidos.push_back(
                 {archivo, rutas[archivo], QStringLiteral("sustituido (relación 04) por %1").arg(rutas[por])});
         }
@@ -631,18 +646,31 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
                          [](const ReciboOmitido &a, const ReciboOmitido &b) { return a.archivo < b.archivo; });
     }
 
-    std::vector<std::vector<const Pago *>> porGrupo(grupos.size());
+    // The nodes by group, in list order within each: a counting sort into
+    // one array of indices.
+    std::vector<int32_t> desde(grupos.size() + 1, 0);
     for (const Pago &p : pagos) {
-        if (p.grupo >= 0)
-            porGrupo[size_t(p.grupo)].push_back(&p);
+        if (p.grupo != Pago::Fuera)
+            ++desde[p.grupo + 1];
+    }
+    for (size_t g = 0; g < grupos.size(); ++g)
+        desde[g + 1] += desde[g];
+    std::vector<int32_t> orden(size_t(desde.back()));
+    {
+        std::vector<int32_t> siguiente(desde.begin(), desde.end() - 1);
+        for (size_t k = 0; k < pagos.size(); ++k) {
+            if (pagos[k].grupo != Pago::Fuera)
+                orden[size_t(siguiente[pagos[k].grupo]++)] = int32_t(k);
+        }
     }
     // In key order; a group left without receipts goes.
     r.empleados.reserve(grupos.size());
     for (const auto &[clave, g] : indice) {
-        if (porGrupo[g].empty())
+        const size_t n = size_t(desde[g + 1] - desde[g]);
+        if (n == 0)
             continue;
         TotalesEmpleado &t = grupos[g];
-        cierra(t, porGrupo[g]);
+        cierra(t, pagos, orden.data() + desde[g], n);
         // Types whose amounts all went out again leave no entry.
         std::erase_if(t.percepciones,
                       [](const auto &e) { return e.second.gravado.esCero() && e.second.exento.esCero(); });
