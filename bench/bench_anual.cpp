@@ -107,13 +107,13 @@ int main(int argc, char *argv[])
     // list, then the whole of it.
     OpcionesResumenAnual op;
     op.hilos = 1;
-    const ResultadoAnual decimo = ResumenAnual(rutas.mid(0, std::max<qsizetype>(1, n / 10)), op);
+    // Each result is let go before the next run, so that the peaks compare.
+    const size_t gruposDecimo = ResumenAnual(rutas.mid(0, std::max<qsizetype>(1, n / 10)), op).empleados.size();
     const long picoDecimo = picoKiB();
     ResultadoAnual todo = ResumenAnual(rutas, op);
     const long picoTodo = picoKiB();
     std::printf("empleados y años: %zu (una décima: %zu); recibos contados: %lld; omitidos: %zu\n",
-                todo.empleados.size(), decimo.empleados.size(), static_cast<long long>(todo.recibos),
-                todo.omitidos.size());
+                todo.empleados.size(), gruposDecimo, static_cast<long long>(todo.recibos), todo.omitidos.size());
     todo = {};
 
     auto anual = [&](int hilos) {
