@@ -12,6 +12,7 @@
 //                            tables and their exports, and those filled by later work
 //                            (PDF preview, mail)
 //   Vexilo_prinCfdi40.cpp    the filter box of CFDI 4.0
+//   Vexilo_prinAnual.cpp     the page " Resumen anual "
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/DatosCfdi.h"
@@ -45,6 +46,7 @@ class CbbPagina;
 class ImagenCbb;
 class ModeloRutas;
 class QAction;
+class TResumenAnualPagina;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -293,6 +295,15 @@ private:
     void AnotaEnTexto(const QStringList &lineas);
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
+
+    // ---- " Resumen anual " (Vexilo_prinAnual.cpp)
+    void ConectaAnual();
+    void ResumenAnualClick();
+    void SeleccionaRecibos(const QStringList &rutas);
+    void ExportaAnualXlsx();
+    void GeneraPdfAnual();
+    TResumenAnualPagina *Anual_ = nullptr;
+    QAction *mnResumenAnual = nullptr;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;

@@ -132,7 +132,7 @@ bool pideAyuda(const QStringList &args)
 // draw off screen, so no display is needed.
 static bool NecesitaGui(int argc, char *argv[])
 {
-    return argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+    return argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "anual") == 0);
 }
 
 int main(int argc, char *argv[])
