@@ -455,8 +455,13 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
         {QStringLiteral("Subtotal"), ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"))},
         {QStringLiteral("Descuento"), ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"))},
         {QStringLiteral("IVA"), ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"))},
+        {QStringLiteral("Retenciones"),
+         ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"))},
         {QStringLiteral("Total"), ImporteDeTexto(datos.Total, QStringLiteral("Total"))},
     };
+    // Withheld taxes get their row only when the voucher declares them, so
+    // the printed figures add up to the Total.
+    const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
     datos.CalculaTotales();
 
     QStringList l;
@@ -504,6 +509,8 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
 
     l << Separa;
     for (const auto &[etiqueta, importe] : totales) {
+        if (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+            continue;
         l << QStringLiteral("<tr>");
         for (int i = 0; i < 4; ++i)
             l << QStringLiteral("<td>&nbsp;</td>");
