@@ -2,6 +2,7 @@
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "shell/MensajesQt.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    FiltraMensajesPlataforma();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));
