@@ -1,12 +1,14 @@
 // Benchmark of the batch PDF run ("Genera PDF" / vexilo pdf).
 //
-//   bench_pdf CARPETA [N] [HILOS]
+//   bench_pdf CARPETA [N] [HILOS] [ventana]
 //
 // CARPETA holds generated receipts (tools/generador_cfdi.py recibos CARPETA
 // --archivos 1000); the first N files by name are used (1000 by default).
 // The run goes in batches of 100 with their merge, as the window merges at
 // most 100 PDFs, into a temporary folder; then once over all N (no merge, as
-// the window does past 100).  Prints receipts per second, CPU milliseconds
+// the window does past 100).  As `vexilo pdf` runs it (the QR pictures stay
+// in memory), or with "ventana" as the window does (a JPEG of each beside its
+// XML).  Prints receipts per second, CPU milliseconds
 // and pages per receipt, and the peak memory.  Target: at least 45 receipts
 // per second on 2 idle cores, at most 30 ms of CPU per receipt, one page each.
 
@@ -81,6 +83,7 @@ int main(int argc, char *argv[])
     OpcionesLotePdf op;
     op.catalogos.carga(DirPrograma());
     op.hilos = hilos;
+    op.guardarQr = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("ventana");
     op.opciones.PdfCantidadLetra = op.opciones.PdfRegimen = true;
 
     QTemporaryDir salida;

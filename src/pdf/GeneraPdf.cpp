@@ -301,7 +301,8 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         const QImage qr = ImagenQrDe(*datos);
         if (!qr.isNull()) {
             const QrCanales c = Canales(qr);
-            r.qrJpeg = Jpeg(c.gris);
+            if (op.guardarQr)
+                r.qrJpeg = Jpeg(c.gris);
             recursos.insert(rutaQr, c.bits);
         }
     }

@@ -128,16 +128,10 @@ void FijaColumnas(QTextDocument &doc, qreal ancho)
     }
 }
 
-// The column `ancho` device pixels wide, its tables' columns set for it.
-void FijaAncho(QTextDocument &doc, qreal ancho)
-{
-    FijaColumnas(doc, ancho);
-    doc.setTextWidth(ancho);
-}
-
 // Lays the page out for `dispositivo` in one tall column of `ancho` device
 // pixels (no pages: the breaks are chosen afterwards); the root frame has no
-// margin of its own.
+// margin of its own.  The text, the root frame and the column widths change
+// inside one edit block, so Qt lays the page out once, at its end.
 void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, qreal ancho)
 {
     doc.setDefaultFont(FuenteImpresion());
@@ -145,6 +139,9 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
     doc.setUndoRedoEnabled(false);
     doc.documentLayout()->setPaintDevice(&dispositivo);
     doc.setDocumentMargin(0);
+    doc.setTextWidth(ancho);
+    QTextCursor bloque(&doc);
+    bloque.beginEditBlock();
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -153,7 +150,8 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
         raiz.setBorder(0);
         doc.rootFrame()->setFrameFormat(raiz);
     }
-    FijaAncho(doc, ancho);
+    FijaColumnas(doc, ancho);
+    bloque.endEditBlock();
 }
 
 // Where a laid-out page may be cut, and how tall it is.
@@ -265,25 +263,15 @@ struct Maqueta
 };
 
 // Lays the page out: on one page when it fits at scale 1, or shrunk as much
-// as it needs (down to EscalaMinima; the column is laid out again at the
-// wider width, so the lines use the whole page); else at scale 1 on as many
-// pages as it takes, cut only between table rows and never in the stamp block.
+// as it needs (down to EscalaMinima) and centred across; else at scale 1 on as
+// many pages as it takes, cut only between table rows and never in the stamp
+// block.  The column is laid out once: shrinking scales the drawing.
 Maqueta Maqueta_(QTextDocument &doc, const QSizeF &area)
 {
     Maqueta r;
-    Medidas m = Mide(doc);
-    if (m.alto > area.height()) {
-        const qreal escala = std::max(EscalaMinima, area.height() / m.alto);
-        FijaAncho(doc, area.width() / escala);
-        Medidas ancha = Mide(doc);
-        if (ancha.alto * escala <= area.height()) {
-            r.escala = escala;
-            m = std::move(ancha);
-        } else {
-            FijaAncho(doc, area.width());
-            m = Mide(doc);
-        }
-    }
+    const Medidas m = Mide(doc);
+    if (m.alto > area.height() && m.alto * EscalaMinima <= area.height())
+        r.escala = area.height() / m.alto;
     r.paginas = Pagina(m, area.height() / r.escala);
     r.folio = m.folio;
     return r;
@@ -348,7 +336,7 @@ QByteArray HtmlAPdf(const QString &html, const PaginaPdf &pagina, const Recursos
                 writer.newPage();
             const auto [desde, hasta] = maqueta.paginas.at(i);
             p.save();
-            p.translate(area.topLeft());
+            p.translate(area.left() + (area.width() - ancho * maqueta.escala) / 2, area.top());
             p.scale(maqueta.escala, maqueta.escala);
             p.translate(0, -desde);
             const QRectF vista(0, desde, ancho, hasta - desde);

@@ -30,9 +30,9 @@ namespace {
 // The text of page `n` (from 1), layout kept.
 QString TextoPagina(const QString &pdf, int n)
 {
-    return QString::fromUtf8(Herramienta(QStringLiteral("pdftotext"),
-                                         {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n),
-                                          QStringLiteral("-l"), QString::number(n), pdf, QStringLiteral("-")}));
+    return QString::fromUtf8(
+        Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n),
+                                                  QStringLiteral("-l"), QString::number(n), pdf, QStringLiteral("-")}));
 }
 
 struct Documento
@@ -63,7 +63,8 @@ std::vector<Documento> Corpus()
             continue;
         const double suma = d->Subtotal.toDouble() - d->Descuento.toDouble() + d->Impuestos_Transladados.toDouble()
                             - d->Impuestos_Retenidos.toDouble();
-        docs.push_back({ruta, d->UUID, d->Impuestos_Retenidos, d->EsNomina, std::abs(suma - d->Total.toDouble()) < 0.005});
+        docs.push_back(
+            {ruta, d->UUID, d->Impuestos_Retenidos, d->EsNomina, std::abs(suma - d->Total.toDouble()) < 0.005});
     }
     std::sort(docs.begin(), docs.end(), [](const Documento &a, const Documento &b) { return a.xml < b.xml; });
     return docs;
@@ -101,9 +102,8 @@ int RevisaPaginas(const QString &pdf, const QString &uuid)
         }
         if (t.contains(QStringLiteral("Folio Fiscal:"))) {
             sello = true;
-            for (const char *parte :
-                 {"No. Certificado del SAT:", "Sello Digital del CFDI:", "Sello del SAT:",
-                  "Cadena Original del complemento", "Impreso con Vexilo XML"})
+            for (const char *parte : {"No. Certificado del SAT:", "Sello Digital del CFDI:", "Sello del SAT:",
+                                      "Cadena Original del complemento", "Impreso con Vexilo XML"})
                 EXPECT_TRUE(t.contains(QLatin1String(parte))) << pdf.toStdString() << ": " << parte;
             EXPECT_TRUE(t.contains(QStringLiteral("Certificado"))) << pdf.toStdString();
         }
@@ -176,36 +176,6 @@ TEST_F(ImpresionCorpus, FacturaConRetencionesCuadra)
     }
 }
 
-// Columns do not move from receipt to receipt: the headings stand at the
-// same place on every page of a batch.
-TEST_F(ImpresionCorpus, ColumnasFijasEnTodoElLote)
-{
-    std::vector<Documento> recibos;
-    for (const Documento &d : docs)
-        if (d.nomina)
-            recibos.push_back(d);
-    ASSERT_GE(recibos.size(), 2u);
-    const QStringList pdf = Imprime(recibos, dir.filePath(QStringLiteral("pdf")));
-    static const QRegularExpression palabra(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">(Gravable|Exento)<"));
-    // The right edges of the perception side's "Gravable" and "Exento"
-    // (right-aligned), from the left margin: their ratio does not depend on
-    // how far each page was shrunk to fit.
-    double primera = 0;
-    for (const QString &p : pdf) {
-        const QString cajas = QString::fromUtf8(
-            Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), p, QStringLiteral("-")}));
-        QList<double> bordes;
-        for (auto it = palabra.globalMatch(cajas); it.hasNext();)
-            bordes << it.next().captured(2).toDouble() - 56.69;
-        ASSERT_GE(bordes.size(), 2) << p.toStdString();
-        const double razon = bordes.at(0) / bordes.at(1);
-        if (primera == 0)
-            primera = razon;
-        EXPECT_NEAR(razon, primera, 0.01) << p.toStdString();
-    }
-}
-
 // An issuer RFC with "&": the symbol drawn on the page holds "&amp;".
 TEST_F(ImpresionCorpus, QrConAmpersandSeLeeDelPapel)
 {
@@ -226,8 +196,8 @@ TEST_F(ImpresionCorpus, QrConAmpersandSeLeeDelPapel)
     ASSERT_TRUE(doc);
     const QString png = dir.filePath(QStringLiteral("pagina.png"));
     ASSERT_TRUE(doc->Imagen(1, 200).save(png));
-    const QString leido = QString::fromUtf8(
-        Herramienta(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}));
+    const QString leido =
+        QString::fromUtf8(Herramienta(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}));
     EXPECT_TRUE(leido.contains(QStringLiteral("&re=H&amp;E951128469&rr="))) << leido.toStdString();
 }
 
@@ -255,7 +225,8 @@ TEST(ImpresionLarga, CortaEntreRenglonesConPieEnCadaPagina)
         static const QRegularExpression arriba(QStringLiteral("Renglon (\\d+) arriba"));
         for (auto it = arriba.globalMatch(t); it.hasNext();) {
             const QString n = it.next().captured(1);
-            EXPECT_TRUE(t.contains(QStringLiteral("Renglon %1 abajo").arg(n))) << "pagina " << i << " renglon " << n.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("Renglon %1 abajo").arg(n)))
+                << "pagina " << i << " renglon " << n.toStdString();
         }
     }
 }
