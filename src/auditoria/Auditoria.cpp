@@ -64,20 +64,19 @@ void Contexto::informa(const QString &mensaje, const QString &esperado, const QS
     informa(regla->severidad, mensaje, esperado, encontrado);
 }
 
-void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado,
-                       const QString &encontrado)
+void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado, const QString &encontrado)
 {
     salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
 }
 
-bool Contexto::comparaImporte(const QString &etiqueta, Decimal encontrado, const QString &descripcion,
-                              Decimal esperado)
+bool Contexto::comparaImporte(const QString &etiqueta, Decimal encontrado, const QString &descripcion, Decimal esperado)
 {
     if (IgualImporte(encontrado, esperado))
         return true;
-    informa(QStringLiteral("%1 %2; %3 = %4 (diferencia %5)")
-                .arg(etiqueta, encontrado.texto(), descripcion, esperado.texto(), (encontrado - esperado).abs().texto()),
-            esperado.texto(), encontrado.texto());
+    informa(
+        QStringLiteral("%1 %2; %3 = %4 (diferencia %5)")
+            .arg(etiqueta, encontrado.texto(), descripcion, esperado.texto(), (encontrado - esperado).abs().texto()),
+        esperado.texto(), encontrado.texto());
     return false;
 }
 
@@ -88,8 +87,7 @@ const std::vector<Regla> &TablaReglas()
         AgregaReglasComprobante(t);
         AgregaReglasNomina(t);
         AgregaReglasFormatos(t);
-        std::sort(t.begin(), t.end(),
-                  [](const Regla &a, const Regla &b) { return std::strcmp(a.id, b.id) < 0; });
+        std::sort(t.begin(), t.end(), [](const Regla &a, const Regla &b) { return std::strcmp(a.id, b.id) < 0; });
         return t;
     }();
     return tabla;
@@ -181,9 +179,9 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     // The complements themselves were taken above; look inside the rest.
     c.nominasFuera.erase(std::remove_if(c.nominasFuera.begin(), c.nominasFuera.end(),
                                         [&](Nodo n) {
-                                            return std::find_if(c.nominas.begin(), c.nominas.end(), [&](Nodo m) {
-                                                       return m.crudo() == n.crudo();
-                                                   }) != c.nominas.end();
+                                            return std::find_if(c.nominas.begin(), c.nominas.end(),
+                                                                [&](Nodo m) { return m.crudo() == n.crudo(); })
+                                                   != c.nominas.end();
                                         }),
                          c.nominasFuera.end());
 
@@ -297,13 +295,11 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && v.ruta != r.ruta) {
                         r.hallazgos.push_back(Hallazgo{
-                            QStringLiteral("AUD-152"), Severidad::Aviso, QStringLiteral("Lote"),
-                            QString(), QString(),
+                            QStringLiteral("AUD-152"), Severidad::Aviso, QStringLiteral("Lote"), QString(), QString(),
                             QStringLiteral("el periodo %1 a %2 de %3 se traslapa con el de %4 (%5 a %6), mismo patrón "
                                            "%7")
-                                .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado,
-                                     v.ruta, v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate),
-                                     r.rfcEmisor)});
+                                .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado, v.ruta,
+                                     v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate), r.rfcEmisor)});
                         break;
                     }
                 }

@@ -22,16 +22,16 @@ void ResumenAuditoria::cuenta(const ReciboAuditado &r)
 
 QStringList EncabezadosHallazgos()
 {
-    return {QStringLiteral("Archivo"),  QStringLiteral("UUID"),     QStringLiteral("RFC empleado"),
-            QStringLiteral("Regla"),    QStringLiteral("Severidad"), QStringLiteral("Conjunto"),
+    return {QStringLiteral("Archivo"),  QStringLiteral("UUID"),       QStringLiteral("RFC empleado"),
+            QStringLiteral("Regla"),    QStringLiteral("Severidad"),  QStringLiteral("Conjunto"),
             QStringLiteral("Esperado"), QStringLiteral("Encontrado"), QStringLiteral("Mensaje")};
 }
 
 QStringList CeldasHallazgo(const FilaHallazgo &f)
 {
     const Hallazgo &h = f.hallazgo;
-    return {f.ruta,     f.uuid,       f.rfcEmpleado, h.regla, TextoSeveridad(h.severidad), h.conjunto,
-            h.esperado, h.encontrado, h.mensaje};
+    return {f.ruta,     f.uuid,     f.rfcEmpleado, h.regla,  TextoSeveridad(h.severidad),
+            h.conjunto, h.esperado, h.encontrado,  h.mensaje};
 }
 
 QStringList LineasResumen(const ResumenAuditoria &r)
@@ -58,10 +58,11 @@ void EscribeLibroAuditoria(const QString &ruta, const std::vector<FilaHallazgo> 
     LibroXlsx libro(ruta, QStringLiteral("Hallazgos"));
     const QStringList encabezados = EncabezadosHallazgos();
     const double anchos[] = {40, 38, 15, 9, 9, 18, 14, 14, 80};
-    for (int k = 0; k < encabezados.size(); ++k) {
+    // Widths go before a sheet's first cell.
+    for (int k = 0; k < encabezados.size(); ++k)
         libro.ancho(k, anchos[k]);
+    for (int k = 0; k < encabezados.size(); ++k)
         libro.texto(0, k, encabezados[k]);
-    }
     int fila = 1;
     for (const FilaHallazgo &f : filas) {
         if (fila >= LibroXlsx::MaxFilas)

@@ -20,8 +20,8 @@ struct ResumenAuditoria
 {
     qint64 recibos = 0;
     qint64 recibosConError = 0;
-    qint64 noNomina = 0;          // files read that are no payroll receipt
-    QStringList noLeidos;         // "ruta: motivo"
+    qint64 noNomina = 0;                                       // files read that are no payroll receipt
+    QStringList noLeidos;                                      // "ruta: motivo"
     std::map<QString, std::pair<Severidad, qint64>> porRegla;  // id -> severity, findings
 
     // Counts a receipt and its findings (all of them, whatever is shown).
@@ -38,4 +38,5 @@ QStringList LineasResumen(const ResumenAuditoria &r);
 
 // Writes the workbook: sheet "Hallazgos" (one row per finding) and sheet
 // "Resumen".  Throws ErrorXlsx; leaves no file on failure.
-void EscribeLibroAuditoria(const QString &ruta, const std::vector<FilaHallazgo> &filas, const ResumenAuditoria &resumen);
+void EscribeLibroAuditoria(const QString &ruta, const std::vector<FilaHallazgo> &filas,
+                           const ResumenAuditoria &resumen);

@@ -134,7 +134,9 @@ void r120(Contexto &c)
         if (!SoloDigitos(nss) || nss.size() > 15)
             continue;
         if (nss.size() != 11)
-            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2 dígitos; el del IMSS tiene 11").arg(nss).arg(nss.size()),
+            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2 dígitos; el del IMSS tiene 11")
+                          .arg(nss)
+                          .arg(nss.size()),
                       QStringLiteral("11"), QString::number(nss.size()));
         else if (VerificadorNss(nss) != nss.back().unicode() - '0')
             c.informa(QStringLiteral("NumSeguridadSocial \"%1\": el dígito verificador debería ser %2")
@@ -204,8 +206,9 @@ void r124(Contexto &c)
         largo(c, r, "NumEmpleado", 1, 15);
         largo(c, r, "Departamento", 1, 100);
         largo(c, r, "Puesto", 1, 100);
-        for (const auto &[grupo, linea] : {std::pair{"Percepciones", "Percepcion"}, std::pair{"Deducciones", "Deduccion"},
-                                           std::pair{"OtrosPagos", "OtroPago"}}) {
+        for (const auto &[grupo, linea] :
+             {std::pair{"Percepciones", "Percepcion"}, std::pair{"Deducciones", "Deduccion"},
+              std::pair{"OtrosPagos", "OtroPago"}}) {
             for (Nodo x : n.hijo(grupo).hijos(linea)) {
                 largo(c, x, "Clave", 3, 15);
                 largo(c, x, "Concepto", 1, 100);
@@ -239,13 +242,34 @@ bool esImporte(std::string_view v)
 
 void revisaImportes(Contexto &c, xmlNode *n)
 {
-    static const char *const nombres[] = {
-        "TotalPercepciones", "TotalDeducciones", "TotalOtrosPagos", "TotalSueldos", "TotalSeparacionIndemnizacion",
-        "TotalJubilacionPensionRetiro", "TotalGravado", "TotalExento", "TotalOtrasDeducciones",
-        "TotalImpuestosRetenidos", "ImporteGravado", "ImporteExento", "Importe", "SalarioBaseCotApor",
-        "SalarioDiarioIntegrado", "SubsidioCausado", "SaldoAFavor", "RemanenteSalFav", "MontoRecursoPropio",
-        "TotalPagado", "UltimoSueldoMensOrd", "IngresoAcumulable", "IngresoNoAcumulable", "MontoDiario",
-        "ImportePagado", "ImporteMonetario", "TotalUnaExhibicion", "TotalParcialidad"};
+    static const char *const nombres[] = {"TotalPercepciones",
+                                          "TotalDeducciones",
+                                          "TotalOtrosPagos",
+                                          "TotalSueldos",
+                                          "TotalSeparacionIndemnizacion",
+                                          "TotalJubilacionPensionRetiro",
+                                          "TotalGravado",
+                                          "TotalExento",
+                                          "TotalOtrasDeducciones",
+                                          "TotalImpuestosRetenidos",
+                                          "ImporteGravado",
+                                          "ImporteExento",
+                                          "Importe",
+                                          "SalarioBaseCotApor",
+                                          "SalarioDiarioIntegrado",
+                                          "SubsidioCausado",
+                                          "SaldoAFavor",
+                                          "RemanenteSalFav",
+                                          "MontoRecursoPropio",
+                                          "TotalPagado",
+                                          "UltimoSueldoMensOrd",
+                                          "IngresoAcumulable",
+                                          "IngresoNoAcumulable",
+                                          "MontoDiario",
+                                          "ImportePagado",
+                                          "ImporteMonetario",
+                                          "TotalUnaExhibicion",
+                                          "TotalParcialidad"};
     for (xmlAttr *a = n->properties; a; a = a->next) {
         const char *nombre = reinterpret_cast<const char *>(a->name);
         for (const char *k : nombres) {
@@ -467,9 +491,10 @@ void r129(Contexto &c)
 
 void r130(Contexto &c)
 {
-    static const std::vector<Codigo> t = {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}},
-                                          {"05", {}, {}}, {"06", {}, {}}, {"07", {}, {}}, {"08", {}, {}},
-                                          {"09", {}, {}}, {"10", QDate(2017, 1, 19), {}}, {"99", {}, {}}};
+    static const std::vector<Codigo> t = {
+        {"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}}, {"05", {}, {}},
+        {"06", {}, {}}, {"07", {}, {}}, {"08", {}, {}}, {"09", {}, {}}, {"10", QDate(2017, 1, 19), {}},
+        {"99", {}, {}}};
     for (Nodo n : c.nominas)
         catalogo(c, QStringLiteral("PeriodicidadPago"), n.hijo("Receptor").at("PeriodicidadPago"), t);
 }
@@ -485,19 +510,28 @@ void r131(Contexto &c)
 
 void r132(Contexto &c)
 {
-    static const std::vector<Codigo> t = {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}},
-                                          {"05", {}, {}}, {"06", {}, {}}, {"07", {}, {}}, {"08", {}, {}},
-                                          {"99", {}, {}}};
+    static const std::vector<Codigo> t = {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}},
+                                          {"04", {}, {}}, {"05", {}, {}}, {"06", {}, {}},
+                                          {"07", {}, {}}, {"08", {}, {}}, {"99", {}, {}}};
     for (Nodo n : c.nominas)
         catalogo(c, QStringLiteral("TipoJornada"), n.hijo("Receptor").at("TipoJornada"), t);
 }
 
 void r133(Contexto &c)
 {
-    static const std::vector<Codigo> t = {
-        {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}}, {"05", {}, {}}, {"06", {}, {}},
-        {"07", {}, {}}, {"08", {}, {}}, {"09", {}, {}}, {"10", {}, {}}, {"11", {}, {}},
-        {"12", QDate(2017, 3, 27), {}}, {"13", QDate(2018, 10, 15), {}}, {"99", {}, {}}};
+    static const std::vector<Codigo> t = {{"02", {}, {}},
+                                          {"03", {}, {}},
+                                          {"04", {}, {}},
+                                          {"05", {}, {}},
+                                          {"06", {}, {}},
+                                          {"07", {}, {}},
+                                          {"08", {}, {}},
+                                          {"09", {}, {}},
+                                          {"10", {}, {}},
+                                          {"11", {}, {}},
+                                          {"12", QDate(2017, 3, 27), {}},
+                                          {"13", QDate(2018, 10, 15), {}},
+                                          {"99", {}, {}}};
     for (Nodo n : c.nominas)
         catalogo(c, QStringLiteral("TipoRegimen"), n.hijo("Receptor").at("TipoRegimen"), t);
 }
@@ -534,14 +568,39 @@ void r135(Contexto &c)
 
 void r136(Contexto &c)
 {
-    static const std::vector<Codigo> t = {
-        {"AGU", {}, {}}, {"BCN", {}, {}}, {"BCS", {}, {}}, {"CAM", {}, {}}, {"CHP", {}, {}},
-        {"CHH", {}, {}}, {"COA", {}, {}}, {"COL", {}, {}}, {"CMX", QDate(2022, 1, 1), {}},
-        {"DIF", {}, QDate(2023, 6, 30)}, {"DUR", {}, {}}, {"GUA", {}, {}}, {"GRO", {}, {}}, {"HID", {}, {}},
-        {"JAL", {}, {}}, {"MEX", {}, {}}, {"MIC", {}, {}}, {"MOR", {}, {}}, {"NAY", {}, {}}, {"NLE", {}, {}},
-        {"OAX", {}, {}}, {"PUE", {}, {}}, {"QUE", {}, {}}, {"ROO", {}, {}}, {"SLP", {}, {}}, {"SIN", {}, {}},
-        {"SON", {}, {}}, {"TAB", {}, {}}, {"TAM", {}, {}}, {"TLA", {}, {}}, {"VER", {}, {}}, {"YUC", {}, {}},
-        {"ZAC", {}, {}}};
+    static const std::vector<Codigo> t = {{"AGU", {}, {}},
+                                          {"BCN", {}, {}},
+                                          {"BCS", {}, {}},
+                                          {"CAM", {}, {}},
+                                          {"CHP", {}, {}},
+                                          {"CHH", {}, {}},
+                                          {"COA", {}, {}},
+                                          {"COL", {}, {}},
+                                          {"CMX", QDate(2022, 1, 1), {}},
+                                          {"DIF", {}, QDate(2023, 6, 30)},
+                                          {"DUR", {}, {}},
+                                          {"GUA", {}, {}},
+                                          {"GRO", {}, {}},
+                                          {"HID", {}, {}},
+                                          {"JAL", {}, {}},
+                                          {"MEX", {}, {}},
+                                          {"MIC", {}, {}},
+                                          {"MOR", {}, {}},
+                                          {"NAY", {}, {}},
+                                          {"NLE", {}, {}},
+                                          {"OAX", {}, {}},
+                                          {"PUE", {}, {}},
+                                          {"QUE", {}, {}},
+                                          {"ROO", {}, {}},
+                                          {"SLP", {}, {}},
+                                          {"SIN", {}, {}},
+                                          {"SON", {}, {}},
+                                          {"TAB", {}, {}},
+                                          {"TAM", {}, {}},
+                                          {"TLA", {}, {}},
+                                          {"VER", {}, {}},
+                                          {"YUC", {}, {}},
+                                          {"ZAC", {}, {}}};
     for (Nodo n : c.nominas) {
         const Vista v = n.hijo("Receptor").at("ClaveEntFed");
         // The catalogue's United States and Canada rows use two letters.
@@ -614,8 +673,7 @@ void r143(Contexto &c)
     const Vista v = c.emisor.at("RegimenFiscal");
     if (!v)
         return;
-    static const char *const morales[] = {"601", "603", "607", "609", "610", "620", "622",
-                                          "623", "624", "626", "628"};
+    static const char *const morales[] = {"601", "603", "607", "609", "610", "620", "622", "623", "624", "626", "628"};
     static const char *const fisicas[] = {"605", "606", "607", "608", "610", "611", "612", "614",
                                           "615", "616", "621", "622", "625", "626", "629", "630"};
     const bool moral = std::any_of(std::begin(morales), std::end(morales), [&](const char *k) { return *v == k; });
@@ -623,7 +681,8 @@ void r143(Contexto &c)
     const QString rfc = rfcDe(c, c.emisor);
     const auto largo = RfcGenerico(rfc) ? 0 : rfc.size();
     if (!moral && !fisica)
-        c.informa(QStringLiteral("RegimenFiscal del emisor \"%1\" no está en el catálogo").arg(Q(*v)), QString(), Q(*v));
+        c.informa(QStringLiteral("RegimenFiscal del emisor \"%1\" no está en el catálogo").arg(Q(*v)), QString(),
+                  Q(*v));
     else if (largo == 12 && !moral)
         c.informa(QStringLiteral("RegimenFiscal \"%1\" no es de persona moral (RFC de 12)").arg(Q(*v)), QString(),
                   Q(*v));
@@ -693,8 +752,8 @@ void r147(Contexto &c)
 
 void r148(Contexto &c)
 {
-    const Decimal esperado = Imp(c.comprobante, "subTotal") - Imp(c.comprobante, "descuento")
-                             - Imp(c.impuestos, "totalImpuestosRetenidos");
+    const Decimal esperado =
+        Imp(c.comprobante, "subTotal") - Imp(c.comprobante, "descuento") - Imp(c.impuestos, "totalImpuestosRetenidos");
     c.comparaImporte(QStringLiteral("total"), Imp(c.comprobante, "total"),
                      QStringLiteral("subTotal − descuento − totalImpuestosRetenidos"), esperado);
 }
@@ -736,45 +795,58 @@ void r150(Contexto &c)
 void AgregaReglasFormatos(std::vector<Regla> &t)
 {
     const QDate siempre;
-    t.insert(t.end(), {
-        {"AUD-114", Severidad::Error, Todas, siempre, "—", "[XSD-TD]", "forma de los RFC", r114},
-        {"AUD-115", Severidad::Aviso, Todas, siempre, "—", "dígito verificador del RFC", "dígito verificador de los RFC", r115},
-        {"AUD-116", Severidad::Error, N12, siempre, "—", "[XSD-TD]", "forma de las CURP", r116},
-        {"AUD-117", Severidad::Aviso, Todas, siempre, "—", "dígito verificador de la CURP, [SINUBE]", "dígito verificador de las CURP", r117},
-        {"AUD-118", Severidad::Aviso, Todas, siempre, "—", "heurística", "fecha del RFC = fecha de la CURP del empleado", r118},
-        {"AUD-119", Severidad::Error, N12, siempre, "—", "[XSD12]", "NumSeguridadSocial de 1 a 15 dígitos", r119},
-        {"AUD-120", Severidad::Aviso, N12, siempre, "—", "convención IMSS", "NumSeguridadSocial de 11 dígitos con verificador", r120},
-        {"AUD-121", Severidad::Error, N12, siempre, "M17 NOM182", "[M17], [XSD-TD]", "CuentaBancaria de 10, 11, 16 o 18 dígitos", r121},
-        {"AUD-122", Severidad::Error, Todas, siempre, "M17 NOM184", "[M17], [PAC-B]", "dígito de control de la CLABE", r122},
-        {"AUD-123", Severidad::Error, N12, siempre, "—", "[XSD12]", "forma del RegistroPatronal", r123},
-        {"AUD-124", Severidad::Error, N12, siempre, "—", "[XSD12]", "largo de textos y claves", r124},
-        {"AUD-125", Severidad::Error, N12, siempre, "—", "[XSD-TD]", "forma de los importes", r125},
-        {"AUD-126", Severidad::Error, N12, siempre, "—", "[XSD12]", "rangos de días, horas, años y porcentajes", r126},
-        {"AUD-127", Severidad::Error, N12, siempre, "—", "[XSD12]", "Sindicalizado \"Sí\" o \"No\"", r127},
-        {"AUD-128", Severidad::Aviso, V3x, siempre, "—", "LSS art. 28, UMA", "SalarioBaseCotApor ≤ 25 UMA", r128},
-        {"AUD-129", Severidad::Error, N12, siempre, "M17 NOM152", "[M17], [CAT]", "catálogo TipoNomina", r129},
-        {"AUD-130", Severidad::Error, N12, siempre, "M17 NOM180", "[M17], [CAT]", "catálogo PeriodicidadPago", r130},
-        {"AUD-131", Severidad::Error, N12, siempre, "M17 NOM171", "[M17], [CAT]", "catálogo TipoContrato", r131},
-        {"AUD-132", Severidad::Error, N12, siempre, "M17 NOM172", "[M17], [CAT]", "catálogo TipoJornada", r132},
-        {"AUD-133", Severidad::Error, N12, siempre, "M17 NOM176", "[M17], [CAT]", "catálogo TipoRegimen", r133},
-        {"AUD-134", Severidad::Error, N12, siempre, "M17 NOM179", "[M17], [CAT]", "catálogo RiesgoPuesto", r134},
-        {"AUD-135", Severidad::Error, N12, siempre, "M17 NOM181", "[M17], [CAT]", "clave de Banco", r135},
-        {"AUD-136", Severidad::Error, N12, siempre, "M17 NOM186", "[M17], [CAT]", "catálogo ClaveEntFed", r136},
-        {"AUD-137", Severidad::Error, N12, siempre, "M17 NOM196", "[M17], [CAT], [REV-E]", "catálogo TipoPercepcion", r137},
-        {"AUD-138", Severidad::Error, N12, siempre, "M17 NOM213", "[M17], [CAT], [REV-E]", "catálogo TipoDeduccion", r138},
-        {"AUD-139", Severidad::Error, N12, siempre, "M17 NOM217", "[M17], [CAT]", "catálogo TipoOtroPago", r139},
-        {"AUD-140", Severidad::Error, N12, siempre, "M17 NOM208", "[M17], [CAT]", "catálogo TipoHoras", r140},
-        {"AUD-141", Severidad::Error, N12, siempre, "M17 NOM224", "[M17], [CAT]", "catálogo TipoIncapacidad", r141},
-        {"AUD-142", Severidad::Error, N12, siempre, "M17 NOM167", "[M17], [CAT]", "catálogo OrigenRecurso", r142},
-        {"AUD-143", Severidad::Error, V3x, siempre, "M17 NOM118–120", "[M17]", "RegimenFiscal del emisor", r143},
-        {"AUD-144", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las percepciones", r144},
-        {"AUD-145", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las deducciones", r145},
-        {"AUD-146", Severidad::Aviso, V11, siempre, "—", "[N11g]", "subTotal = percepciones", r146},
-        {"AUD-147", Severidad::Aviso, V11, siempre, "—", "[N11g]", "descuento y retenciones = deducciones", r147},
-        {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]", "total = subTotal − descuento − retenciones", r148},
-        {"AUD-149", Severidad::Aviso, V11, siempre, "—", "[N11]", "Antiguedad en semanas", r149},
-        {"AUD-150", Severidad::Error, V11, siempre, "—", "[N11], [XSD-TD]", "CURP y RFC del empleado", r150},
-    });
+    t.insert(
+        t.end(),
+        {
+            {"AUD-114", Severidad::Error, Todas, siempre, "—", "[XSD-TD]", "forma de los RFC", r114},
+            {"AUD-115", Severidad::Aviso, Todas, siempre, "—", "dígito verificador del RFC",
+             "dígito verificador de los RFC", r115},
+            {"AUD-116", Severidad::Error, N12, siempre, "—", "[XSD-TD]", "forma de las CURP", r116},
+            {"AUD-117", Severidad::Aviso, Todas, siempre, "—", "dígito verificador de la CURP, [SINUBE]",
+             "dígito verificador de las CURP", r117},
+            {"AUD-118", Severidad::Aviso, Todas, siempre, "—", "heurística",
+             "fecha del RFC = fecha de la CURP del empleado", r118},
+            {"AUD-119", Severidad::Error, N12, siempre, "—", "[XSD12]", "NumSeguridadSocial de 1 a 15 dígitos", r119},
+            {"AUD-120", Severidad::Aviso, N12, siempre, "—", "convención IMSS",
+             "NumSeguridadSocial de 11 dígitos con verificador", r120},
+            {"AUD-121", Severidad::Error, N12, siempre, "M17 NOM182", "[M17], [XSD-TD]",
+             "CuentaBancaria de 10, 11, 16 o 18 dígitos", r121},
+            {"AUD-122", Severidad::Error, Todas, siempre, "M17 NOM184", "[M17], [PAC-B]",
+             "dígito de control de la CLABE", r122},
+            {"AUD-123", Severidad::Error, N12, siempre, "—", "[XSD12]", "forma del RegistroPatronal", r123},
+            {"AUD-124", Severidad::Error, N12, siempre, "—", "[XSD12]", "largo de textos y claves", r124},
+            {"AUD-125", Severidad::Error, N12, siempre, "—", "[XSD-TD]", "forma de los importes", r125},
+            {"AUD-126", Severidad::Error, N12, siempre, "—", "[XSD12]", "rangos de días, horas, años y porcentajes",
+             r126},
+            {"AUD-127", Severidad::Error, N12, siempre, "—", "[XSD12]", "Sindicalizado \"Sí\" o \"No\"", r127},
+            {"AUD-128", Severidad::Aviso, V3x, siempre, "—", "LSS art. 28, UMA", "SalarioBaseCotApor ≤ 25 UMA", r128},
+            {"AUD-129", Severidad::Error, N12, siempre, "M17 NOM152", "[M17], [CAT]", "catálogo TipoNomina", r129},
+            {"AUD-130", Severidad::Error, N12, siempre, "M17 NOM180", "[M17], [CAT]", "catálogo PeriodicidadPago",
+             r130},
+            {"AUD-131", Severidad::Error, N12, siempre, "M17 NOM171", "[M17], [CAT]", "catálogo TipoContrato", r131},
+            {"AUD-132", Severidad::Error, N12, siempre, "M17 NOM172", "[M17], [CAT]", "catálogo TipoJornada", r132},
+            {"AUD-133", Severidad::Error, N12, siempre, "M17 NOM176", "[M17], [CAT]", "catálogo TipoRegimen", r133},
+            {"AUD-134", Severidad::Error, N12, siempre, "M17 NOM179", "[M17], [CAT]", "catálogo RiesgoPuesto", r134},
+            {"AUD-135", Severidad::Error, N12, siempre, "M17 NOM181", "[M17], [CAT]", "clave de Banco", r135},
+            {"AUD-136", Severidad::Error, N12, siempre, "M17 NOM186", "[M17], [CAT]", "catálogo ClaveEntFed", r136},
+            {"AUD-137", Severidad::Error, N12, siempre, "M17 NOM196", "[M17], [CAT], [REV-E]",
+             "catálogo TipoPercepcion", r137},
+            {"AUD-138", Severidad::Error, N12, siempre, "M17 NOM213", "[M17], [CAT], [REV-E]", "catálogo TipoDeduccion",
+             r138},
+            {"AUD-139", Severidad::Error, N12, siempre, "M17 NOM217", "[M17], [CAT]", "catálogo TipoOtroPago", r139},
+            {"AUD-140", Severidad::Error, N12, siempre, "M17 NOM208", "[M17], [CAT]", "catálogo TipoHoras", r140},
+            {"AUD-141", Severidad::Error, N12, siempre, "M17 NOM224", "[M17], [CAT]", "catálogo TipoIncapacidad", r141},
+            {"AUD-142", Severidad::Error, N12, siempre, "M17 NOM167", "[M17], [CAT]", "catálogo OrigenRecurso", r142},
+            {"AUD-143", Severidad::Error, V3x, siempre, "M17 NOM118–120", "[M17]", "RegimenFiscal del emisor", r143},
+            {"AUD-144", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las percepciones", r144},
+            {"AUD-145", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las deducciones", r145},
+            {"AUD-146", Severidad::Aviso, V11, siempre, "—", "[N11g]", "subTotal = percepciones", r146},
+            {"AUD-147", Severidad::Aviso, V11, siempre, "—", "[N11g]", "descuento y retenciones = deducciones", r147},
+            {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]", "total = subTotal − descuento − retenciones",
+             r148},
+            {"AUD-149", Severidad::Aviso, V11, siempre, "—", "[N11]", "Antiguedad en semanas", r149},
+            {"AUD-150", Severidad::Error, V11, siempre, "—", "[N11], [XSD-TD]", "CURP y RFC del empleado", r150},
+        });
 }
 
 }  // namespace auditoria

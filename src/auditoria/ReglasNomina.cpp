@@ -104,10 +104,11 @@ void r043(Contexto &c)
     for (Nodo n : c.nominas) {
         const Nodo p = n.hijo("Percepciones");
         if (p)
-            c.comparaImporte(QStringLiteral("TotalPercepciones"), Imp(n, "TotalPercepciones"),
-                             QStringLiteral("TotalSueldos + TotalSeparacionIndemnizacion + TotalJubilacionPensionRetiro"),
-                             Imp(p, "TotalSueldos") + Imp(p, "TotalSeparacionIndemnizacion")
-                                 + Imp(p, "TotalJubilacionPensionRetiro"));
+            c.comparaImporte(
+                QStringLiteral("TotalPercepciones"), Imp(n, "TotalPercepciones"),
+                QStringLiteral("TotalSueldos + TotalSeparacionIndemnizacion + TotalJubilacionPensionRetiro"),
+                Imp(p, "TotalSueldos") + Imp(p, "TotalSeparacionIndemnizacion")
+                    + Imp(p, "TotalJubilacionPensionRetiro"));
     }
 }
 
@@ -155,11 +156,11 @@ void r047(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         if (const Nodo p = n.hijo("Percepciones"))
-            c.comparaImporte(QStringLiteral("TotalSueldos + TotalSeparacionIndemnizacion + TotalJubilacionPensionRetiro"),
-                             Imp(p, "TotalSueldos") + Imp(p, "TotalSeparacionIndemnizacion")
-                                 + Imp(p, "TotalJubilacionPensionRetiro"),
-                             QStringLiteral("TotalGravado + TotalExento"),
-                             Imp(p, "TotalGravado") + Imp(p, "TotalExento"));
+            c.comparaImporte(
+                QStringLiteral("TotalSueldos + TotalSeparacionIndemnizacion + TotalJubilacionPensionRetiro"),
+                Imp(p, "TotalSueldos") + Imp(p, "TotalSeparacionIndemnizacion")
+                    + Imp(p, "TotalJubilacionPensionRetiro"),
+                QStringLiteral("TotalGravado + TotalExento"), Imp(p, "TotalGravado") + Imp(p, "TotalExento"));
     }
 }
 
@@ -196,8 +197,7 @@ void r049(Contexto &c)
 
 void r050(Contexto &c)
 {
-    comparaSubtotal(c, "TotalJubilacionPensionRetiro", QStringLiteral("suma de percepciones 039 y 044"),
-                    esJubilacion);
+    comparaSubtotal(c, "TotalJubilacionPensionRetiro", QStringLiteral("suma de percepciones 039 y 044"), esJubilacion);
 }
 
 void r051(Contexto &c)
@@ -546,8 +546,7 @@ void r073(Contexto &c)
             if (k && Imp(k, "SaldoAFavor") < Imp(k, "RemanenteSalFav"))
                 c.informa(QStringLiteral("SaldoAFavor %1 es menor que RemanenteSalFav %2")
                               .arg(Imp(k, "SaldoAFavor").texto(), Imp(k, "RemanenteSalFav").texto()),
-                          QStringLiteral("≥ %1").arg(Imp(k, "RemanenteSalFav").texto()),
-                          Imp(k, "SaldoAFavor").texto());
+                          QStringLiteral("≥ %1").arg(Imp(k, "RemanenteSalFav").texto()), Imp(k, "SaldoAFavor").texto());
         }
     }
 }
@@ -939,7 +938,8 @@ void r095(Contexto &c)
                 faltan << QString::fromUtf8(a);
         }
         if (!faltan.isEmpty())
-            c.informa(QStringLiteral("hay RegistroPatronal y al receptor le falta %1").arg(faltan.join(QStringLiteral(", "))));
+            c.informa(QStringLiteral("hay RegistroPatronal y al receptor le falta %1")
+                          .arg(faltan.join(QStringLiteral(", "))));
     }
 }
 
@@ -1143,9 +1143,9 @@ void r110(Contexto &c)
         const QString t = n.texto("NumDiasPagados");
         const Decimal d = Imp(n, "NumDiasPagados");
         if (!e.match(t).hasMatch() || d < Decimal::DeMillonesimas(1000) || d > Decimal::DeEntero(36160))
-            c.informa(QStringLiteral("NumDiasPagados \"%1\" fuera de 0.001 a 36160.000 o con más de tres decimales")
-                          .arg(t),
-                      QString(), t);
+            c.informa(
+                QStringLiteral("NumDiasPagados \"%1\" fuera de 0.001 a 36160.000 o con más de tres decimales").arg(t),
+                QString(), t);
     }
 }
 
@@ -1158,8 +1158,9 @@ void r111(Contexto &c)
         const Decimal dias = Imp(n, "NumDiasPagados");
         const Decimal periodo = Decimal::DeEntero(ini.daysTo(fin) + 1);
         if (dias > periodo)
-            c.informa(QStringLiteral("NumDiasPagados %1 pasa de los %2 días del periodo").arg(dias.texto(), periodo.texto()),
-                      QStringLiteral("≤ %1").arg(periodo.texto()), dias.texto());
+            c.informa(
+                QStringLiteral("NumDiasPagados %1 pasa de los %2 días del periodo").arg(dias.texto(), periodo.texto()),
+                QStringLiteral("≤ %1").arg(periodo.texto()), dias.texto());
     }
 }
 
@@ -1199,16 +1200,17 @@ void r113(Contexto &c)
     static const QRegularExpression e(QStringLiteral("^(19|20)[0-9]{2}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$"));
     for (Nodo n : c.nominas) {
         const std::pair<Nodo, const char *> fechas[] = {{n, "FechaPago"},
-                                                         {n, "FechaInicialPago"},
-                                                         {n, "FechaFinalPago"},
-                                                         {receptorN(c, n), "FechaInicioRelLaboral"}};
+                                                        {n, "FechaInicialPago"},
+                                                        {n, "FechaFinalPago"},
+                                                        {receptorN(c, n), "FechaInicioRelLaboral"}};
         for (const auto &[nodo, nombre] : fechas) {
             const Vista v = nodo.at(nombre);
             if (!v)
                 continue;
             if (!e.match(Q(*v)).hasMatch() || !Fecha(v).isValid())
-                c.informa(QStringLiteral("%1 \"%2\" no es una fecha AAAA-MM-DD válida").arg(QString::fromUtf8(nombre), Q(*v)),
-                          QString(), Q(*v));
+                c.informa(
+                    QStringLiteral("%1 \"%2\" no es una fecha AAAA-MM-DD válida").arg(QString::fromUtf8(nombre), Q(*v)),
+                    QString(), Q(*v));
         }
     }
 }
@@ -1218,80 +1220,143 @@ void r113(Contexto &c)
 void AgregaReglasNomina(std::vector<Regla> &t)
 {
     const QDate siempre, revisionB(2020, 1, 1);
-    t.insert(t.end(), {
-        {"AUD-041", Severidad::Error, N12, siempre, "M17 NOM151", "[M17]", "TotalPercepciones o TotalOtrosPagos", r041},
-        {"AUD-042", Severidad::Error, N12, siempre, "M17 NOM156", "[M17], [PAC-B]", "TotalPercepciones con nodo Percepciones", r042},
-        {"AUD-043", Severidad::Error, N12, siempre, "M17 NOM157", "[M17]", "TotalPercepciones = sueldos + separación + jubilación", r043},
-        {"AUD-044", Severidad::Error, N12, siempre, "M17 NOM158", "[M17]", "TotalDeducciones con nodo Deducciones", r044},
-        {"AUD-045", Severidad::Error, N12, siempre, "M17 NOM159", "[M17]", "TotalDeducciones = otras deducciones + impuestos retenidos", r045},
-        {"AUD-046", Severidad::Error, N12, siempre, "M17 NOM160", "[M17], [PAC-B]", "TotalOtrosPagos = suma de otros pagos", r046},
-        {"AUD-047", Severidad::Error, N12, siempre, "M17 NOM189", "[M17]", "sueldos + separación + jubilación = gravado + exento", r047},
-        {"AUD-048", Severidad::Error, N12, siempre, "M17 NOM190", "[M17]", "TotalSueldos = suma de percepciones de sueldos", r048},
-        {"AUD-049", Severidad::Error, N12, siempre, "M17 NOM191", "[M17]", "TotalSeparacionIndemnizacion = 022 + 023 + 025", r049},
-        {"AUD-050", Severidad::Error, N12, siempre, "M17 NOM192", "[M17]", "TotalJubilacionPensionRetiro = 039 + 044", r050},
-        {"AUD-051", Severidad::Error, N12, siempre, "M17 NOM193", "[M17]", "TotalGravado = suma de ImporteGravado", r051},
-        {"AUD-052", Severidad::Error, N12, siempre, "M17 NOM194", "[M17]", "TotalExento = suma de ImporteExento", r052},
-        {"AUD-053", Severidad::Error, N12, siempre, "M17 NOM197", "[M17]", "TotalSueldos presente con percepciones de sueldos", r053},
-        {"AUD-054", Severidad::Error, N12, siempre, "M17 NOM211", "[M17]", "TotalImpuestosRetenidos = deducciones 002", r054},
-        {"AUD-055", Severidad::Error, N12, siempre, "M17 NOM212", "[M17]", "TotalImpuestosRetenidos sólo con deducción 002", r055},
-        {"AUD-056", Severidad::Error, N12, siempre, "—", "[G33]", "TotalOtrasDeducciones = deducciones distintas de 002", r056},
-        {"AUD-057", Severidad::Error, N12, siempre, "M17 NOM195", "[M17]", "percepción mayor que cero", r057},
-        {"AUD-058", Severidad::Error, N12, siempre, "M17 NOM216", "[M17]", "deducción mayor que cero", r058},
-        {"AUD-059", Severidad::Error, N12, siempre, "M17 NOM220; MB NOM220", "[M17], [PAC-B]", "otro pago mayor que cero (002 puede ser 0 desde 2020)", r059},
-        {"AUD-060", Severidad::Error, N12, siempre, "M17 NOM204 / NOM205", "[M17]", "HorasExtra sólo y siempre en la percepción 019", r060},
-        {"AUD-061", Severidad::Aviso, N12, siempre, "—", "heurística", "HorasExtra@ImportePagado = percepción 019", r061},
-        {"AUD-062", Severidad::Error, N12, siempre, "M17 NOM206 / NOM207", "[M17], [PAC-B]", "Incapacidades = percepciones 014", r062},
-        {"AUD-063", Severidad::Error, N12, siempre, "M17 NOM214 / NOM215", "[M17]", "Incapacidades = deducciones 006", r063},
-        {"AUD-064", Severidad::Error, N12, siempre, "M17 NOM198", "[M17]", "SeparacionIndemnizacion con 022, 023 o 025", r064},
-        {"AUD-065", Severidad::Error, N12, siempre, "M17 NOM199", "[M17]", "JubilacionPensionRetiro con 039 o 044", r065},
-        {"AUD-066", Severidad::Error, N12, siempre, "M17 NOM200 / NOM209", "[M17]", "039: TotalUnaExhibicion, sin parcialidad ni monto diario", r066},
-        {"AUD-067", Severidad::Error, N12, siempre, "M17 NOM201 / NOM210", "[M17]", "044: TotalParcialidad y MontoDiario", r067},
-        {"AUD-068", Severidad::Error, N12, siempre, "—", "derivada de [M17]", "039 y 044 en la misma nómina", r068},
-        {"AUD-069", Severidad::Error, N12, siempre, "M17 NOM202 / NOM203", "[M17]", "AccionesOTitulos sólo y siempre en la 045", r069},
-        {"AUD-070", Severidad::Error, N12, siempre, "M17 NOM219", "[M17]", "SubsidioAlEmpleo en el otro pago 002", r070},
-        {"AUD-071", Severidad::Error, V3x, revisionB, "MB NOM219", "[PAC-A], [PAC-B]", "SubsidioAlEmpleo sólo en 002, 007 y 008", r071},
-        {"AUD-072", Severidad::Error, N12, siempre, "M17 NOM218", "[M17], [PAC-B]", "CompensacionSaldosAFavor sólo y siempre en el 004", r072},
-        {"AUD-073", Severidad::Error, N12, siempre, "M17 NOM222", "[M17]", "SaldoAFavor ≥ RemanenteSalFav", r073},
-        {"AUD-074", Severidad::Error, N12, siempre, "M17 NOM223; MB NOM223", "[M17], [PAC-A], [PAC-B]", "CompensacionSaldosAFavor@Año", r074},
-        {"AUD-075", Severidad::Error, N12, siempre, "—", "[XSD12]", "CompensacionSaldosAFavor@Año desde 2016", r075},
-        {"AUD-076", Severidad::Aviso, N12, siempre, "—", "[G33]", "TotalPagado = TotalSeparacionIndemnizacion", r076},
-        {"AUD-077", Severidad::Aviso, N12, siempre, "—", "[G33]", "ingreso acumulable y no acumulable de la separación", r077},
-        {"AUD-078", Severidad::Aviso, N12, siempre, "—", "heurística", "TotalUnaExhibicion / TotalParcialidad = percepciones", r078},
-        {"AUD-079", Severidad::Error, N12, siempre, "M17 NOM221; MB NOM228", "[M17], [PAC-A], [PAC-B]", "subsidio pagado ≤ SubsidioCausado", r079},
-        {"AUD-080", Severidad::Error, V3x, revisionB, "MB NOM221 & NOM229; M40 NOM101 & NOM108", "[PAC-A], [PAC-B], [M40], [SUB25]", "SubsidioCausado ≤ tope de la matriz", r080},
-        {"AUD-081", Severidad::Aviso, V3x, siempre, "—", "[SUB25], [SUB26]", "SubsidioCausado ≤ subsidio legal del mes", r081},
-        {"AUD-082", Severidad::Error, V3x, revisionB, "MB NOM226", "[PAC-A], [PAC-B]", "TipoRegimen 02 con otro pago 002, 007 u 008", r082},
-        {"AUD-083", Severidad::Error, V3x, revisionB, "MB NOM227", "[PAC-A], [PAC-B]", "otros pagos 002, 007, 008 sólo con TipoRegimen 02", r083},
-        {"AUD-084", Severidad::Aviso, V3x, siempre, "—", "heurística", "subsidio entregado junto con ISR retenido", r084},
-        {"AUD-085", Severidad::Aviso, V3x, siempre, "—", "[SUB25], [SUB26]", "ingreso sobre el límite del subsidio", r085},
-        {"AUD-086", Severidad::Error, V40, siempre, "—", "[REV-E]", "percepción 038 sólo gravada desde 2026", r086},
-        {"AUD-087", Severidad::Error, N12, siempre, "M17 NOM177", "[M17], [PAC-B]", "TipoContrato 01–08 con TipoRegimen 02–04", r087},
-        {"AUD-088", Severidad::Error, N12, siempre, "M17 NOM178", "[M17], [PAC-B]", "TipoContrato 09, 10, 99 con TipoRegimen 05–13, 99", r088},
-        {"AUD-089", Severidad::Aviso, V3x, siempre, "—", "[CAT], [SINUBE]", "TipoRegimen 13 con percepción de separación", r089},
-        {"AUD-090", Severidad::Aviso, V3x, siempre, "—", "heurística", "TipoRegimen 03, 04, 12 con percepción 039 o 044", r090},
-        {"AUD-091", Severidad::Error, N12, siempre, "M17 NOM113 / NOM135", "[M17]", "sin Curp del emisor persona moral", r091},
-        {"AUD-092", Severidad::Error, N12, siempre, "M17 NOM114 / NOM136", "[M17]", "Curp del emisor persona física", r092},
-        {"AUD-093", Severidad::Error, N12, siempre, "M17 NOM162", "[M17], [PAC-B]", "RegistroPatronal con TipoContrato 01–08", r093},
-        {"AUD-094", Severidad::Error, N12, siempre, "M17 NOM163", "[M17], [PAC-B]", "sin RegistroPatronal con TipoContrato 09, 10, 99", r094},
-        {"AUD-095", Severidad::Error, N12, siempre, "M17 NOM164", "[M17]", "datos de seguridad social con RegistroPatronal", r095},
-        {"AUD-096", Severidad::Error, N12, siempre, "M17 NOM168", "[M17]", "MontoRecursoPropio con OrigenRecurso IM", r096},
-        {"AUD-097", Severidad::Error, N12, siempre, "M17 NOM169", "[M17]", "MontoRecursoPropio sólo con OrigenRecurso IM", r097},
-        {"AUD-098", Severidad::Error, N12, siempre, "M17 NOM170", "[M17]", "MontoRecursoPropio < percepciones + otros pagos", r098},
-        {"AUD-099", Severidad::Error, N12, siempre, "M17 NOM188", "[M17]", "PorcentajeTiempo suma 100", r099},
-        {"AUD-100", Severidad::Error, N12, siempre, "M17 NOM183", "[M17]", "sin Banco con CLABE", r100},
-        {"AUD-101", Severidad::Error, N12, siempre, "M17 NOM185", "[M17]", "Banco con cuenta de 10, 11 o 16 dígitos", r101},
-        {"AUD-103", Severidad::Error, N12, siempre, "M17 NOM153; MB NOM153", "[M17], [PAC-B]", "PeriodicidadPago de la nómina ordinaria", r103},
-        {"AUD-104", Severidad::Error, N12, siempre, "M17 NOM154", "[M17]", "PeriodicidadPago 99 en la nómina extraordinaria", r104},
-        {"AUD-105", Severidad::Error, Todas, siempre, "M17 NOM155", "[M17]", "FechaInicialPago ≤ FechaFinalPago", r105},
-        {"AUD-106", Severidad::Error, N12, siempre, "M17 NOM173", "[M17]", "FechaInicioRelLaboral ≤ FechaFinalPago", r106},
-        {"AUD-107", Severidad::Error, N12, siempre, "M17 NOM174", "[M17], [PAC-B]", "Antigüedad en semanas", r107},
-        {"AUD-108", Severidad::Error, N12, siempre, "M17 NOM175", "[M17], [PAC-B]", "Antigüedad en años, meses y días", r108},
-        {"AUD-109", Severidad::Error, N12, siempre, "—", "[XSD12]", "forma de la Antigüedad", r109},
-        {"AUD-110", Severidad::Error, N12, siempre, "—", "[XSD12], [S-PT]", "NumDiasPagados de 0.001 a 36160.000", r110},
-        {"AUD-111", Severidad::Aviso, V3x, siempre, "—", "heurística", "NumDiasPagados ≤ días del periodo", r111},
-        {"AUD-112", Severidad::Aviso, V3x, siempre, "—", "heurística", "NumDiasPagados ≤ días de la periodicidad", r112},
-        {"AUD-113", Severidad::Error, Todas, siempre, "—", "[XSD-TD]", "fechas AAAA-MM-DD válidas", r113},
-    });
+    t.insert(
+        t.end(),
+        {
+            {"AUD-041", Severidad::Error, N12, siempre, "M17 NOM151", "[M17]", "TotalPercepciones o TotalOtrosPagos",
+             r041},
+            {"AUD-042", Severidad::Error, N12, siempre, "M17 NOM156", "[M17], [PAC-B]",
+             "TotalPercepciones con nodo Percepciones", r042},
+            {"AUD-043", Severidad::Error, N12, siempre, "M17 NOM157", "[M17]",
+             "TotalPercepciones = sueldos + separación + jubilación", r043},
+            {"AUD-044", Severidad::Error, N12, siempre, "M17 NOM158", "[M17]", "TotalDeducciones con nodo Deducciones",
+             r044},
+            {"AUD-045", Severidad::Error, N12, siempre, "M17 NOM159", "[M17]",
+             "TotalDeducciones = otras deducciones + impuestos retenidos", r045},
+            {"AUD-046", Severidad::Error, N12, siempre, "M17 NOM160", "[M17], [PAC-B]",
+             "TotalOtrosPagos = suma de otros pagos", r046},
+            {"AUD-047", Severidad::Error, N12, siempre, "M17 NOM189", "[M17]",
+             "sueldos + separación + jubilación = gravado + exento", r047},
+            {"AUD-048", Severidad::Error, N12, siempre, "M17 NOM190", "[M17]",
+             "TotalSueldos = suma de percepciones de sueldos", r048},
+            {"AUD-049", Severidad::Error, N12, siempre, "M17 NOM191", "[M17]",
+             "TotalSeparacionIndemnizacion = 022 + 023 + 025", r049},
+            {"AUD-050", Severidad::Error, N12, siempre, "M17 NOM192", "[M17]",
+             "TotalJubilacionPensionRetiro = 039 + 044", r050},
+            {"AUD-051", Severidad::Error, N12, siempre, "M17 NOM193", "[M17]", "TotalGravado = suma de ImporteGravado",
+             r051},
+            {"AUD-052", Severidad::Error, N12, siempre, "M17 NOM194", "[M17]", "TotalExento = suma de ImporteExento",
+             r052},
+            {"AUD-053", Severidad::Error, N12, siempre, "M17 NOM197", "[M17]",
+             "TotalSueldos presente con percepciones de sueldos", r053},
+            {"AUD-054", Severidad::Error, N12, siempre, "M17 NOM211", "[M17]",
+             "TotalImpuestosRetenidos = deducciones 002", r054},
+            {"AUD-055", Severidad::Error, N12, siempre, "M17 NOM212", "[M17]",
+             "TotalImpuestosRetenidos sólo con deducción 002", r055},
+            {"AUD-056", Severidad::Error, N12, siempre, "—", "[G33]",
+             "TotalOtrasDeducciones = deducciones distintas de 002", r056},
+            {"AUD-057", Severidad::Error, N12, siempre, "M17 NOM195", "[M17]", "percepción mayor que cero", r057},
+            {"AUD-058", Severidad::Error, N12, siempre, "M17 NOM216", "[M17]", "deducción mayor que cero", r058},
+            {"AUD-059", Severidad::Error, N12, siempre, "M17 NOM220; MB NOM220", "[M17], [PAC-B]",
+             "otro pago mayor que cero (002 puede ser 0 desde 2020)", r059},
+            {"AUD-060", Severidad::Error, N12, siempre, "M17 NOM204 / NOM205", "[M17]",
+             "HorasExtra sólo y siempre en la percepción 019", r060},
+            {"AUD-061", Severidad::Aviso, N12, siempre, "—", "heurística", "HorasExtra@ImportePagado = percepción 019",
+             r061},
+            {"AUD-062", Severidad::Error, N12, siempre, "M17 NOM206 / NOM207", "[M17], [PAC-B]",
+             "Incapacidades = percepciones 014", r062},
+            {"AUD-063", Severidad::Error, N12, siempre, "M17 NOM214 / NOM215", "[M17]",
+             "Incapacidades = deducciones 006", r063},
+            {"AUD-064", Severidad::Error, N12, siempre, "M17 NOM198", "[M17]",
+             "SeparacionIndemnizacion con 022, 023 o 025", r064},
+            {"AUD-065", Severidad::Error, N12, siempre, "M17 NOM199", "[M17]", "JubilacionPensionRetiro con 039 o 044",
+             r065},
+            {"AUD-066", Severidad::Error, N12, siempre, "M17 NOM200 / NOM209", "[M17]",
+             "039: TotalUnaExhibicion, sin parcialidad ni monto diario", r066},
+            {"AUD-067", Severidad::Error, N12, siempre, "M17 NOM201 / NOM210", "[M17]",
+             "044: TotalParcialidad y MontoDiario", r067},
+            {"AUD-068", Severidad::Error, N12, siempre, "—", "derivada de [M17]", "039 y 044 en la misma nómina", r068},
+            {"AUD-069", Severidad::Error, N12, siempre, "M17 NOM202 / NOM203", "[M17]",
+             "AccionesOTitulos sólo y siempre en la 045", r069},
+            {"AUD-070", Severidad::Error, N12, siempre, "M17 NOM219", "[M17]", "SubsidioAlEmpleo en el otro pago 002",
+             r070},
+            {"AUD-071", Severidad::Error, V3x, revisionB, "MB NOM219", "[PAC-A], [PAC-B]",
+             "SubsidioAlEmpleo sólo en 002, 007 y 008", r071},
+            {"AUD-072", Severidad::Error, N12, siempre, "M17 NOM218", "[M17], [PAC-B]",
+             "CompensacionSaldosAFavor sólo y siempre en el 004", r072},
+            {"AUD-073", Severidad::Error, N12, siempre, "M17 NOM222", "[M17]", "SaldoAFavor ≥ RemanenteSalFav", r073},
+            {"AUD-074", Severidad::Error, N12, siempre, "M17 NOM223; MB NOM223", "[M17], [PAC-A], [PAC-B]",
+             "CompensacionSaldosAFavor@Año", r074},
+            {"AUD-075", Severidad::Error, N12, siempre, "—", "[XSD12]", "CompensacionSaldosAFavor@Año desde 2016",
+             r075},
+            {"AUD-076", Severidad::Aviso, N12, siempre, "—", "[G33]", "TotalPagado = TotalSeparacionIndemnizacion",
+             r076},
+            {"AUD-077", Severidad::Aviso, N12, siempre, "—", "[G33]",
+             "ingreso acumulable y no acumulable de la separación", r077},
+            {"AUD-078", Severidad::Aviso, N12, siempre, "—", "heurística",
+             "TotalUnaExhibicion / TotalParcialidad = percepciones", r078},
+            {"AUD-079", Severidad::Error, N12, siempre, "M17 NOM221; MB NOM228", "[M17], [PAC-A], [PAC-B]",
+             "subsidio pagado ≤ SubsidioCausado", r079},
+            {"AUD-080", Severidad::Error, V3x, revisionB, "MB NOM221 & NOM229; M40 NOM101 & NOM108",
+             "[PAC-A], [PAC-B], [M40], [SUB25]", "SubsidioCausado ≤ tope de la matriz", r080},
+            {"AUD-081", Severidad::Aviso, V3x, siempre, "—", "[SUB25], [SUB26]",
+             "SubsidioCausado ≤ subsidio legal del mes", r081},
+            {"AUD-082", Severidad::Error, V3x, revisionB, "MB NOM226", "[PAC-A], [PAC-B]",
+             "TipoRegimen 02 con otro pago 002, 007 u 008", r082},
+            {"AUD-083", Severidad::Error, V3x, revisionB, "MB NOM227", "[PAC-A], [PAC-B]",
+             "otros pagos 002, 007, 008 sólo con TipoRegimen 02", r083},
+            {"AUD-084", Severidad::Aviso, V3x, siempre, "—", "heurística", "subsidio entregado junto con ISR retenido",
+             r084},
+            {"AUD-085", Severidad::Aviso, V3x, siempre, "—", "[SUB25], [SUB26]", "ingreso sobre el límite del subsidio",
+             r085},
+            {"AUD-086", Severidad::Error, V40, siempre, "—", "[REV-E]", "percepción 038 sólo gravada desde 2026", r086},
+            {"AUD-087", Severidad::Error, N12, siempre, "M17 NOM177", "[M17], [PAC-B]",
+             "TipoContrato 01–08 con TipoRegimen 02–04", r087},
+            {"AUD-088", Severidad::Error, N12, siempre, "M17 NOM178", "[M17], [PAC-B]",
+             "TipoContrato 09, 10, 99 con TipoRegimen 05–13, 99", r088},
+            {"AUD-089", Severidad::Aviso, V3x, siempre, "—", "[CAT], [SINUBE]",
+             "TipoRegimen 13 con percepción de separación", r089},
+            {"AUD-090", Severidad::Aviso, V3x, siempre, "—", "heurística",
+             "TipoRegimen 03, 04, 12 con percepción 039 o 044", r090},
+            {"AUD-091", Severidad::Error, N12, siempre, "M17 NOM113 / NOM135", "[M17]",
+             "sin Curp del emisor persona moral", r091},
+            {"AUD-092", Severidad::Error, N12, siempre, "M17 NOM114 / NOM136", "[M17]",
+             "Curp del emisor persona física", r092},
+            {"AUD-093", Severidad::Error, N12, siempre, "M17 NOM162", "[M17], [PAC-B]",
+             "RegistroPatronal con TipoContrato 01–08", r093},
+            {"AUD-094", Severidad::Error, N12, siempre, "M17 NOM163", "[M17], [PAC-B]",
+             "sin RegistroPatronal con TipoContrato 09, 10, 99", r094},
+            {"AUD-095", Severidad::Error, N12, siempre, "M17 NOM164", "[M17]",
+             "datos de seguridad social con RegistroPatronal", r095},
+            {"AUD-096", Severidad::Error, N12, siempre, "M17 NOM168", "[M17]",
+             "MontoRecursoPropio con OrigenRecurso IM", r096},
+            {"AUD-097", Severidad::Error, N12, siempre, "M17 NOM169", "[M17]",
+             "MontoRecursoPropio sólo con OrigenRecurso IM", r097},
+            {"AUD-098", Severidad::Error, N12, siempre, "M17 NOM170", "[M17]",
+             "MontoRecursoPropio < percepciones + otros pagos", r098},
+            {"AUD-099", Severidad::Error, N12, siempre, "M17 NOM188", "[M17]", "PorcentajeTiempo suma 100", r099},
+            {"AUD-100", Severidad::Error, N12, siempre, "M17 NOM183", "[M17]", "sin Banco con CLABE", r100},
+            {"AUD-101", Severidad::Error, N12, siempre, "M17 NOM185", "[M17]",
+             "Banco con cuenta de 10, 11 o 16 dígitos", r101},
+            {"AUD-103", Severidad::Error, N12, siempre, "M17 NOM153; MB NOM153", "[M17], [PAC-B]",
+             "PeriodicidadPago de la nómina ordinaria", r103},
+            {"AUD-104", Severidad::Error, N12, siempre, "M17 NOM154", "[M17]",
+             "PeriodicidadPago 99 en la nómina extraordinaria", r104},
+            {"AUD-105", Severidad::Error, Todas, siempre, "M17 NOM155", "[M17]", "FechaInicialPago ≤ FechaFinalPago",
+             r105},
+            {"AUD-106", Severidad::Error, N12, siempre, "M17 NOM173", "[M17]", "FechaInicioRelLaboral ≤ FechaFinalPago",
+             r106},
+            {"AUD-107", Severidad::Error, N12, siempre, "M17 NOM174", "[M17], [PAC-B]", "Antigüedad en semanas", r107},
+            {"AUD-108", Severidad::Error, N12, siempre, "M17 NOM175", "[M17], [PAC-B]",
+             "Antigüedad en años, meses y días", r108},
+            {"AUD-109", Severidad::Error, N12, siempre, "—", "[XSD12]", "forma de la Antigüedad", r109},
+            {"AUD-110", Severidad::Error, N12, siempre, "—", "[XSD12], [S-PT]", "NumDiasPagados de 0.001 a 36160.000",
+             r110},
+            {"AUD-111", Severidad::Aviso, V3x, siempre, "—", "heurística", "NumDiasPagados ≤ días del periodo", r111},
+            {"AUD-112", Severidad::Aviso, V3x, siempre, "—", "heurística", "NumDiasPagados ≤ días de la periodicidad",
+             r112},
+            {"AUD-113", Severidad::Error, Todas, siempre, "—", "[XSD-TD]", "fechas AAAA-MM-DD válidas", r113},
+        });
 }
 
 }  // namespace auditoria

@@ -31,15 +31,12 @@ public:
     explicit operator bool() const { return n_ != nullptr; }
     xmlNode *crudo() const { return n_; }
 
-    bool es(const char *local) const
-    {
-        return n_ && std::strcmp(reinterpret_cast<const char *>(n_->name), local) == 0;
-    }
+    bool es(const char *local) const { return n_ && std::strcmp(reinterpret_cast<const char *>(n_->name), local) == 0; }
     // Namespace URI, "" when none.
     std::string_view espacio() const
     {
         return n_ && n_->ns && n_->ns->href ? std::string_view(reinterpret_cast<const char *>(n_->ns->href))
-                                             : std::string_view();
+                                            : std::string_view();
     }
     std::optional<std::string_view> at(const char *nombre) const
     {
@@ -110,7 +107,7 @@ struct Contexto
     const CifrasAnuales &cifras;
     unsigned version = V33;
     QString conjunto;
-    QDate fecha;       // Comprobante@Fecha (date part)
+    QDate fecha;  // Comprobante@Fecha (date part)
     Nodo comprobante, emisor, receptor, conceptos, impuestos, complemento, timbre;
     std::vector<Nodo> nominas;       // direct children of Complemento
     std::vector<Nodo> nominasFuera;  // anywhere else
