@@ -3,7 +3,6 @@
 
 #include "auditoria/Reglas_p.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 namespace auditoria {
@@ -305,21 +304,35 @@ void r031(Contexto &c)
                   QString(), v ? Q(*v) : QString());
 }
 
+// "AAAA-MM-DDThh:mm:ss" as seconds from an epoch; nullopt when it is not
+// one.  No time zone: both dates of a receipt are in the issuer's.
+std::optional<qint64> segundos(Vista v)
+{
+    const QDate dia = Fecha(v);
+    if (!dia.isValid() || v->size() < 19 || (*v)[10] != 'T' || (*v)[13] != ':' || (*v)[16] != ':')
+        return std::nullopt;
+    qint64 s = dia.toJulianDay() * 86400;
+    for (const auto &[desde, factor] : {std::pair{11, 3600}, std::pair{14, 60}, std::pair{17, 1}}) {
+        const char a = (*v)[size_t(desde)], b = (*v)[size_t(desde) + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9')
+            return std::nullopt;
+        s += qint64((a - '0') * 10 + (b - '0')) * factor;
+    }
+    return s;
+}
+
 void r032(Contexto &c)
 {
     const Vista ft = c.timbre.at("FechaTimbrado");
     const Vista fe = c.atC(c.comprobante, "Fecha", "fecha");
-    if (!ft || !fe)
+    const auto timbrado = segundos(ft), emitido = segundos(fe);
+    if (!timbrado || !emitido)
         return;
-    const QDateTime timbrado = QDateTime::fromString(Q(ft->substr(0, 19)), Qt::ISODate);
-    const QDateTime emitido = QDateTime::fromString(Q(fe->substr(0, 19)), Qt::ISODate);
-    if (!timbrado.isValid() || !emitido.isValid())
-        return;
-    const qint64 segundos = emitido.secsTo(timbrado);
-    if (segundos < 0)
+    const qint64 diferencia = *timbrado - *emitido;
+    if (diferencia < 0)
         c.informa(QStringLiteral("FechaTimbrado %1 es anterior a la Fecha del comprobante %2").arg(Q(*ft), Q(*fe)),
                   QString(), Q(*ft));
-    else if (segundos > 72 * 3600)
+    else if (diferencia > 72 * 3600)
         c.informa(QStringLiteral("FechaTimbrado %1 es más de 72 horas posterior a la Fecha %2").arg(Q(*ft), Q(*fe)),
                   QString(), Q(*ft));
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <initializer_list>
+#include <unordered_set>
 
 namespace auditoria {
 
@@ -188,15 +189,24 @@ void r123(Contexto &c)
 
 void largo(Contexto &c, Nodo n, const char *nombre, int minimo, int maximo)
 {
-    if (!n.tiene(nombre))
+    const Vista t = n.at(nombre);
+    if (!t)
         return;
-    const QString v = n.texto(nombre);
-    if (v.size() < minimo || v.size() > maximo || v.contains(QLatin1Char('|')))
-        c.informa(QStringLiteral("%1 \"%2\" debe tener de %3 a %4 caracteres, sin \"|\"")
-                      .arg(QString::fromUtf8(nombre), v)
-                      .arg(minimo)
-                      .arg(maximo),
-                  QString(), v);
+    // Characters, not bytes: UTF-8 continuation bytes do not count.
+    int caracteres = 0;
+    bool barra = false;
+    for (char ch : *t) {
+        caracteres += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        barra = barra || ch == '|';
+    }
+    if (caracteres >= minimo && caracteres <= maximo && !barra)
+        return;
+    const QString v = Q(*t);
+    c.informa(QStringLiteral("%1 \"%2\" debe tener de %3 a %4 caracteres, sin \"|\"")
+                  .arg(QString::fromUtf8(nombre), v)
+                  .arg(minimo)
+                  .arg(maximo),
+              QString(), v);
 }
 
 void r124(Contexto &c)
@@ -270,10 +280,11 @@ void revisaImportes(Contexto &c, xmlNode *n)
                                           "ImporteMonetario",
                                           "TotalUnaExhibicion",
                                           "TotalParcialidad"};
+    static const std::unordered_set<std::string_view> importes(std::begin(nombres), std::end(nombres));
     for (xmlAttr *a = n->properties; a; a = a->next) {
         const char *nombre = reinterpret_cast<const char *>(a->name);
-        for (const char *k : nombres) {
-            if (std::strcmp(nombre, k) != 0)
+        {
+            if (!importes.count(nombre))
                 continue;
             const std::string_view v =
                 a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
@@ -282,7 +293,6 @@ void revisaImportes(Contexto &c, xmlNode *n)
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
                                    QString::fromUtf8(nombre), Q(v)),
                           QString(), Q(v));
-            break;
         }
     }
     for (xmlNode *h = n->children; h; h = h->next) {

@@ -43,15 +43,15 @@ Decimal monto(Nodo p)
     return Imp(p, "ImporteGravado") + Imp(p, "ImporteExento");
 }
 
-std::vector<Nodo> percepciones(Nodo n)
+Nodo::Hijos percepciones(Nodo n)
 {
     return n.hijo("Percepciones").hijos("Percepcion");
 }
-std::vector<Nodo> deducciones(Nodo n)
+Nodo::Hijos deducciones(Nodo n)
 {
     return n.hijo("Deducciones").hijos("Deduccion");
 }
-std::vector<Nodo> otrosPagos(Nodo n)
+Nodo::Hijos otrosPagos(Nodo n)
 {
     return n.hijo("OtrosPagos").hijos("OtroPago");
 }

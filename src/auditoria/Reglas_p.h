@@ -42,8 +42,10 @@ public:
     {
         if (!n_)
             return std::nullopt;
+        // The first character rules most names out without a call.
         for (xmlAttr *a = n_->properties; a; a = a->next) {
-            if (std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
+            if (a->name[0] == static_cast<unsigned char>(nombre[0])
+                && std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
                 if (a->children && a->children->content)
                     return std::string_view(reinterpret_cast<const char *>(a->children->content));
                 return std::string_view();
@@ -60,20 +62,68 @@ public:
     Nodo hijo(const char *local) const
     {
         for (xmlNode *h = n_ ? n_->children : nullptr; h; h = h->next) {
-            if (h->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(h->name), local) == 0)
+            if (h->type == XML_ELEMENT_NODE && h->name[0] == static_cast<unsigned char>(local[0])
+                && std::strcmp(reinterpret_cast<const char *>(h->name), local) == 0)
                 return Nodo(h);
         }
         return {};
     }
-    std::vector<Nodo> hijos(const char *local) const
+    // The child elements of one local name, walked in place (no list is made:
+    // the rules ask for them many times per receipt).
+    class Hijos
     {
-        std::vector<Nodo> r;
-        for (xmlNode *h = n_ ? n_->children : nullptr; h; h = h->next) {
-            if (h->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(h->name), local) == 0)
-                r.emplace_back(h);
+    public:
+        class iterator
+        {
+        public:
+            iterator(xmlNode *n, const char *local)
+                : n_(n)
+                , local_(local)
+            {
+                salta();
+            }
+            Nodo operator*() const { return Nodo(n_); }
+            iterator &operator++()
+            {
+                n_ = n_->next;
+                salta();
+                return *this;
+            }
+            bool operator!=(const iterator &o) const { return n_ != o.n_; }
+
+        private:
+            void salta()
+            {
+                while (n_
+                       && (n_->type != XML_ELEMENT_NODE || n_->name[0] != static_cast<unsigned char>(local_[0])
+                           || std::strcmp(reinterpret_cast<const char *>(n_->name), local_) != 0))
+                    n_ = n_->next;
+            }
+            xmlNode *n_;
+            const char *local_;
+        };
+        Hijos(xmlNode *primero, const char *local)
+            : primero_(primero)
+            , local_(local)
+        {
         }
-        return r;
-    }
+        iterator begin() const { return iterator(primero_, local_); }
+        iterator end() const { return iterator(nullptr, local_); }
+        bool empty() const { return !(begin() != end()); }
+        size_t size() const
+        {
+            size_t k = 0;
+            for (auto it = begin(); it != end(); ++it)
+                ++k;
+            return k;
+        }
+        Nodo front() const { return *begin(); }
+
+    private:
+        xmlNode *primero_;
+        const char *local_;
+    };
+    Hijos hijos(const char *local) const { return Hijos(n_ ? n_->children : nullptr, local); }
     int elementos() const
     {
         int k = 0;

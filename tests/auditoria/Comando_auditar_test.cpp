@@ -22,24 +22,21 @@ protected:
         // A clean receipt, one with an error (Total) and an aviso (RFC
         // verifier), and a copy of the clean one (same UUID).
         base_ = {QStringLiteral("caso"),           QStringLiteral("n12_cfdi33"),
-                                  QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
-                                  QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
-                                  QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
-                                  QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
+                 QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
+                 QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
+                 QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
+                 QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
         limpio_ = dir_.filePath(QStringLiteral("limpio.xml"));
         malo_ = dir_.filePath(QStringLiteral("malo.xml"));
         pruebas::Escribe(limpio_, pruebas::Generador(base_));
-        pruebas::Escribe(malo_, pruebas::Generador(base_
-                                                   + QStringList{QStringLiteral("--uuid"),
-                                                                 QStringLiteral("11111111-2222-3333-4444-555555555555"),
-                                                                 QStringLiteral("--fecha-inicial"),
-                                                                 QStringLiteral("2018-02-01"),
-                                                                 QStringLiteral("--fecha-final"),
-                                                                 QStringLiteral("2018-02-15"),
-                                                                 QStringLiteral("--fija"),
-                                                                 QStringLiteral("Comprobante@Total=5300.00"),
-                                                                 QStringLiteral("--fija"),
-                                                                 QStringLiteral("Emisor@Rfc=MLC090415KR2")}));
+        pruebas::Escribe(
+            malo_, pruebas::Generador(
+                       base_
+                       + QStringList{QStringLiteral("--uuid"), QStringLiteral("11111111-2222-3333-4444-555555555555"),
+                                     QStringLiteral("--fecha-inicial"), QStringLiteral("2018-02-01"),
+                                     QStringLiteral("--fecha-final"), QStringLiteral("2018-02-15"),
+                                     QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5300.00"),
+                                     QStringLiteral("--fija"), QStringLiteral("Emisor@Rfc=MLC090415KR2")}));
     }
 
     QTemporaryDir dir_;
@@ -86,10 +83,12 @@ TEST_F(ComandoAuditar, Traslape)
     // The same employee, same employer, an ordinary payroll of an
     // overlapping period under another UUID.
     const QString otro = dir_.filePath(QStringLiteral("otro.xml"));
-    pruebas::Escribe(otro, pruebas::Generador(base_ + QStringList{QStringLiteral("--uuid"),
-                                               QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"),
-                                               QStringLiteral("--fecha-inicial"), QStringLiteral("2018-03-10"),
-                                               QStringLiteral("--fecha-final"), QStringLiteral("2018-03-24")}));
+    pruebas::Escribe(otro,
+                     pruebas::Generador(base_
+                                        + QStringList{QStringLiteral("--uuid"),
+                                                      QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"),
+                                                      QStringLiteral("--fecha-inicial"), QStringLiteral("2018-03-10"),
+                                                      QStringLiteral("--fecha-final"), QStringLiteral("2018-03-24")}));
     QByteArray salida;
     pruebas::Vexilo({QStringLiteral("auditar"), limpio_, otro}, &salida);
     EXPECT_TRUE(salida.contains(otro.toUtf8() + ": AUD-152 aviso: el periodo 2018-03-10 a 2018-03-24 de GOMA850312JD"))
@@ -122,14 +121,14 @@ TEST_F(ComandoAuditar, LibroYReglas)
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar"), QStringLiteral("--xlsx"), libro, malo_}), 1);
     EXPECT_TRUE(pruebas::RevisaZip(libro).isEmpty());
     // The workbook's XML parts, read back whole.
-    const pruebas::Salida partes = pruebas::Ejecuta(
-        QStringLiteral(VEXILO_PYTHON),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile\n"
-                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                        "for n in sorted(z.namelist()):\n"
-                        "    if n.startswith('xl/'): sys.stdout.write(z.read(n).decode() + '\\n')\n"),
-         libro});
+    const pruebas::Salida partes =
+        pruebas::Ejecuta(QStringLiteral(VEXILO_PYTHON),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\n"
+                                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                                         "for n in sorted(z.namelist()):\n"
+                                         "    if n.startswith('xl/'): sys.stdout.write(z.read(n).decode() + '\\n')\n"),
+                          libro});
     ASSERT_EQ(partes.codigo, 0) << partes.errores.constData();
     for (const char *texto : {"name=\"Hallazgos\"", "name=\"Resumen\"", "AUD-036", "Matriz 2017", "5,261.38",
                               "Recibos con errores", "AUD-115"})

@@ -153,7 +153,8 @@ TEST(Corpus, CadaHallazgoRealEstaRevisado)
     QStringList rutas;
     for (const QString &n : QDir(dir).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         rutas << dir + QLatin1Char('/') + n;
-    const CifrasAnuales cifras = CifrasAnuales::Carga(pruebas::Fuente(QStringLiteral("catalogos/auditoria_cifras.txt")));
+    const CifrasAnuales cifras =
+        CifrasAnuales::Carga(pruebas::Fuente(QStringLiteral("catalogos/auditoria_cifras.txt")));
     // One thread and two: the batch rules see the files in list order either way.
     for (int hilos : {1, 2}) {
         std::vector<Fila> halladas;

@@ -21,9 +21,10 @@ namespace {
 // social-security check digits, the 3.2 leftovers, the 4.0 subsidy paid
 // while tax is withheld.
 const QStringList Verificadores = {
-    QStringLiteral("--rfc-emisor"), QStringLiteral("MLC090415KR9"),        QStringLiteral("--rfc-receptor"),
-    QStringLiteral("GOMA850312JD2"), QStringLiteral("--fija"),             QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
-    QStringLiteral("--fija"),        QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
+    QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
+    QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
+    QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
+    QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
 
 const std::map<QString, std::pair<QString, QStringList>> &Bases()
 {
@@ -40,19 +41,30 @@ const std::map<QString, std::pair<QString, QStringList>> &Bases()
                             QStringLiteral("--fija"), QStringLiteral("Concepto@Importe=6690.00")}}},
         {QStringLiteral("40-2026"),
          {QStringLiteral("n12_cfdi40"),
-          Verificadores
-              + QStringList{QStringLiteral("--fija"), QStringLiteral("OtroPago[1]@Importe=0.00"),
-                            QStringLiteral("--fija"), QStringLiteral("SubsidioAlEmpleo@SubsidioCausado=0.00"),
-                            QStringLiteral("--fija"), QStringLiteral("Nomina@TotalOtrosPagos=150.00"),
-                            QStringLiteral("--fija"), QStringLiteral("Comprobante@SubTotal=6690.00"),
-                            QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5401.38"),
-                            QStringLiteral("--fija"), QStringLiteral("Concepto@ValorUnitario=6690.00"),
-                            QStringLiteral("--fija"), QStringLiteral("Concepto@Importe=6690.00"),
-                            QStringLiteral("--fecha-pago"), QStringLiteral("2026-03-15"),
-                            QStringLiteral("--fecha-inicial"), QStringLiteral("2026-03-01"),
-                            QStringLiteral("--fecha-final"), QStringLiteral("2026-03-15"),
-                            QStringLiteral("--fija"), QStringLiteral("Comprobante@Fecha=2026-03-14T18:22:05"),
-                            QStringLiteral("--fija"), QStringLiteral("TimbreFiscalDigital@FechaTimbrado=2026-03-14T18:24:41")}}},
+          Verificadores + QStringList{QStringLiteral("--fija"),
+                                      QStringLiteral("OtroPago[1]@Importe=0.00"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("SubsidioAlEmpleo@SubsidioCausado=0.00"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Nomina@TotalOtrosPagos=150.00"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Comprobante@SubTotal=6690.00"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Comprobante@Total=5401.38"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Concepto@ValorUnitario=6690.00"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Concepto@Importe=6690.00"),
+                                      QStringLiteral("--fecha-pago"),
+                                      QStringLiteral("2026-03-15"),
+                                      QStringLiteral("--fecha-inicial"),
+                                      QStringLiteral("2026-03-01"),
+                                      QStringLiteral("--fecha-final"),
+                                      QStringLiteral("2026-03-15"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("Comprobante@Fecha=2026-03-14T18:22:05"),
+                                      QStringLiteral("--fija"),
+                                      QStringLiteral("TimbreFiscalDigital@FechaTimbrado=2026-03-14T18:24:41")}}},
         {QStringLiteral("32"),
          {QStringLiteral("n12_cfdi32"),
           Verificadores
@@ -62,7 +74,8 @@ const std::map<QString, std::pair<QString, QStringList>> &Bases()
         {QStringLiteral("11"),
          {QStringLiteral("n11_cfdi32"),
           {QStringLiteral("--rfc-emisor"), QStringLiteral("MLC090415KR9"), QStringLiteral("--rfc-receptor"),
-           QStringLiteral("GOMA850312JD2"), QStringLiteral("--fija"), QStringLiteral("Nomina@CURP=GOMA850312MJCMRN05")}}},
+           QStringLiteral("GOMA850312JD2"), QStringLiteral("--fija"),
+           QStringLiteral("Nomina@CURP=GOMA850312MJCMRN05")}}},
     };
     return b;
 }
@@ -148,24 +161,22 @@ QStringList Convierte(const char *tipo, const char *total)
               (QByteArray("Percepciones@") + total + "=420.00").constData()});
 }
 
-const QStringList Fecha2021 = F({"Comprobante@Fecha=2021-03-14T18:22:05",
-                                 "TimbreFiscalDigital@FechaTimbrado=2021-03-14T18:24:41"});
+const QStringList Fecha2021 =
+    F({"Comprobante@Fecha=2021-03-14T18:22:05", "TimbreFiscalDigital@FechaTimbrado=2021-03-14T18:24:41"});
 
 // OtroPago 999 of 150.00 turned into an employment subsidy of 0.00 with
 // its node; the totals moved to match.
-const QStringList SubsidioCero =
-    F({"OtroPago@TipoOtroPago=002", "OtroPago@Importe=0.00", "Nomina@TotalOtrosPagos=0.00",
-       "Comprobante@SubTotal=5980.00", "Comprobante@Total=5111.38", "Concepto@ValorUnitario=5980.00",
-       "Concepto@Importe=5980.00"})
-    + A("OtroPago/nomina12:SubsidioAlEmpleo@SubsidioCausado=0.00");
+const QStringList SubsidioCero = F({"OtroPago@TipoOtroPago=002", "OtroPago@Importe=0.00", "Nomina@TotalOtrosPagos=0.00",
+                                    "Comprobante@SubTotal=5980.00", "Comprobante@Total=5111.38",
+                                    "Concepto@ValorUnitario=5980.00", "Concepto@Importe=5980.00"})
+                                 + A("OtroPago/nomina12:SubsidioAlEmpleo@SubsidioCausado=0.00");
 
 std::vector<Caso> Casos()
 {
     const QStringList horas019 =
         F({"Percepcion[3]@TipoPercepcion=019"})
         + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00");
-    const QStringList incapacidad014 =
-        F({"Percepcion[3]@TipoPercepcion=014"}) + A("Nomina/nomina12:Incapacidades");
+    const QStringList incapacidad014 = F({"Percepcion[3]@TipoPercepcion=014"}) + A("Nomina/nomina12:Incapacidades");
     return {
         {"AUD-001", "33", A("Concepto/nomina12:Nomina@Version=1.2"), R({"AUD-001", "AUD-016"})},
         {"AUD-002", "33", F({"Nomina@Version=1.1"}), R({"AUD-002"})},
@@ -215,16 +226,13 @@ std::vector<Caso> Casos()
         {"AUD-042", "33", Qt_("Nomina@TotalPercepciones"),
          R({"AUD-033", "AUD-036", "AUD-037", "AUD-038", "AUD-042", "AUD-043"})},
         {"AUD-043", "33", F({"Percepciones@TotalSueldos=5900.00"}), R({"AUD-043", "AUD-047", "AUD-048"})},
-        {"AUD-044", "33", Qt_("Nomina@TotalDeducciones"),
-         R({"AUD-034", "AUD-036", "AUD-039", "AUD-044", "AUD-045"})},
+        {"AUD-044", "33", Qt_("Nomina@TotalDeducciones"), R({"AUD-034", "AUD-036", "AUD-039", "AUD-044", "AUD-045"})},
         {"AUD-045", "33", F({"Deducciones@TotalOtrasDeducciones=380.00"}), R({"AUD-045", "AUD-056"})},
         {"AUD-046", "33", F({"OtroPago@Importe=140.00"}), R({"AUD-046"})},
         {"AUD-047", "33", F({"Percepciones@TotalGravado=5500.00"}), R({"AUD-047", "AUD-051"})},
         {"AUD-048", "33", F({"Percepcion[1]@ImporteGravado=4100.00"}), R({"AUD-048", "AUD-051"})},
-        {"AUD-049", "33", F({"Percepciones@TotalSeparacionIndemnizacion=10.00"}),
-         R({"AUD-043", "AUD-047", "AUD-049"})},
-        {"AUD-050", "33", F({"Percepciones@TotalJubilacionPensionRetiro=10.00"}),
-         R({"AUD-043", "AUD-047", "AUD-050"})},
+        {"AUD-049", "33", F({"Percepciones@TotalSeparacionIndemnizacion=10.00"}), R({"AUD-043", "AUD-047", "AUD-049"})},
+        {"AUD-050", "33", F({"Percepciones@TotalJubilacionPensionRetiro=10.00"}), R({"AUD-043", "AUD-047", "AUD-050"})},
         {"AUD-051", "33", F({"Percepcion[1]@ImporteGravado=4100.00", "Percepcion[1]@ImporteExento=100.00"}),
          R({"AUD-051", "AUD-052"})},
         {"AUD-053", "33", Qt_("Percepciones@TotalSueldos"), R({"AUD-043", "AUD-047", "AUD-048", "AUD-053"})},
@@ -250,7 +258,8 @@ std::vector<Caso> Casos()
         {"AUD-061", "33", horas019 + F({"HorasExtra@ImportePagado=400.00"}), R({"AUD-061"})},
         {"AUD-062", "33", F({"Percepcion[3]@TipoPercepcion=014"}), R({"AUD-062"})},
         {"AUD-062", "33",
-         incapacidad014 + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=01@ImporteMonetario=400.00"),
+         incapacidad014
+             + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=01@ImporteMonetario=400.00"),
          R({"AUD-062"})},
         {"AUD-063", "33", F({"Deduccion[3]@TipoDeduccion=006"}), R({"AUD-063"})},
         {"AUD-064", "33", F({"Percepcion[3]@TipoPercepcion=022"}), R({"AUD-048", "AUD-049", "AUD-064"})},
@@ -379,7 +388,8 @@ std::vector<Caso> Casos()
         {"AUD-139", "33", F({"OtroPago@TipoOtroPago=006"}), R({"AUD-139"})},
         {"AUD-140", "33", horas019 + F({"HorasExtra@TipoHoras=04"}), R({"AUD-140"})},
         {"AUD-141", "33",
-         incapacidad014 + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=05@ImporteMonetario=420.00"),
+         incapacidad014
+             + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=05@ImporteMonetario=420.00"),
          R({"AUD-141"})},
         {"AUD-142", "33", A("Emisor[2]/nomina12:EntidadSNCF@OrigenRecurso=IX"), R({"AUD-142"})},
         {"AUD-143", "33", F({"Emisor@RegimenFiscal=612"}), R({"AUD-143"})},
@@ -397,9 +407,9 @@ TEST(Reglas, CadaCasoRompeSoloSusReglas)
 {
     for (const Caso &c : Casos()) {
         const auto h = Audita(QString::fromLatin1(c.base), c.ediciones);
-        EXPECT_EQ(Reglas(h), c.esperadas) << c.regla << " (base " << c.base << ", "
-                                          << c.ediciones.join(QLatin1Char(' ')).toStdString() << "):\n"
-                                          << Describe(h).toStdString();
+        EXPECT_EQ(Reglas(h), c.esperadas)
+            << c.regla << " (base " << c.base << ", " << c.ediciones.join(QLatin1Char(' ')).toStdString() << "):\n"
+            << Describe(h).toStdString();
     }
 }
 
@@ -407,11 +417,11 @@ TEST(Reglas, CadaCasoRompeSoloSusReglas)
 TEST(Reglas, LosCasosEnmendadosNoTienenHallazgos)
 {
     const std::vector<std::pair<const char *, QStringList>> enmendados = {
-        {"AUD-061",
-         F({"Percepcion[3]@TipoPercepcion=019"})
-             + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00")},
-        {"AUD-062", F({"Percepcion[3]@TipoPercepcion=014"}) + A("Nomina/nomina12:Incapacidades")
-                        + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=01@ImporteMonetario=420.00")},
+        {"AUD-061", F({"Percepcion[3]@TipoPercepcion=019"})
+                        + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00")},
+        {"AUD-062",
+         F({"Percepcion[3]@TipoPercepcion=014"}) + A("Nomina/nomina12:Incapacidades")
+             + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=01@ImporteMonetario=420.00")},
         {"AUD-076", Convierte("022", "TotalSeparacionIndemnizacion")
                         + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
                             "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
