@@ -121,7 +121,8 @@ int main(int argc, char *argv[])
         op.hilos = hilos;
         hallazgos = 0;
         return mide([&] {
-            AuditaArchivos(rutas, cifras, [&](ReciboAuditado &&r) { hallazgos += qint64(r.hallazgos.size()); }, op);
+            AuditaArchivos(
+                rutas, cifras, [&](ReciboAuditado &&r) { hallazgos += qint64(r.hallazgos.size()); }, op);
         });
     };
     lee(2);  // warms the page cache

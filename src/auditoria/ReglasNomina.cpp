@@ -4,8 +4,6 @@
 
 #include "auditoria/Reglas_p.h"
 
-#include <QRegularExpression>
-
 #include <initializer_list>
 
 namespace auditoria {
@@ -1064,28 +1062,71 @@ void r106(Contexto &c)
     }
 }
 
-const QRegularExpression &antiguedadSemanas()
+// Antigüedad in one of its two forms: weeks "P#W" (up to four digits) or
+// "P[yY][mM]dD" (years 1-99, months 1-12, days 0-31, days required).
+struct Antiguedad
 {
-    static const QRegularExpression e(QStringLiteral("^P(0|[1-9][0-9]{0,3})W$"));
-    return e;
-}
+    bool enSemanas = false;
+    int semanas = 0, anios = 0, meses = 0, dias = 0;
+};
 
-const QRegularExpression &antiguedadYmd()
+std::optional<Antiguedad> LeeAntiguedad(std::optional<std::string_view> v)
 {
-    static const QRegularExpression e(
-        QStringLiteral("^P(?:([1-9][0-9]?)Y)?(?:([1-9]|1[0-2])M)?(0|[1-9]|[12][0-9]|3[01])D$"));
-    return e;
+    if (!v || v->size() < 3 || (*v)[0] != 'P')
+        return std::nullopt;
+    struct Grupo
+    {
+        int valor;
+        char letra;
+    };
+    std::vector<Grupo> grupos;
+    for (size_t i = 1; i < v->size();) {
+        const size_t inicio = i;
+        int valor = 0;
+        while (i < v->size() && (*v)[i] >= '0' && (*v)[i] <= '9')
+            valor = valor * 10 + ((*v)[i++] - '0');
+        const size_t digitos = i - inicio;
+        // No empty number, no leading zero but "0", no more than four digits.
+        if (digitos == 0 || digitos > 4 || (digitos > 1 && (*v)[inicio] == '0') || i == v->size())
+            return std::nullopt;
+        grupos.push_back({valor, (*v)[i++]});
+    }
+    Antiguedad a;
+    if (grupos.size() == 1 && grupos[0].letra == 'W') {
+        a.enSemanas = true;
+        a.semanas = grupos[0].valor;
+        return a;
+    }
+    const char orden[] = {'Y', 'M', 'D'};
+    size_t k = 0;
+    for (const Grupo &g : grupos) {
+        while (k < 3 && orden[k] != g.letra)
+            ++k;
+        if (k == 3)
+            return std::nullopt;
+        if (g.letra == 'Y' && (g.valor < 1 || g.valor > 99))
+            return std::nullopt;
+        if (g.letra == 'M' && (g.valor < 1 || g.valor > 12))
+            return std::nullopt;
+        if (g.letra == 'D' && g.valor > 31)
+            return std::nullopt;
+        (g.letra == 'Y' ? a.anios : g.letra == 'M' ? a.meses : a.dias) = g.valor;
+        ++k;
+    }
+    if (grupos.back().letra != 'D')
+        return std::nullopt;
+    return a;
 }
 
 void r107(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo r = n.hijo("Receptor");
-        const auto m = antiguedadSemanas().match(r.texto("Antigüedad"));
+        const auto a = LeeAntiguedad(r.at("Antigüedad"));
         const QDate inicio = Fecha(r.at("FechaInicioRelLaboral")), fin = Fecha(n.at("FechaFinalPago"));
-        if (!m.hasMatch() || !inicio.isValid() || !fin.isValid())
+        if (!a || !a->enSemanas || !inicio.isValid() || !fin.isValid())
             continue;
-        const qint64 semanas = m.captured(1).toLongLong();
+        const qint64 semanas = a->semanas;
         const qint64 tope = (inicio.daysTo(fin) + 1) / 7;
         if (semanas > tope)
             c.informa(QStringLiteral("Antigüedad %1 pasa de las %2 semanas entre %3 y %4")
@@ -1100,9 +1141,9 @@ void r108(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo r = n.hijo("Receptor");
-        const auto m = antiguedadYmd().match(r.texto("Antigüedad"));
+        const auto a = LeeAntiguedad(r.at("Antigüedad"));
         const QDate inicio = Fecha(r.at("FechaInicioRelLaboral")), fin = Fecha(n.at("FechaFinalPago"));
-        if (!m.hasMatch() || !inicio.isValid() || !fin.isValid() || inicio > fin)
+        if (!a || a->enSemanas || !inicio.isValid() || !fin.isValid() || inicio > fin)
             continue;
         int y = fin.year() - inicio.year(), mes = fin.month() - inicio.month(), d = fin.day() - inicio.day();
         if (d < 0) {
@@ -1113,7 +1154,7 @@ void r108(Contexto &c)
             --y;
             mes += 12;
         }
-        const int ay = m.captured(1).toInt(), am = m.captured(2).toInt(), ad = m.captured(3).toInt();
+        const int ay = a->anios, am = a->meses, ad = a->dias;
         if (ay != y || am != mes || (ad != d && ad != d + 1))
             c.informa(QStringLiteral("Antigüedad %1; de %2 a %3 van %4 años, %5 meses y %6 días")
                           .arg(r.texto("Antigüedad"), inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate))
@@ -1128,24 +1169,42 @@ void r109(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo r = n.hijo("Receptor");
-        if (!r.tiene("Antigüedad"))
+        if (!r.tiene("Antigüedad") || LeeAntiguedad(r.at("Antigüedad")))
             continue;
         const QString a = r.texto("Antigüedad");
-        if (!antiguedadSemanas().match(a).hasMatch() && !antiguedadYmd().match(a).hasMatch())
-            c.informa(QStringLiteral("Antigüedad \"%1\" no es PnW ni PnYnMnD").arg(a), QString(), a);
+        c.informa(QStringLiteral("Antigüedad \"%1\" no es PnW ni PnYnMnD").arg(a), QString(), a);
     }
 }
 
 void r110(Contexto &c)
 {
-    static const QRegularExpression e(QStringLiteral("^(0|[1-9][0-9]{0,4})(\\.[0-9]{1,3})?$"));
+    // (0|[1-9][0-9]{0,4})(\.[0-9]{1,3})?
+    auto forma = [](std::string_view v) {
+        size_t i = 0;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+            ++i;
+        if (i == 0 || i > 5 || (i > 1 && v[0] == '0'))
+            return false;
+        if (i == v.size())
+            return true;
+        const size_t decimales = v.size() - i - 1;
+        if (v[i] != '.' || decimales < 1 || decimales > 3)
+            return false;
+        for (++i; i < v.size(); ++i) {
+            if (v[i] < '0' || v[i] > '9')
+                return false;
+        }
+        return true;
+    };
     for (Nodo n : c.nominas) {
-        const QString t = n.texto("NumDiasPagados");
         const Decimal d = Imp(n, "NumDiasPagados");
-        if (!e.match(t).hasMatch() || d < Decimal::DeMillonesimas(1000) || d > Decimal::DeEntero(36160))
+        if (!forma(n.at("NumDiasPagados").value_or(std::string_view())) || d < Decimal::DeMillonesimas(1000)
+            || d > Decimal::DeEntero(36160)) {
+            const QString t = n.texto("NumDiasPagados");
             c.informa(
                 QStringLiteral("NumDiasPagados \"%1\" fuera de 0.001 a 36160.000 o con más de tres decimales").arg(t),
                 QString(), t);
+        }
     }
 }
 
@@ -1197,7 +1256,6 @@ void r112(Contexto &c)
 
 void r113(Contexto &c)
 {
-    static const QRegularExpression e(QStringLiteral("^(19|20)[0-9]{2}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$"));
     for (Nodo n : c.nominas) {
         const std::pair<Nodo, const char *> fechas[] = {{n, "FechaPago"},
                                                         {n, "FechaInicialPago"},
@@ -1207,7 +1265,8 @@ void r113(Contexto &c)
             const Vista v = nodo.at(nombre);
             if (!v)
                 continue;
-            if (!e.match(Q(*v)).hasMatch() || !Fecha(v).isValid())
+            const QDate f = Fecha(v);
+            if (v->size() != 10 || !f.isValid() || f.year() < 1900 || f.year() > 2099)
                 c.informa(
                     QStringLiteral("%1 \"%2\" no es una fecha AAAA-MM-DD válida").arg(QString::fromUtf8(nombre), Q(*v)),
                     QString(), Q(*v));
