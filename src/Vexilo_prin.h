@@ -67,6 +67,7 @@ class QTextBrowser;
 class QWidget;
 class TTablaGrid;
 class TTrabajoFondo;
+class PaginaAuditoria;
 struct ResultadoSuma;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
@@ -301,7 +302,14 @@ private:
     void bCopiarClick();
     void ZipClick(bool conCarpetas);
     void AnotaEnTexto(const QStringList &lineas);
-    TTrabajoFondo *Fondo_ = nullptr;             // the one run of these commands at a time
+    TTrabajoFondo *Fondo_ = nullptr;  // the one run of these commands at a time
+
+    // Vexilo_prinAuditoria.cpp: "Auditar" and its findings page.
+    void ConectaAuditoria();
+    void bAuditarClick();
+    void AbreDesdeAuditoria(const QString &ruta);
+    QPushButton *bAuditar = nullptr, *bCancelarAuditoria_ = nullptr;
+    PaginaAuditoria *PaginaAuditoria_ = nullptr;
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
 
