@@ -87,8 +87,9 @@ void TForm11::bAuditarClick()
                 return;
             modelo_->marcaConErrores(r->conErrores);
             if (!r->resumen.noLeidos.isEmpty())
-                dialogos::Aviso(this, QStringLiteral("No se pudieron leer %1 archivos:\n").arg(r->resumen.noLeidos.size())
-                                          + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
+                dialogos::Aviso(this,
+                                QStringLiteral("No se pudieron leer %1 archivos:\n").arg(r->resumen.noLeidos.size())
+                                    + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
             PaginaAuditoria_->muestra(std::move(r->filas), std::move(r->resumen));
             FijaPagina(AdvPageControl2, PaginaAuditoria_);
         });

@@ -5,9 +5,9 @@
 #include "tables/Recorrido_p.h"
 
 #include <QHash>
+#include <QUuid>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace auditoria {
@@ -257,15 +257,17 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         h.recibo.ruta = rutas[i];
     };
 
-    // What the batch rules remember of the receipts handed over so far.
-    QHash<QString, QString> uuids;  // upper-case UUID -> first file
+    // What the batch rules remember of the receipts handed over so far:
+    // list positions, not paths, so that memory grows by a few bytes per
+    // receipt.
+    QHash<QUuid, qsizetype> uuids;         // UUID -> first file
+    QHash<QString, qsizetype> otrosUuids;  // the same for text that is no UUID
     struct PeriodoVisto
     {
         QDate inicio, fin;
-        QString ruta;
+        qsizetype archivo;
     };
-    std::map<QString, std::vector<PeriodoVisto>> periodos;  // employer|employee -> periods
-
+    QHash<QString, std::vector<PeriodoVisto>> periodos;  // issuer|employee -> periods
     auto entrega = [&](qsizetype i) {
         Hueco h = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
         ++resultado.archivos;
@@ -278,34 +280,47 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             return true;
         bool duplicado = false;
         if (!r.uuid.isEmpty()) {
-            const QString clave = r.uuid.toUpper();
-            const auto it = uuids.constFind(clave);
-            if (it != uuids.constEnd()) {
-                duplicado = true;
-                r.hallazgos.push_back(Hallazgo{QStringLiteral("AUD-151"), Severidad::Error, QStringLiteral("Lote"),
-                                               QString(), r.uuid,
-                                               QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, *it)});
+            const QUuid u = QUuid::fromString(r.uuid);
+            qsizetype primero = -1;
+            if (!u.isNull()) {
+                const auto it = uuids.constFind(u);
+                if (it != uuids.constEnd())
+                    primero = *it;
+                else
+                    uuids.insert(u, i);
             } else {
-                uuids.insert(clave, r.ruta);
+                const QString clave = r.uuid.toUpper();
+                const auto it = otrosUuids.constFind(clave);
+                if (it != otrosUuids.constEnd())
+                    primero = *it;
+                else
+                    otrosUuids.insert(clave, i);
+            }
+            if (primero >= 0) {
+                duplicado = true;
+                r.hallazgos.push_back(
+                    Hallazgo{QStringLiteral("AUD-151"), Severidad::Error, QStringLiteral("Lote"), QString(), r.uuid,
+                             QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, rutas[primero])});
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
             auto &vistos = periodos[r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado];
             for (const auto &p : r.periodos) {
                 for (const PeriodoVisto &v : vistos) {
-                    if (p.inicio <= v.fin && v.inicio <= p.fin && v.ruta != r.ruta) {
+                    if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {
                         r.hallazgos.push_back(Hallazgo{
                             QStringLiteral("AUD-152"), Severidad::Aviso, QStringLiteral("Lote"), QString(), QString(),
                             QStringLiteral("el periodo %1 a %2 de %3 se traslapa con el de %4 (%5 a %6), mismo patrón "
                                            "%7")
-                                .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado, v.ruta,
-                                     v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate), r.rfcEmisor)});
+                                .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado,
+                                     rutas[v.archivo], v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate),
+                                     r.rfcEmisor)});
                         break;
                     }
                 }
             }
             for (const auto &p : r.periodos)
-                vistos.push_back({p.inicio, p.fin, r.ruta});
+                vistos.push_back({p.inicio, p.fin, i});
         }
         ++resultado.recibos;
         if (r.tieneErrores())

@@ -101,8 +101,8 @@ int PaginaAuditoria::filas() const
 
 void PaginaAuditoria::exporta()
 {
-    const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"),
-                                                  QStringLiteral("Libro de Excel (*.xlsx)"));
+    const QString ruta =
+        dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"), QStringLiteral("Libro de Excel (*.xlsx)"));
     if (ruta.isEmpty())
         return;
     try {

@@ -16,10 +16,11 @@ using namespace prueba_ventana;
 
 namespace {
 
-const QStringList Limpio = {QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
-                            QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
-                            QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
-                            QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
+const QStringList Limpio = {
+    QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
+    QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
+    QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
+    QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
 
 }  // namespace
 
@@ -43,15 +44,15 @@ private slots:
         QVERIFY(dir_.isValid());
         recibos_ = dir_.filePath(QStringLiteral("recibos"));
         QVERIFY(Escribe(recibos_ + QStringLiteral("/a.xml"), Caso(QStringLiteral("n12_cfdi33"), Limpio)));
-        QVERIFY(Escribe(recibos_ + QStringLiteral("/b.xml"),
-                        Caso(QStringLiteral("n12_cfdi33"),
-                             Limpio
-                                 + QStringList{QStringLiteral("--uuid"),
-                                               QStringLiteral("11111111-2222-4333-8444-555555555555"),
-                                               QStringLiteral("--fecha-inicial"), QStringLiteral("2018-02-01"),
-                                               QStringLiteral("--fecha-final"), QStringLiteral("2018-02-15"),
-                                               QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5300.00"),
-                                               QStringLiteral("--fija"), QStringLiteral("Emisor@Rfc=MLC090415KR2")})));
+        QVERIFY(Escribe(
+            recibos_ + QStringLiteral("/b.xml"),
+            Caso(QStringLiteral("n12_cfdi33"),
+                 Limpio
+                     + QStringList{QStringLiteral("--uuid"), QStringLiteral("11111111-2222-4333-8444-555555555555"),
+                                   QStringLiteral("--fecha-inicial"), QStringLiteral("2018-02-01"),
+                                   QStringLiteral("--fecha-final"), QStringLiteral("2018-02-15"),
+                                   QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5300.00"),
+                                   QStringLiteral("--fija"), QStringLiteral("Emisor@Rfc=MLC090415KR2")})));
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
         const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
         for (int i = 0; i < 3000; ++i)
