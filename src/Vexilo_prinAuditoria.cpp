@@ -1,5 +1,5 @@
 // "Auditar": the selected entries checked against the payroll filling rules
-// on a pool thread (Fondo_, with Panel25's bar and Cancel), the findings on
+// on the window's job runner (Fondo_: its bar, Cancelar and Esc), the findings on
 // their own page, and the entries with errors marked in the list.
 
 #include "Vexilo_prin.h"
@@ -12,7 +12,6 @@
 #include "ventana/TrabajoFondo.h"
 
 #include <QItemSelectionModel>
-#include <QLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QSet>
@@ -60,12 +59,6 @@ void TForm11::ConectaAuditoria()
 {
     PaginaAuditoria_ = new PaginaAuditoria(AdvPageControl2);
     AdvPageControl2->addTab(PaginaAuditoria_, QStringLiteral(" Auditoría "));
-    // Cancel beside the bar while an audit runs.
-    bCancelarAuditoria_ = new QPushButton(QStringLiteral("Cancelar"), Panel25);
-    bCancelarAuditoria_->setObjectName(QStringLiteral("bCancelarAuditoria"));
-    bCancelarAuditoria_->hide();
-    Panel25->layout()->addWidget(bCancelarAuditoria_);
-    connect(bCancelarAuditoria_, &QPushButton::clicked, this, [this] { Fondo_->cancela(); });
     connect(bAuditar, &QPushButton::clicked, this, &TForm11::bAuditarClick);
     connect(PaginaAuditoria_, &PaginaAuditoria::abreArchivo, this, &TForm11::AbreDesdeAuditoria);
 }
@@ -75,10 +68,9 @@ void TForm11::bAuditarClick()
     const QStringList rutas = RutasSeleccionadas();
     if (rutas.isEmpty() || Fondo_->ocupado())
         return;
-    const bool corre = Fondo_->corre<std::shared_ptr<ResultadoVentana>>(
+    Fondo_->corre<std::shared_ptr<ResultadoVentana>>(
         [rutas](TTrabajoFondo::Estado &e) { return std::make_shared<ResultadoVentana>(Audita(rutas, e)); },
         [this](std::shared_ptr<ResultadoVentana> r) {
-            bCancelarAuditoria_->hide();
             if (!r->error.isEmpty()) {
                 dialogos::Error(this, r->error);
                 return;
@@ -93,8 +85,6 @@ void TForm11::bAuditarClick()
             PaginaAuditoria_->muestra(std::move(r->filas), std::move(r->resumen));
             FijaPagina(AdvPageControl2, PaginaAuditoria_);
         });
-    if (corre)
-        bCancelarAuditoria_->show();
 }
 
 // A double-click on a finding: that entry becomes the list's one selection

@@ -4,6 +4,7 @@
 #include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
+#include "shell/Rutas.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -131,7 +132,7 @@ bool pideAyuda(const QStringList &args)
 // draw off screen, so no display is needed.
 static bool NecesitaGui(int argc, char *argv[])
 {
-    return argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+    return argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "anual") == 0);
 }
 
 int main(int argc, char *argv[])
@@ -167,6 +168,12 @@ int main(int argc, char *argv[])
     if (pideAyuda(args)) {
         std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
         return 0;
+    }
+    // A broken install says so once, before any command prints "|error".
+    const QString faltan = ErrorDatos();
+    if (!faltan.isEmpty()) {
+        Avisa(faltan);
+        return 2;
     }
     const int estado = it->second.funcion(args);
     // A full disk or a closed pipe behind standard output must not pass for

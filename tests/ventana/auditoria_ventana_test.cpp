@@ -114,10 +114,9 @@ private slots:
         Abre(w, muchos_);
         Control<QPushButton>(&w, "bSeleccTodos")->click();
         Control<QPushButton>(&w, "bAuditar")->click();
-        auto *cancelar = Control<QPushButton>(&w, "bCancelarAuditoria");
-        QVERIFY(!cancelar->isHidden());
+        auto *cancelar = Control<QPushButton>(&w, "bCancelarFondo");
+        QTRY_VERIFY(!cancelar->isHidden());
         cancelar->click();
-        QTRY_VERIFY(cancelar->isHidden());
         QTRY_VERIFY(Control<QWidget>(&w, "Panel25")->isHidden());
         // Nothing shown for a cancelled run; a new one can start.
         QCOMPARE(Control<QTableView>(&w, "TablaAuditoria")->model()->rowCount(), 0);
