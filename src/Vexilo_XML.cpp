@@ -2,6 +2,7 @@
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "shell/MensajesQt.h"
 #include "shell/RutaBytes.h"
 #include "shell/Rutas.h"
 #include "ventana/Aplicacion.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    FiltraMensajesPlataforma();
     AplicacionVexilo app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));

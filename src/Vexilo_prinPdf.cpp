@@ -242,18 +242,22 @@ void TForm11::bGeneraUnPDFClick()
 }
 
 // "Re-generar" (and a double click on the bar of " PDF "): the PDF written
-// again, with the logo Edit3 names now.
+// again, with the logo Edit3 names now; when that fails the error box says
+// why and the old PDF stays.
 void TForm11::Button6Click()
 {
     if (Fondo_->enCurso() == QLatin1String("pdf") || ArchivoActual.isEmpty())
         return;
     LimpiaPdf();
-    if (QFileInfo::exists(Companeros_.rutaPdf()))
-        QFile::remove(Companeros_.rutaPdf());
     NombresArchivos();
+    // The old PDF is not deleted first: the new one is written whole beside
+    // it and only then takes its place, so a failed run leaves it as it was.
+    Companeros_.ExistePdf = false;
     ConfigPdf_.logo = Edit3->text().trimmed();
     bGeneraUnPDFClick();
     Button6->hide();
+    if (QFileInfo::exists(Companeros_.rutaPdf()))
+        MuestraPdf();
 }
 
 // ---- Batch --------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
+#include "shell/MensajesQt.h"
 #include "shell/RutaBytes.h"
 #include "shell/Rutas.h"
 
@@ -137,6 +138,7 @@ static bool NecesitaGui(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    FiltraMensajesPlataforma();
     std::unique_ptr<QCoreApplication> app;
     if (NecesitaGui(argc, argv)) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
