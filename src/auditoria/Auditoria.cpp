@@ -267,7 +267,9 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         QDate inicio, fin;
         qsizetype archivo;
     };
-    QHash<QString, std::vector<PeriodoVisto>> periodos;  // issuer|employee -> periods
+    // issuer|employee, as a 64-bit hash (two pairs sharing one among a
+    // million receipts: about one chance in 10^7), -> periods
+    QHash<quint64, std::vector<PeriodoVisto>> periodos;
     auto entrega = [&](qsizetype i) {
         Hueco h = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
         ++resultado.archivos;
@@ -304,7 +306,7 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
-            auto &vistos = periodos[r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado];
+            auto &vistos = periodos[quint64(qHash(QString(r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado), 0))];
             for (const auto &p : r.periodos) {
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {
