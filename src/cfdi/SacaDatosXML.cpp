@@ -569,6 +569,11 @@ QString FaltaAtributo(const QString &nodo, const QString &atributo)
     return QStringLiteral("falta el atributo requerido \"%1\" en el nodo \"%2\"").arg(atributo, nodo);
 }
 
+QString AvisoDeLectura(const QString &ruta, const QString &aviso)
+{
+    return ruta + QStringLiteral(": aviso al leer: ") + aviso;
+}
+
 void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida)
 {
     datos.limpia();

@@ -39,6 +39,9 @@ struct AvisosLectura
     QString estado;
 };
 
+// A notice as the runs over many files list it: "ruta: aviso al leer: error".
+QString AvisoDeLectura(const QString &ruta, const QString &aviso);
+
 // Clears `datos` and fills it from the document loaded in `doc`.  On failure
 // throws ErrorCfdi; the fields read before the failure keep their values and
 // the caller must treat the record as invalid.  Never shows anything.

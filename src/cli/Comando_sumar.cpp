@@ -127,6 +127,8 @@ int sumar(const QStringList &argumentos)
     ResultadoSuma r = Suma(rutas, op, sigue);
     for (const QString &a : r.avisos)
         Avisa(a);
+    for (const QString &a : r.avisosLectura)
+        Avisa(a);
     if (r.cancelado)
         return 130;
     if (r.leidos == 0) {
@@ -147,7 +149,8 @@ int sumar(const QStringList &argumentos)
             return 2;
         }
     }
-    return r.avisos.isEmpty() ? 0 : 1;
+    // An entry left out of the totals counts as a file not wholly read.
+    return r.avisos.isEmpty() && r.avisosLectura.isEmpty() ? 0 : 1;
 }
 
 int duplicados(const QStringList &argumentos)

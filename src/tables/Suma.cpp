@@ -36,8 +36,8 @@ void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
     }
 }
 
-// The tables were emptied before the read, so every entry is one this file
-// has: its name counts even when its amounts are 0.
+// The walk empties the tables by clave before each read, so every entry is
+// one this file has: its name counts even when its amounts are 0.
 void tomaPorClave(const TablaPorClave &t, std::vector<Entrada> &v)
 {
     for (const auto &[clave, e] : t)
@@ -79,12 +79,6 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     qsizetype ultimo = -1;  // the last file that went into the sums
 
     recorrido::Opciones opciones{.desglosar = desglosar, .hilos = op.hilos, .alAvanzar = alAvanzar};
-    if (desglosar) {
-        opciones.prepara = [](DatosCfdi &d) {
-            d.PercepcionesPorClave.vacia();
-            d.DeduccionesPorClave.vacia();
-        };
-    }
     auto produce = [desglosar](const XML1 &, const DatosCfdi &d, const QString &) {
         Parte p;
         p.uuid = d.UUID;
@@ -101,10 +95,12 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     // In list order: the sums are the same whatever the number of threads.
     auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
         if (!l.leido()) {
+            // A file that adds nothing is named once, without its notices.
             r.avisos << l.motivo;
             return;
         }
         ++r.leidos;
+        r.avisosLectura += l.avisos;
         ultimo = i;
         const QString &uuid = l.producto.uuid;
         if (uuid.size() == 36) {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ namespace {
 // data and of the samples.
 QStringList Archivos()
 {
-    QStringList carpetas = {pruebas::Fuente(QStringLiteral("tests/datos")), pruebas::Fuente(QStringLiteral("muestras"))};
+    QStringList carpetas = {pruebas::Fuente(QStringLiteral("tests/datos")),
+                            pruebas::Fuente(QStringLiteral("muestras"))};
     const QString corpus = pruebas::Shared(QStringLiteral("corpus/real"));
     if (!corpus.isEmpty())
         carpetas << corpus;
@@ -74,7 +76,8 @@ TotalesPropios TotalesDelArchivo(const QString &ruta)
         const QStringView nombre = x.qualifiedName();
         if (nombre == QLatin1String("nomina12:Percepciones") || nombre == QLatin1String("nomina:Percepciones"))
             suma(t.percepciones, {"TotalGravado", "TotalExento"});
-        else if (nombre == QLatin1String("nomina12:Nomina") && x.attributes().hasAttribute(QLatin1String("TotalDeducciones")))
+        else if (nombre == QLatin1String("nomina12:Nomina")
+                 && x.attributes().hasAttribute(QLatin1String("TotalDeducciones")))
             suma(t.deducciones, {"TotalDeducciones"});
         else if (nombre == QLatin1String("nomina:Deducciones"))
             suma(t.deducciones, {"TotalGravado", "TotalExento"});
@@ -212,7 +215,8 @@ TEST(PorClave, SumaYColumnasDeLaTablaDanLosMismosTotales)
     // "Ver Tabla" after the Sum by clave: one column per key, perceptions
     // first; each row's columns add up to that receipt's totals.
     const ColumnasPorTipo columnas = ColumnasDeTotales(porClave, Catalogos());
-    ASSERT_EQ(columnas.cuenta(), int(porClave.listas.ClavesPercepciones.size() + porClave.listas.ClavesDeducciones.size()));
+    ASSERT_EQ(columnas.cuenta(),
+              int(porClave.listas.ClavesPercepciones.size() + porClave.listas.ClavesDeducciones.size()));
     const int nP = int(columnas.clavesPercepciones.size());
     for (const QString &ruta : rutas) {
         SCOPED_TRACE(ruta.toStdString());
@@ -239,18 +243,45 @@ TEST(PorClave, ColumnasDeLaTablaEnOrdenDeClave)
     const ResultadoSuma r = Suma({ruta}, {.desglosar = true});
     ASSERT_TRUE(r.datos);
     const ColumnasPorTipo c = ColumnasDeTotales(r, Catalogos());
-    EXPECT_EQ(c.encabezados, (QStringList{QStringLiteral("Sueldo complemento [001]"),
-                                          QStringLiteral("Prima vacacional [021]"),
-                                          QStringLiteral("Bono de productividad [038]"),
-                                          QStringLiteral("Préstamo [004]"), QStringLiteral("Crédito Infonavit [010]"),
-                                          QStringLiteral("ISR [002]")}));
+    EXPECT_EQ(c.encabezados,
+              (QStringList{QStringLiteral("Sueldo complemento [001]"), QStringLiteral("Prima vacacional [021]"),
+                           QStringLiteral("Bono de productividad [038]"), QStringLiteral("Préstamo [004]"),
+                           QStringLiteral("Crédito Infonavit [010]"), QStringLiteral("ISR [002]")}));
     DatosCfdi d;
     d.Desglosar = true;
     XML1 doc;
     LeeCfdi(doc, ruta, d);
-    EXPECT_EQ(CeldasPorTipo(c, d), (QStringList{QStringLiteral(" 1,500.00"), QStringLiteral("   200.00"),
-                                                QStringLiteral("   300.00"), QStringLiteral("   100.00"),
-                                                QStringLiteral("   150.00"), QStringLiteral("   200.00")}));
+    EXPECT_EQ(CeldasPorTipo(c, d),
+              (QStringList{QStringLiteral(" 1,500.00"), QStringLiteral("   200.00"), QStringLiteral("   300.00"),
+                           QStringLiteral("   100.00"), QStringLiteral("   150.00"), QStringLiteral("   200.00")}));
+}
+
+// An entry whose type code is not a number is left out by type and by clave
+// alike; the runs over many files name it with its file instead of stopping.
+TEST(PorClave, AvisosDeLecturaConSuArchivo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_claves.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    ASSERT_TRUE(xml.contains("TipoDeduccion=\"010\""));
+    xml.replace("TipoDeduccion=\"010\"", "TipoDeduccion=\"x10\"");
+    const QString ruta = dir.filePath(QStringLiteral("malo.xml"));
+    pruebas::Escribe(ruta, xml);
+    const QStringList esperado = {ruta + QStringLiteral(": aviso al leer: error")};
+
+    for (bool desglosar : {false, true}) {
+        const ResultadoSuma r = Suma({ruta}, {.desglosar = desglosar});
+        ASSERT_TRUE(r.datos);
+        EXPECT_TRUE(r.avisos.isEmpty());
+        EXPECT_EQ(r.avisosLectura, esperado);
+        EXPECT_DOUBLE_EQ(r.datos->TotalDeduccionesGravado, 300.0) << desglosar;
+    }
+    OpcionesGrid op;
+    op.desglosar = true;
+    const ResultadoTabla t = LlenaGrid({ruta}, op, [](QStringList &&) {});
+    EXPECT_EQ(t.avisos, esperado);
 }
 
 }  // namespace
