@@ -37,8 +37,14 @@ ClaveConcepto ClaveConcepto::DeClave(const QString &clave, QChar letra)
     qsizetype ceros = 0;
     while (ceros + 1 < resto.size() && resto.at(ceros) == QLatin1Char('0'))
         ++ceros;
-    // The usual "1" or "41" is the clave itself: shared, not copied.
-    c.texto_ = resto.size() == clave.size() && ceros == 0 ? clave : resto.mid(ceros).toString();
+    resto = resto.mid(ceros);
+    if (resto.size() > 18) {
+        c.texto_ = resto.toString();
+        return c;
+    }
+    c.valor_ = 0;
+    for (QChar d : resto)
+        c.valor_ = c.valor_ * 10 + (d.unicode() - u'0');
     return c;
 }
 
@@ -46,15 +52,28 @@ ClaveConcepto ClaveConcepto::DeNumero(qint64 numero)
 {
     ClaveConcepto c;
     c.numero_ = true;
-    c.texto_ = QString::number(numero < 0 ? 0 : numero);
+    c.valor_ = numero < 0 ? 0 : numero;
     return c;
+}
+
+QString ClaveConcepto::texto() const
+{
+    return numero_ && valor_ >= 0 ? QString::number(valor_) : texto_;
 }
 
 bool operator<(const ClaveConcepto &a, const ClaveConcepto &b)
 {
     if (a.numero_ != b.numero_)
         return a.numero_;
-    if (a.numero_ && a.texto_.size() != b.texto_.size())
+    if (!a.numero_)
+        return a.texto_ < b.texto_;
+    // Up to 18 digits by value, before every longer number.
+    const bool largoA = a.valor_ < 0, largoB = b.valor_ < 0;
+    if (largoA != largoB)
+        return largoB;
+    if (!largoA)
+        return a.valor_ < b.valor_;
+    if (a.texto_.size() != b.texto_.size())
         return a.texto_.size() < b.texto_.size();
     return a.texto_ < b.texto_;
 }

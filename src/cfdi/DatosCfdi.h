@@ -85,17 +85,22 @@ public:
     // The key as text: the number in decimal without leading zeros ("1"),
     // or the clave as written.  The texts of two keys differ exactly when
     // the keys do.
-    const QString &texto() const { return texto_; }
+    QString texto() const;
 
     friend bool operator==(const ClaveConcepto &a, const ClaveConcepto &b)
     {
-        return a.numero_ == b.numero_ && a.texto_ == b.texto_;
+        return a.numero_ == b.numero_ && a.valor_ == b.valor_ && a.texto_ == b.texto_;
     }
     friend bool operator<(const ClaveConcepto &a, const ClaveConcepto &b);
 
 private:
     bool numero_ = false;
-    QString texto_;  // a number's digits carry no leading zero (zero is "0"), so longer is larger
+    // A number of up to 18 digits is its value alone (texto_ empty): the
+    // usual claves cost no allocation.  A longer one keeps its digits without
+    // leading zeros in texto_ (valor_ -1), so longer is larger; a text key
+    // keeps the clave in texto_.
+    qint64 valor_ = -1;
+    QString texto_;
 };
 
 // The entries by clave of one document or of a Sum, in key order.  An entry
