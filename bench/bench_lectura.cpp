@@ -1,6 +1,9 @@
 // Reading cost: SacaDatosXML (parse + read) against a bare libxml2 parse of
 // the same bytes, both from memory, single-threaded, best of five rounds.
 //
+// Then the same reading with Desglosar (amounts by clave as well), which
+// should cost at most 1.1 times the reading without it.
+//
 //   bench_lectura DIR [MAX_ARCHIVOS]
 
 #include "cfdi/SacaDatosXML.h"
@@ -61,9 +64,11 @@ int main(int argc, char *argv[])
         xmlFreeParserCtxt(ctxt);
     };
     int fallidos = 0;
+    bool desglosar = false;
     auto lectura = [&] {
         XML1 doc;
         DatosCfdi datos;
+        datos.Desglosar = desglosar;
         fallidos = 0;
         for (const QByteArray &b : archivos) {
             try {
@@ -89,6 +94,8 @@ int main(int argc, char *argv[])
     const double tParse = mejor(soloParse);
     const double tContexto = mejor(parseConContexto);
     const double tLectura = mejor(lectura);
+    desglosar = true;
+    const double tDesglosada = mejor(lectura);
     const double n = static_cast<double>(archivos.size());
     std::printf("archivos: %zu (fallidos al leer: %d)\n", archivos.size(), fallidos);
     std::printf("parse libxml2:  %10.0f archivos/s  (%.3f s)\n", n / tParse, tParse);
@@ -96,5 +103,8 @@ int main(int argc, char *argv[])
     std::printf("SacaDatosXML:   %10.0f archivos/s  (%.3f s)\n", n / tLectura, tLectura);
     std::printf("razón lectura/parse: %.2f (meta <= 1.30); sobre el parse con contexto: %.2f\n", tLectura / tParse,
                 tLectura / tContexto);
+    std::printf("SacaDatosXML con Desglosar: %10.0f archivos/s  (%.3f s); razón sobre la lectura sin él: %.2f (meta "
+                "<= 1.10)\n",
+                n / tDesglosada, tDesglosada, tDesglosada / tLectura);
     return 0;
 }

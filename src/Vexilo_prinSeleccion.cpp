@@ -52,8 +52,9 @@ void TForm11::FijaPagina(QTabWidget *paginas, QWidget *pagina)
 
 void TForm11::MuestraAvisos(const AvisosLectura &avisos)
 {
-    for (const QString &a : avisos.avisos)
-        dialogos::Aviso(this, a);
+    // One box for the whole read, however many entries it could not take.
+    if (!avisos.avisos.isEmpty())
+        dialogos::Aviso(this, avisos.avisos.join(QLatin1Char('\n')));
     // The versions panel speaks of the last payroll node met: an invoice
     // leaves it as it was.
     if (!avisos.estado.isEmpty())

@@ -89,11 +89,17 @@ void TForm11::MuestraSuma(const ResultadoSuma &suma)
     ListBox1->setEnabled(true);
     if (suma.hayDuplicados)
         dialogos::Aviso(this, TextoUuidsDuplicadosSuma());
+    // One box at the end for the whole run: the files left out, then the
+    // notices of the files summed.
+    QStringList partes;
     if (!suma.avisos.isEmpty()) {
-        dialogos::Aviso(this,
-                        QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
-                            + ListaCorta(suma.avisos));
+        partes << QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
+                      + ListaCorta(suma.avisos);
     }
+    if (!suma.avisosLectura.isEmpty())
+        partes << QStringLiteral("Avisos al leer:\n") + ListaCorta(suma.avisosLectura);
+    if (!partes.isEmpty())
+        dialogos::Aviso(this, partes.join(QStringLiteral("\n\n")));
 
     LineasHtml_.clear();
     HtmlViewer2->clear();

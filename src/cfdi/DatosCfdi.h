@@ -67,13 +67,87 @@ struct ImportePorClave
     double Exento = 0;
 };
 
-// Accumulator tables are indexed by the code's integer value: entry 1 is
-// "001".  Entry 0 exists only so that indices read as the codes do; it is
-// never filled.
+// The key of an entry by the receipt's own clave.  One leading capital
+// letter of the kind ("P" perceptions, "D" deductions) is dropped; a rest
+// made only of the digits 0-9 is a number, taken by its value, so "P001",
+// "001" and "1" are one key.  Any other clave ("ISR", "I041", "0P1", a
+// lone "P") is a key of its own, its text exactly as written: two claves
+// that differ never share a key.  Numbers come first, by value, then the
+// texts in code-unit order.
+class ClaveConcepto
+{
+public:
+    ClaveConcepto() = default;
+    static ClaveConcepto DeClave(const QString &clave, QChar letra);
+    static ClaveConcepto DeNumero(qint64 numero);
+
+    bool esNumero() const { return numero_; }
+    // The key as text: the number in decimal without leading zeros ("1"),
+    // or the clave as written.  The texts of two keys differ exactly when
+    // the keys do.
+    QString texto() const;
+
+    friend bool operator==(const ClaveConcepto &a, const ClaveConcepto &b)
+    {
+        return a.numero_ == b.numero_ && a.valor_ == b.valor_ && a.texto_ == b.texto_;
+    }
+    friend bool operator<(const ClaveConcepto &a, const ClaveConcepto &b);
+
+private:
+    bool numero_ = false;
+    // A number of up to 18 digits is its value alone (texto_ empty): the
+    // usual claves cost no allocation.  A longer one keeps its digits without
+    // leading zeros in texto_ (valor_ -1), so longer is larger; a text key
+    // keeps the clave in texto_.
+    qint64 valor_ = -1;
+    QString texto_;
+};
+
+// The entries by clave of one document or of a Sum, in key order.  An entry
+// stays once it has been met (its name and type survive reads; only the
+// amounts are zeroed), so a run over many receipts of one employer keeps a
+// few dozen entries.
+class TablaPorClave
+{
+public:
+    struct Entrada
+    {
+        ClaveConcepto clave;
+        ImportePorClave importe;
+        friend bool operator==(const Entrada &a, const Entrada &b)
+        {
+            return a.clave == b.clave && a.importe.Nombre == b.importe.Nombre && a.importe.Tipo == b.importe.Tipo
+                   && a.importe.Gravado == b.importe.Gravado && a.importe.Exento == b.importe.Exento;
+        }
+    };
+
+    // The entry of `clave`, added (empty, amounts 0) where its order puts it
+    // when it is not there yet.
+    ImportePorClave &operator[](const ClaveConcepto &clave);
+    // The entry of `clave`, or null.
+    const ImportePorClave *busca(const ClaveConcepto &clave) const;
+
+    std::vector<Entrada>::const_iterator begin() const { return entradas_.begin(); }
+    std::vector<Entrada>::const_iterator end() const { return entradas_.end(); }
+    std::vector<Entrada>::iterator begin() { return entradas_.begin(); }
+    std::vector<Entrada>::iterator end() { return entradas_.end(); }
+    std::size_t size() const { return entradas_.size(); }
+    bool empty() const { return entradas_.empty(); }
+
+    void ceroImportes();
+    void vacia() { entradas_.clear(); }
+
+    friend bool operator==(const TablaPorClave &a, const TablaPorClave &b) { return a.entradas_ == b.entradas_; }
+
+private:
+    std::vector<Entrada> entradas_;  // ascending by key
+};
+
+// Accumulator tables by type are indexed by the code's integer value: entry
+// 1 is "001".  Entry 0 exists only so that indices read as the codes do; it
+// is never filled.
 inline constexpr int MaxTipos = 999;
-inline constexpr int MaxClaves = 500;
 using TablaPorTipo = std::array<ImportePorTipo, MaxTipos + 1>;
-using TablaPorClave = std::array<ImportePorClave, MaxClaves + 1>;
 
 // What one document gives: every read starts from a fresh one of these
 // (DatosCfdi::limpia), so no field can carry one file's value into the next.
@@ -140,7 +214,7 @@ struct DatosCfdi : CamposDocumento
     void limpia() { static_cast<CamposDocumento &>(*this) = CamposDocumento{}; }
 
     // Zeroes the per-document amounts: entries 1..NumTipos* by type and, only
-    // while Desglosar is on, all amounts by clave.
+    // while Desglosar is on, all amounts by clave (names and types stay).
     void ReiniciaAcumulados();
     // Zeroes the cross-file sums: by clave while Desglosar is on, by type otherwise.
     void ReiniciaSumas();

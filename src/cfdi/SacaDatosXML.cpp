@@ -407,32 +407,46 @@ void Lectura::nomina(NodoXml n)
     }
 }
 
-// Adds to entry `indice` of a per-type table; false when the code is not a
-// number in the table's range or an amount is not a number.  Amounts are
-// added one after the other, as they are converted.
-bool acumulaPorTipo(TablaPorTipo &tabla, const QString &tipo, const QString &gravado, const QString *exento)
+// Adds one perception or deduction to entry t of a per-type table and, when
+// `porClave` is given, to its entry by clave, with the same conversions: the
+// two views always hold the same amounts.  False when the type code is not
+// a number in the table's range or an amount is not a number; amounts are
+// added one after the other, as they are converted, to both alike.  With
+// `exentoEnGravado` the exempt amount goes to the clave's Gravado (a
+// deduction by clave has one amount).
+bool acumula(TablaPorTipo &porTipo, ImportePorClave *porClave, const QString &tipo, const QString &gravado,
+             const QString *exento, bool exentoEnGravado = false)
 {
     int t = 0;
     double g = 0, e = 0;
     if (!aEntero(tipo, t) || t < 1 || t > MaxTipos)
         return false;
+    if (porClave)
+        porClave->Tipo = t;
     if (!aDouble(gravado, g))
         return false;
-    tabla[t].Gravado += g;
+    porTipo[t].Gravado += g;
+    if (porClave)
+        porClave->Gravado += g;
     if (exento) {
         if (!aDouble(*exento, e))
             return false;
-        tabla[t].Exento += e;
+        porTipo[t].Exento += e;
+        if (porClave)
+            (exentoEnGravado ? porClave->Gravado : porClave->Exento) += e;
     }
     return true;
 }
 
-// The number of a receipt's own clave after dropping one leading letter.
-bool numeroDeClave(QString clave, QChar letra, int &k)
+// The entry by clave of a perception or deduction when Desglosar is on: the
+// name is the concept of the clave's latest occurrence.
+ImportePorClave *entradaPorClave(TablaPorClave &tabla, const Atributos &at, QChar letra)
 {
-    if (clave.startsWith(letra))
-        clave.remove(0, 1);
-    return aEntero(clave, k) && k >= 1 && k <= MaxClaves;
+    const QString clave = at.requerido("Clave");
+    const QString concepto = at.requerido("Concepto");
+    ImportePorClave &c = tabla[ClaveConcepto::DeClave(clave, letra)];
+    c.Nombre = concepto.left(64);
+    return &c;
 }
 
 void Lectura::percepciones(NodoXml n)
@@ -447,26 +461,9 @@ void Lectura::percepciones(NodoXml n)
         const QString tipo = ap.requerido("TipoPercepcion");
         const QString gravado = ap.requerido("ImporteGravado");
         const QString exento = ap.requerido("ImporteExento");
-        if (d.Desglosar) {
-            const QString clave = ap.requerido("Clave");
-            const QString concepto = ap.requerido("Concepto");
-            // A clave that is not a number is left out without a notice.
-            int k = 0, t = 0;
-            double g = 0, e = 0;
-            if (numeroDeClave(clave, QLatin1Char('P'), k)) {
-                ImportePorClave &c = d.PercepcionesPorClave[k];
-                c.Nombre = concepto.left(64);
-                if (aEntero(tipo, t)) {
-                    c.Tipo = t;
-                    if (aDouble(gravado, g)) {
-                        c.Gravado += g;
-                        if (aDouble(exento, e))
-                            c.Exento += e;
-                    }
-                }
-            }
-        }
-        if (!acumulaPorTipo(d.PercepcionesPorTipo, tipo, gravado, &exento))
+        ImportePorClave *porClave =
+            d.Desglosar ? entradaPorClave(d.PercepcionesPorClave, ap, QLatin1Char('P')) : nullptr;
+        if (!acumula(d.PercepcionesPorTipo, porClave, tipo, gravado, &exento))
             aviso(QStringLiteral("error"));
         if (p.es("nomina12:Percepcion")) {
             for (NodoXml h = p.primerHijo(); h; h = h.siguiente()) {
@@ -503,32 +500,17 @@ void Lectura::deducciones(NodoXml n)
             const QString tipo = at.requerido("TipoDeduccion");
             const QString gravado = at.requerido("ImporteGravado");
             const QString exento = at.requerido("ImporteExento");
-            if (!acumulaPorTipo(d.DeduccionesPorTipo, tipo, gravado, &exento))
+            // By clave a 1.1 deduction is one amount, as a 1.2 one is.
+            ImportePorClave *porClave =
+                d.Desglosar ? entradaPorClave(d.DeduccionesPorClave, at, QLatin1Char('D')) : nullptr;
+            if (!acumula(d.DeduccionesPorTipo, porClave, tipo, gravado, &exento, true))
                 aviso(QStringLiteral("error"));
         } else if (x.es("nomina12:Deduccion")) {
             const QString tipo = at.requerido("TipoDeduccion");
             const QString importe = at.requerido("Importe");
-            if (d.Desglosar) {
-                const QString clave = at.requerido("Clave");
-                const QString concepto = at.requerido("Concepto");
-                int k = 0, t = 0;
-                double i = 0;
-                bool ok = numeroDeClave(clave, QLatin1Char('D'), k);
-                if (ok) {
-                    ImportePorClave &c = d.DeduccionesPorClave[k];
-                    c.Nombre = concepto.left(64);
-                    ok = aDouble(importe, i);
-                    if (ok) {
-                        c.Gravado += i;
-                        ok = aEntero(tipo, t);
-                        if (ok)
-                            c.Tipo = t;
-                    }
-                }
-                if (!ok)
-                    aviso(QStringLiteral("error..."));
-            }
-            if (!acumulaPorTipo(d.DeduccionesPorTipo, tipo, importe, nullptr))
+            ImportePorClave *porClave =
+                d.Desglosar ? entradaPorClave(d.DeduccionesPorClave, at, QLatin1Char('D')) : nullptr;
+            if (!acumula(d.DeduccionesPorTipo, porClave, tipo, importe, nullptr))
                 aviso(QStringLiteral("error"));
         }
     }
@@ -585,6 +567,11 @@ ErrorCfdi::ErrorCfdi(const QString &nodo, const QString &atributo, const QString
 QString FaltaAtributo(const QString &nodo, const QString &atributo)
 {
     return QStringLiteral("falta el atributo requerido \"%1\" en el nodo \"%2\"").arg(atributo, nodo);
+}
+
+QString AvisoDeLectura(const QString &ruta, const QString &aviso)
+{
+    return ruta + QStringLiteral(": aviso al leer: ") + aviso;
 }
 
 void SacaDatosXML(const XML1 &doc, DatosCfdi &datos, AvisosLectura *salida)

@@ -28,15 +28,19 @@ private:
 // The reason of a required attribute that is missing.
 QString FaltaAtributo(const QString &nodo, const QString &atributo);
 
-// What a read hands back besides the record: the notices "error" and
-// "error..." in the order they arose (one per entry that could not be
-// accumulated), and the status text of the window's Panel24 ("CFDI 3.3  /
-// Nomina 1.2"), set when a payroll node is met and untouched otherwise.
+// What a read hands back besides the record: the notices in the order they
+// arose ("error" for each perception or deduction whose type code or amount
+// could not be converted; its amounts are then left out by type and by clave
+// alike), and the status text of the window's Panel24 ("CFDI 3.3  /  Nomina
+// 1.2"), set when a payroll node is met and untouched otherwise.
 struct AvisosLectura
 {
     QStringList avisos;
     QString estado;
 };
+
+// A notice as the runs over many files list it: "ruta: aviso al leer: error".
+QString AvisoDeLectura(const QString &ruta, const QString &aviso);
 
 // Clears `datos` and fills it from the document loaded in `doc`.  On failure
 // throws ErrorCfdi; the fields read before the failure keep their values and

@@ -40,16 +40,16 @@ Json tablaPorTipo(const TablaPorTipo &tabla, int hasta)
     return o;
 }
 
+// Keyed by the key's text ("1" for "P001", "ISR" for "ISR"), in key order.
 Json tablaPorClave(const TablaPorClave &tabla)
 {
     Json o = Json::object();
-    for (int i = 1; i <= MaxClaves; ++i) {
-        const auto &e = tabla[i];
+    for (const auto &[clave, e] : tabla) {
         if (e.Gravado != 0 || e.Exento != 0)
-            o[std::to_string(i)] = Json{{"Nombre", t(e.Nombre)},
-                                        {"Tipo", e.Tipo},
-                                        {"Gravado", importe(e.Gravado)},
-                                        {"Exento", importe(e.Exento)}};
+            o[t(clave.texto())] = Json{{"Nombre", t(e.Nombre)},
+                                       {"Tipo", e.Tipo},
+                                       {"Gravado", importe(e.Gravado)},
+                                       {"Exento", importe(e.Exento)}};
     }
     return o;
 }

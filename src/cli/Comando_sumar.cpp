@@ -69,10 +69,9 @@ Json tablaPorTipo(const TablaPorTipo &t, int hasta)
 Json tablaPorClave(const TablaPorClave &t)
 {
     Json o = Json::object();
-    for (int k = 1; k <= MaxClaves; ++k) {
-        const ImportePorClave &e = t[size_t(k)];
+    for (const auto &[clave, e] : t) {
         if (e.Gravado != 0 || e.Exento != 0)
-            o[std::to_string(k)] = Json{
+            o[clave.texto().toStdString()] = Json{
                 {"Nombre", e.Nombre.toStdString()}, {"Tipo", e.Tipo}, {"Gravado", e.Gravado}, {"Exento", e.Exento}};
     }
     return o;
@@ -98,8 +97,20 @@ Json comoJson(const ResultadoSuma &r, bool desglosar)
                         {"PercepcionesExento", d.TotalPercepcionesExento},
                         {"DeduccionesGravado", d.TotalDeduccionesGravado},
                         {"DeduccionesExento", d.TotalDeduccionesExento}};
-    j["ListaPercepciones"] = r.listas.ListaPercepciones;
-    j["ListaDeducciones"] = r.listas.ListaDeducciones;
+    if (desglosar) {
+        // The key texts, in the receipt's order.
+        auto textos = [](const std::vector<ClaveConcepto> &v) {
+            Json a = Json::array();
+            for (const ClaveConcepto &k : v)
+                a.push_back(k.texto().toStdString());
+            return a;
+        };
+        j["ListaPercepciones"] = textos(r.listas.ClavesPercepciones);
+        j["ListaDeducciones"] = textos(r.listas.ClavesDeducciones);
+    } else {
+        j["ListaPercepciones"] = r.listas.ListaPercepciones;
+        j["ListaDeducciones"] = r.listas.ListaDeducciones;
+    }
     return j;
 }
 
@@ -115,6 +126,8 @@ int sumar(const QStringList &argumentos)
     op.desglosar = desglosar;
     ResultadoSuma r = Suma(rutas, op, sigue);
     for (const QString &a : r.avisos)
+        Avisa(a);
+    for (const QString &a : r.avisosLectura)
         Avisa(a);
     if (r.cancelado)
         return 130;
@@ -136,7 +149,8 @@ int sumar(const QStringList &argumentos)
             return 2;
         }
     }
-    return r.avisos.isEmpty() ? 0 : 1;
+    // An entry left out of the totals counts as a file not wholly read.
+    return r.avisos.isEmpty() && r.avisosLectura.isEmpty() ? 0 : 1;
 }
 
 int duplicados(const QStringList &argumentos)

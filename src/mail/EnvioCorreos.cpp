@@ -137,11 +137,14 @@ private:
                 ++r_.ilegibles;
                 return;
             }
+            AvisosLectura avisos;
             try {
-                SacaDatosXML(doc, datos);
+                SacaDatosXML(doc, datos, &avisos);
             } catch (const ErrorCfdi &) {
                 // Mailed with what the read filled; an empty RFC then finds no address.
             }
+            for (const QString &a : avisos.avisos)
+                anota(AvisoDeLectura(ruta, a));
         }
 
         QByteArray jpeg;

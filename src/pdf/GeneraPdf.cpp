@@ -250,7 +250,8 @@ struct Preparado
     QString uuid;
     QByteArray qrJpeg;  // the QR picture to write beside the XML (UUID of 36)
     QByteArray pdf;
-    QString motivo;  // ErrorLectura, MalFormado: why, without the path; Detenido: the conversion error
+    QString motivo;      // ErrorLectura, MalFormado: why, without the path; Detenido: the conversion error
+    QStringList avisos;  // the reader's notices
 };
 
 struct Entrada
@@ -275,8 +276,10 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         return r;
     }
     QString cadena;
+    AvisosLectura avisos;
     try {
-        SacaDatosXML(doc, *datos);
+        SacaDatosXML(doc, *datos, &avisos);
+        r.avisos = avisos.avisos;
         SacaCadena2XML(doc, *datos, cadena);
     } catch (const std::exception &x) {
         r.resultado = Resultado::MalFormado;
@@ -371,6 +374,8 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
         break;
     }
     r.uuids << p.uuid;
+    for (const QString &a : p.avisos)
+        log(AvisoDeLectura(Nativa(e.ruta), a));
     if (op.guardarQr && !p.qrJpeg.isEmpty() && !EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg))
         log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()));
     log(QStringLiteral("Generando: ") + Nativa(e.destino));

@@ -120,23 +120,21 @@ double OtrosPagosValor(const DatosCfdi &datos)
 void html_recibo::LineasDeConceptos(const DatosCfdi &datos, const ListasConceptos &lc, const Catalogos &catalogos,
                                     std::vector<Linea> &percepciones, std::vector<Linea> &deducciones)
 {
+    for (const ClaveConcepto &k : lc.ClavesPercepciones) {
+        if (const ImportePorClave *p = datos.PercepcionesPorClave.busca(k))
+            percepciones.push_back({EtiquetaPorClave(*p), p->Gravado, p->Exento});
+    }
     for (int k : lc.ListaPercepciones) {
-        if (datos.Desglosar) {
-            const auto &p = datos.PercepcionesPorClave[std::size_t(k)];
-            percepciones.push_back({EtiquetaPorClave(p), p.Gravado, p.Exento});
-        } else {
-            const auto &p = datos.PercepcionesPorTipo[std::size_t(k)];
-            percepciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoPercepcion(k), k), p.Gravado, p.Exento});
-        }
+        const auto &p = datos.PercepcionesPorTipo[std::size_t(k)];
+        percepciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoPercepcion(k), k), p.Gravado, p.Exento});
+    }
+    for (const ClaveConcepto &k : lc.ClavesDeducciones) {
+        if (const ImportePorClave *d = datos.DeduccionesPorClave.busca(k))
+            deducciones.push_back({EtiquetaPorClave(*d), d->Gravado, d->Exento});
     }
     for (int k : lc.ListaDeducciones) {
-        if (datos.Desglosar) {
-            const auto &d = datos.DeduccionesPorClave[std::size_t(k)];
-            deducciones.push_back({EtiquetaPorClave(d), d.Gravado, d.Exento});
-        } else {
-            const auto &d = datos.DeduccionesPorTipo[std::size_t(k)];
-            deducciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoDeduccion(k), k), d.Gravado, d.Exento});
-        }
+        const auto &d = datos.DeduccionesPorTipo[std::size_t(k)];
+        deducciones.push_back({EtiquetaPorTipo(catalogos.BuscaTipoDeduccion(k), k), d.Gravado, d.Exento});
     }
 }
 
@@ -160,12 +158,14 @@ ListasConceptos ListasDeConceptos(const DatosCfdi &d)
 {
     ListasConceptos r;
     if (d.Desglosar) {
-        for (int k = 1; k <= MaxClaves; ++k) {
-            if (d.PercepcionesPorClave[k].Gravado != 0 || d.PercepcionesPorClave[k].Exento != 0)
-                r.ListaPercepciones.push_back(k);
-            // A deduction by clave carries its amount in Gravado only.
-            if (d.DeduccionesPorClave[k].Gravado != 0)
-                r.ListaDeducciones.push_back(k);
+        for (const auto &e : d.PercepcionesPorClave) {
+            if (e.importe.Gravado != 0 || e.importe.Exento != 0)
+                r.ClavesPercepciones.push_back(e.clave);
+        }
+        // A deduction by clave carries its amount in Gravado only.
+        for (const auto &e : d.DeduccionesPorClave) {
+            if (e.importe.Gravado != 0)
+                r.ClavesDeducciones.push_back(e.clave);
         }
         return r;
     }

@@ -27,14 +27,18 @@ struct EncabezadoRecibo
     static EncabezadoRecibo DelRegistro(const DatosCfdi &datos);
 };
 
-// The entry numbers, ascending, of the accumulator entries with a non-zero
-// amount: by clave (PercepcionesPorClave / DeduccionesPorClave) while
-// Desglosar is on, by SAT type code otherwise.  Each receipt rendering
-// rebuilds them; the summary table's per-type columns read them afterwards.
+// The entries with a non-zero amount, in table order: by SAT type code
+// (ListaPercepciones / ListaDeducciones, the codes ascending) while Desglosar
+// is off, by clave (ClavesPercepciones / ClavesDeducciones, the keys in
+// their order) while it is on; the other pair stays empty.  Each receipt
+// rendering rebuilds them; the summary table's per-type columns read them
+// afterwards.
 struct ListasConceptos
 {
     std::vector<int> ListaPercepciones;
     std::vector<int> ListaDeducciones;
+    std::vector<ClaveConcepto> ClavesPercepciones;
+    std::vector<ClaveConcepto> ClavesDeducciones;
 };
 
 // The lists for the record as it stands (a perception is listed when Gravado

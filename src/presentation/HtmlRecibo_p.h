@@ -24,8 +24,8 @@ struct Linea
     double segundo = 0;
 };
 
-// The lines of the two tables for the entries of `lc`, by clave when
-// datos.Desglosar, else by type with the catalogue's description.
+// The lines of the two tables for the entries of `lc`: its keys by clave,
+// its type codes by type with the catalogue's description.
 void LineasDeConceptos(const DatosCfdi &datos, const ListasConceptos &lc, const Catalogos &catalogos,
                        std::vector<Linea> &percepciones, std::vector<Linea> &deducciones);
 

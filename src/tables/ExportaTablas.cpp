@@ -330,6 +330,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
                 return filaResumenXlsx(d, porTipo, ruta);
             },
             [&](qsizetype, Lectura<FilaResumenXlsx> &&l) {
+                r.avisos += l.avisos;  // the reader's notices, with their file
                 if (l.estado == Estado::NoCarga) {
                     r.avisos << l.motivo;
                     return;
@@ -377,6 +378,7 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
                 return filas;
             },
             [&](qsizetype, Lectura<std::vector<CeldasXlsx>> &&l) {
+                r.avisos += l.avisos;  // the reader's notices, with their file
                 if (!l.leido()) {
                     if (l.estado == Estado::Incompleto)
                         r.errores << l.motivo;

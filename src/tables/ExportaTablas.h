@@ -27,7 +27,7 @@ struct ResultadoExportacion
     QString ruta;            // the destination
     QString error;           // Spanish reason when neither ok nor cancelled
     qint64 filas = 0;        // data rows written (row numbers used)
-    QStringList avisos;      // "ruta: motivo" of files left out or rows left empty
+    QStringList avisos;      // "ruta: motivo" of files left out or rows left empty, and the reader's notices
     QStringList errores;     // concepts lacking an attribute (expanded workbook)
 };
 

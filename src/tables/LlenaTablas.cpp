@@ -50,6 +50,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
             return f;
         },
         [&](qsizetype i, Lectura<QStringList> &&l) {
+            r.avisos += l.avisos;  // the reader's notices, with their file
             if (l.estado == Estado::NoCarga) {
                 r.avisos << l.motivo;
                 return true;
@@ -101,6 +102,7 @@ ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, cons
             return filas;
         },
         [&](qsizetype i, Lectura<std::vector<QStringList>> &&l) {
+            r.avisos += l.avisos;  // the reader's notices, with their file
             if (l.leido()) {
                 for (QStringList &f : l.producto) {
                     f[0] = QString::number(++numero);

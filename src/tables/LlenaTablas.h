@@ -57,7 +57,8 @@ struct ResultadoTabla
     qint64 filas = 0;         // rows handed over, the "Hay mas registros !" row included
     bool recortada = false;   // the cap was reached
     bool cancelado = false;
-    // "ruta: motivo" for each file left out or shown as an empty row.
+    // "ruta: motivo" for each file left out or shown as an empty row, and
+    // "ruta: aviso al leer: ..." for each notice of the reader.
     QStringList avisos;
     // Messages the user must see: a concept lacking an attribute.
     QStringList errores;

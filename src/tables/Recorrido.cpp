@@ -67,7 +67,7 @@ QString Motivo(const std::exception &e, const QString &ruta)
 }
 
 Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std::function<void(DatosCfdi &)> &prepara,
-                    QString &motivo)
+                    QString &motivo, QStringList &avisos)
 {
     try {
         doc.cargaArchivo(ruta);
@@ -76,10 +76,17 @@ Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std:
         motivo = Motivo(e, ruta);
         return Estado::NoCarga;
     }
+    // Each product is made of its own file: entries by clave left by earlier
+    // files would only be zeros to skip, and an archive with a clave per
+    // employee would make every read cost the whole run's claves.
+    datos.PercepcionesPorClave.vacia();
+    datos.DeduccionesPorClave.vacia();
     if (prepara)
         prepara(datos);
+    AvisosLectura notas;
+    Estado estado = Estado::Leido;
     try {
-        SacaDatosXML(doc, datos);
+        SacaDatosXML(doc, datos, &notas);
     } catch (const ErrorCfdi &e) {
         doc.libera();
         motivo = Motivo(e, ruta);
@@ -89,13 +96,15 @@ Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std:
         const bool concepto =
             nodo == QLatin1String("nomina12:Percepcion") || nodo == QLatin1String("nomina12:Deduccion")
             || nodo == QLatin1String("nomina:Percepcion") || nodo == QLatin1String("nomina:Deduccion");
-        return concepto ? Estado::Incompleto : Estado::NoLee;
+        estado = concepto ? Estado::Incompleto : Estado::NoLee;
     } catch (const std::exception &e) {
         doc.libera();
         motivo = Motivo(e, ruta);
-        return Estado::NoLee;
+        estado = Estado::NoLee;
     }
-    return Estado::Leido;
+    for (const QString &n : notas.avisos)
+        avisos << AvisoDeLectura(ruta, n);
+    return estado;
 }
 
 // Workers claim runs of consecutive files, read each straight into its slot

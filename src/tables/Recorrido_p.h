@@ -36,6 +36,9 @@ struct Lectura
 {
     Estado estado = Estado::NoCarga;
     QString motivo;  // Spanish reason, naming the file, when not Leido
+    // The reader's notices (an entry whose type code or amount could not be
+    // converted), each as "ruta: aviso al leer: ...", for the run's list.
+    QStringList avisos;
     Producto producto{};
 
     bool leido() const { return estado == Estado::Leido; }
@@ -69,10 +72,12 @@ struct Plan
 
 Plan Planea(qsizetype archivos, int hilos);
 
-// Loads `ruta` into `doc` and reads it into `datos` (after `prepara`).  When
-// Leido, `doc` stays loaded for the product and the caller frees it.
+// Loads `ruta` into `doc` and reads it into `datos` (after emptying its
+// tables by clave, then `prepara`).  When
+// Leido, `doc` stays loaded for the product and the caller frees it.  The
+// reader's notices are appended to `avisos`, naming the file.
 Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std::function<void(DatosCfdi &)> &prepara,
-                    QString &motivo);
+                    QString &motivo, QStringList &avisos);
 
 // The reason given for a file when `e` stopped its reading: the message
 // alone when it names the file already, otherwise "ruta: message".
@@ -105,7 +110,7 @@ Fin Recorre(const QStringList &rutas, const Opciones &opciones, Produce &&produc
         Lectura<Producto> &l = huecos[static_cast<size_t>(i % plan.capacidad)];
         l = Lectura<Producto>{};
         const QString &ruta = rutas[i];
-        l.estado = LeeDocumento(doc, datos, ruta, opciones.prepara, l.motivo);
+        l.estado = LeeDocumento(doc, datos, ruta, opciones.prepara, l.motivo, l.avisos);
         if (l.estado != Estado::Leido)
             return;
         try {

@@ -14,8 +14,9 @@ namespace {
 // and type this file gave it.
 struct Entrada
 {
-    int k = 0;
+    int k = 0;  // by type
     double gravado = 0, exento = 0;
+    ClaveConcepto clave;  // by clave
     QString nombre;
     int tipo = 0;
 };
@@ -31,26 +32,26 @@ void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 {
     for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
         if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            v.push_back({k, t[size_t(k)].Gravado, t[size_t(k)].Exento, {}, 0});
+            v.push_back({k, t[size_t(k)].Gravado, t[size_t(k)].Exento, {}, {}, 0});
     }
 }
 
-// The names were emptied before the read, so a named entry is one this
-// file has: its name counts even when its amounts are 0.
+// The walk empties the tables by clave before each read, so every entry is
+// one this file has: its name counts even when its amounts are 0.
 void tomaPorClave(const TablaPorClave &t, std::vector<Entrada> &v)
 {
-    for (int k = 1; k <= MaxClaves; ++k) {
-        const ImportePorClave &e = t[size_t(k)];
-        if (!e.Nombre.isEmpty() || e.Gravado != 0 || e.Exento != 0)
-            v.push_back({k, e.Gravado, e.Exento, e.Nombre, e.Tipo});
-    }
+    for (const auto &[clave, e] : t)
+        v.push_back({0, e.Gravado, e.Exento, clave, e.Nombre, e.Tipo});
 }
 
-void olvidaNombres(TablaPorClave &t)
+void sumaPorClave(const std::vector<Entrada> &v, TablaPorClave &suma)
 {
-    for (ImportePorClave &e : t) {
-        e.Nombre.clear();
-        e.Tipo = 0;
+    for (const Entrada &e : v) {
+        ImportePorClave &s = suma[e.clave];
+        s.Gravado += e.gravado;
+        s.Exento += e.exento;
+        s.Nombre = e.nombre;
+        s.Tipo = e.tipo;
     }
 }
 
@@ -78,12 +79,6 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     qsizetype ultimo = -1;  // the last file that went into the sums
 
     recorrido::Opciones opciones{.desglosar = desglosar, .hilos = op.hilos, .alAvanzar = alAvanzar};
-    if (desglosar) {
-        opciones.prepara = [](DatosCfdi &d) {
-            olvidaNombres(d.PercepcionesPorClave);
-            olvidaNombres(d.DeduccionesPorClave);
-        };
-    }
     auto produce = [desglosar](const XML1 &, const DatosCfdi &d, const QString &) {
         Parte p;
         p.uuid = d.UUID;
@@ -100,10 +95,12 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     // In list order: the sums are the same whatever the number of threads.
     auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
         if (!l.leido()) {
+            // A file that adds nothing is named once, without its notices.
             r.avisos << l.motivo;
             return;
         }
         ++r.leidos;
+        r.avisosLectura += l.avisos;
         ultimo = i;
         const QString &uuid = l.producto.uuid;
         if (uuid.size() == 36) {
@@ -115,24 +112,8 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         }
         r.otrosPagos += l.producto.otrosPagos;
         if (desglosar) {
-            for (const Entrada &e : l.producto.percepciones) {
-                ImportePorClave &s = suma->SumaPercepcionesPorClave[size_t(e.k)];
-                s.Gravado += e.gravado;
-                s.Exento += e.exento;
-                if (!e.nombre.isEmpty()) {
-                    s.Nombre = e.nombre;
-                    s.Tipo = e.tipo;
-                }
-            }
-            for (const Entrada &e : l.producto.deducciones) {
-                ImportePorClave &s = suma->SumaDeduccionesPorClave[size_t(e.k)];
-                s.Gravado += e.gravado;
-                s.Exento += e.exento;
-                if (!e.nombre.isEmpty()) {
-                    s.Nombre = e.nombre;
-                    s.Tipo = e.tipo;
-                }
-            }
+            sumaPorClave(l.producto.percepciones, suma->SumaPercepcionesPorClave);
+            sumaPorClave(l.producto.deducciones, suma->SumaDeduccionesPorClave);
         } else {
             for (const Entrada &e : l.producto.percepciones) {
                 suma->SumaPercepcionesPorTipo[size_t(e.k)].Gravado += e.gravado;
@@ -173,10 +154,8 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     datos->SumaPercepcionesPorClave = suma->SumaPercepcionesPorClave;
     datos->SumaDeduccionesPorClave = suma->SumaDeduccionesPorClave;
     if (desglosar) {
-        for (int k = 1; k <= MaxClaves; ++k) {
-            datos->PercepcionesPorClave[size_t(k)] = suma->SumaPercepcionesPorClave[size_t(k)];
-            datos->DeduccionesPorClave[size_t(k)] = suma->SumaDeduccionesPorClave[size_t(k)];
-        }
+        datos->PercepcionesPorClave = suma->SumaPercepcionesPorClave;
+        datos->DeduccionesPorClave = suma->SumaDeduccionesPorClave;
     } else {
         for (int k = 1; k <= std::min(datos->NumTiposPercepcion, MaxTipos); ++k)
             datos->PercepcionesPorTipo[size_t(k)] = suma->SumaPercepcionesPorTipo[size_t(k)];

@@ -38,6 +38,9 @@ struct ResultadoSuma
     // "ruta: motivo" of each file left out because it could not be loaded
     // or read; such a file adds nothing at all.
     QStringList avisos;
+    // "ruta: aviso al leer: ..." of each entry of a file summed whose type
+    // code or amount could not be converted (and so was left out).
+    QStringList avisosLectura;
     bool cancelado = false;
 };
 

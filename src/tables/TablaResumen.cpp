@@ -89,38 +89,59 @@ ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &lis
 {
     ColumnasPorTipo c;
     c.desglosar = suma.Desglosar;
-    const int limite = c.desglosar ? MaxClaves : MaxTipos;
+    if (c.desglosar) {
+        // Perceptions first, then deductions, each in key order.
+        for (const ClaveConcepto &k : listas.ClavesPercepciones) {
+            if (const ImportePorClave *e = suma.PercepcionesPorClave.busca(k)) {
+                c.clavesPercepciones.push_back(k);
+                c.encabezados << encabezado(e->Nombre, e->Tipo);
+            }
+        }
+        for (const ClaveConcepto &k : listas.ClavesDeducciones) {
+            if (const ImportePorClave *e = suma.DeduccionesPorClave.busca(k)) {
+                c.clavesDeducciones.push_back(k);
+                c.encabezados << encabezado(e->Nombre, e->Tipo);
+            }
+        }
+        return c;
+    }
     for (int k : listas.ListaPercepciones) {
-        if (k < 1 || k > limite)
+        if (k < 1 || k > MaxTipos)
             continue;
         c.percepciones.push_back(k);
-        c.encabezados << (c.desglosar ? encabezado(suma.PercepcionesPorClave[size_t(k)].Nombre,
-                                                   suma.PercepcionesPorClave[size_t(k)].Tipo)
-                                      : encabezado(catalogos.BuscaTipoPercepcion(k), k));
+        c.encabezados << encabezado(catalogos.BuscaTipoPercepcion(k), k);
     }
     for (int k : listas.ListaDeducciones) {
-        if (k < 1 || k > limite)
+        if (k < 1 || k > MaxTipos)
             continue;
         c.deducciones.push_back(k);
-        c.encabezados << (c.desglosar ? encabezado(suma.DeduccionesPorClave[size_t(k)].Nombre,
-                                                   suma.DeduccionesPorClave[size_t(k)].Tipo)
-                                      : encabezado(catalogos.BuscaTipoDeduccion(k), k));
+        c.encabezados << encabezado(catalogos.BuscaTipoDeduccion(k), k);
     }
     return c;
 }
+
+namespace {
+
+double importeDe(const TablaPorClave &t, const ClaveConcepto &k)
+{
+    const ImportePorClave *e = t.busca(k);
+    return e ? e->Gravado + e->Exento : 0;
+}
+
+}  // namespace
 
 std::vector<double> ImportesPorTipo(const ColumnasPorTipo &c, const DatosCfdi &d)
 {
     std::vector<double> v;
     v.reserve(size_t(c.cuenta()));
-    for (int k : c.percepciones) {
-        v.push_back(c.desglosar ? d.PercepcionesPorClave[size_t(k)].Gravado + d.PercepcionesPorClave[size_t(k)].Exento
-                                : d.PercepcionesPorTipo[size_t(k)].Gravado + d.PercepcionesPorTipo[size_t(k)].Exento);
-    }
-    for (int k : c.deducciones) {
-        v.push_back(c.desglosar ? d.DeduccionesPorClave[size_t(k)].Gravado + d.DeduccionesPorClave[size_t(k)].Exento
-                                : d.DeduccionesPorTipo[size_t(k)].Gravado + d.DeduccionesPorTipo[size_t(k)].Exento);
-    }
+    for (int k : c.percepciones)
+        v.push_back(d.PercepcionesPorTipo[size_t(k)].Gravado + d.PercepcionesPorTipo[size_t(k)].Exento);
+    for (const ClaveConcepto &k : c.clavesPercepciones)
+        v.push_back(importeDe(d.PercepcionesPorClave, k));
+    for (int k : c.deducciones)
+        v.push_back(d.DeduccionesPorTipo[size_t(k)].Gravado + d.DeduccionesPorTipo[size_t(k)].Exento);
+    for (const ClaveConcepto &k : c.clavesDeducciones)
+        v.push_back(importeDe(d.DeduccionesPorClave, k));
     return v;
 }
 

@@ -26,25 +26,31 @@ QString RfcLabora(const DatosCfdi &datos);
 QStringList FilaResumen(const DatosCfdi &datos, qint64 numero);
 
 // The per-type columns that follow column 39: the entries that a Sum left
-// listed, perceptions first, with their headers.  Entry numbers are claves
-// while `desglosar` is on (the Sum ran by clave), SAT type codes otherwise;
-// the documents must be read with the same Desglosar for their amounts to
-// land in the table the entries refer to.
+// listed, perceptions first, with their headers.  Entries are SAT type codes
+// (percepciones / deducciones) while the Sum ran by type, keys by clave
+// (clavesPercepciones / clavesDeducciones) while it ran by clave; the
+// documents must be read with the same Desglosar for their amounts to land
+// in the table the entries refer to.
 struct ColumnasPorTipo
 {
     bool desglosar = false;
     std::vector<int> percepciones;
     std::vector<int> deducciones;
+    std::vector<ClaveConcepto> clavesPercepciones;
+    std::vector<ClaveConcepto> clavesDeducciones;
     QStringList encabezados;  // one per entry, perceptions first
 
-    bool vacias() const { return percepciones.empty() && deducciones.empty(); }
-    int cuenta() const { return int(percepciones.size() + deducciones.size()); }
+    int cuenta() const
+    {
+        return int(percepciones.size() + deducciones.size() + clavesPercepciones.size() + clavesDeducciones.size());
+    }
+    bool vacias() const { return cuenta() == 0; }
 };
 
 // Builds the columns from the lists a Sum rendering left behind.  `suma` is
 // the record the Sum rendered (its per-clave names and types give the headers
 // while it was by clave); `catalogos` the type descriptions otherwise.
-// Entry numbers outside the tables are dropped.
+// Type codes outside the table are dropped.
 ColumnasPorTipo ColumnasDeSuma(const DatosCfdi &suma, const ListasConceptos &listas, const Catalogos &catalogos);
 
 // Gravado + Exento of each listed entry in the document's own tables, in

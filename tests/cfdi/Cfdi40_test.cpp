@@ -162,10 +162,8 @@ TEST(Cfdi40, NominaIgualQueEn33)
             EXPECT_EQ(x.PercepcionesPorTipo[k].Exento, y.PercepcionesPorTipo[k].Exento) << k;
             EXPECT_EQ(x.DeduccionesPorTipo[k].Gravado, y.DeduccionesPorTipo[k].Gravado) << k;
         }
-        for (int k = 1; k <= MaxClaves; ++k) {
-            EXPECT_EQ(x.PercepcionesPorClave[k].Gravado, y.PercepcionesPorClave[k].Gravado) << k;
-            EXPECT_EQ(x.DeduccionesPorClave[k].Gravado, y.DeduccionesPorClave[k].Gravado) << k;
-        }
+        EXPECT_TRUE(x.PercepcionesPorClave == y.PercepcionesPorClave);
+        EXPECT_TRUE(x.DeduccionesPorClave == y.DeduccionesPorClave);
         EXPECT_EQ(x.TotalDeduccionesGravado, y.TotalDeduccionesGravado);
         EXPECT_EQ(a.avisos.avisos, b.avisos.avisos);
         // 3.3 knows nothing of the 4.0 attributes, even when a file carries them.

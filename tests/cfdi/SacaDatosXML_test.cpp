@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -291,6 +292,54 @@ TEST(SacaDatosXML, OtrosPagos)
     EXPECT_FALSE(l.lee(recibo(p))) << "an other payment that is not a number fails the read";
 }
 
+// The entry of a clave as the reader keys it, or an empty one.
+ImportePorClave PorClave(const TablaPorClave &t, const char *clave, char letra)
+{
+    const ImportePorClave *e = t.busca(ClaveConcepto::DeClave(QString::fromUtf8(clave), QLatin1Char(letra)));
+    return e ? *e : ImportePorClave{};
+}
+
+QStringList Claves(const TablaPorClave &t)
+{
+    QStringList l;
+    for (const auto &e : t)
+        l << e.clave.texto();
+    return l;
+}
+
+TEST(ClaveConcepto, LlaveYOrden)
+{
+    const struct
+    {
+        const char *clave;
+        char letra;
+        bool numero;
+        const char *texto;
+    } casos[] = {
+        {"P001", 'P', true, "1"},     {"001", 'P', true, "1"},
+        {"1", 'P', true, "1"},        {"D041", 'D', true, "41"},
+        {"I041", 'D', false, "I041"}, {"D041", 'P', false, "D041"},
+        {"p001", 'P', false, "p001"}, {"PP01", 'P', false, "PP01"},
+        {"P", 'P', false, "P"},       {"000", 'P', true, "0"},
+        {"600", 'D', true, "600"},    {" 1", 'P', false, " 1"},
+        {"0P1", 'P', false, "0P1"},   {"123456789012345678901234", 'D', true, "123456789012345678901234"},
+    };
+    for (const auto &c : casos) {
+        const ClaveConcepto k = ClaveConcepto::DeClave(QString::fromUtf8(c.clave), QLatin1Char(c.letra));
+        EXPECT_EQ(k.esNumero(), c.numero) << c.clave;
+        EXPECT_EQ(k.texto(), QString::fromUtf8(c.texto)) << c.clave;
+    }
+
+    // Numbers by value (whatever their length), then texts.
+    TablaPorClave t;
+    for (const char *clave : {"ISR", "P600", "0P1", "99999999999999999999", "P041", "IMSS", "2", "P002"})
+        t[ClaveConcepto::DeClave(QString::fromUtf8(clave), QLatin1Char('P'))].Gravado += 1;
+    EXPECT_EQ(Claves(t), (QStringList{QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("600"),
+                                      QStringLiteral("99999999999999999999"), QStringLiteral("0P1"),
+                                      QStringLiteral("IMSS"), QStringLiteral("ISR")}));
+    EXPECT_DOUBLE_EQ(t.busca(ClaveConcepto::DeNumero(2))->Gravado, 2.0);
+}
+
 TEST(SacaDatosXML, DesglosePorClave)
 {
     Lectura l;
@@ -302,31 +351,55 @@ TEST(SacaDatosXML, DesglosePorClave)
         R"(<nomina12:Percepcion TipoPercepcion="038" Clave="PABC" Concepto="Rara" ImporteGravado="1.00" ImporteExento="0.00"/>)");
     ASSERT_TRUE(l.lee(recibo(p)));
     // "P001" and "001" land in the same entry; the later concept names it.
-    EXPECT_DOUBLE_EQ(l.datos.PercepcionesPorClave[1].Gravado, 800.0);
-    EXPECT_EQ(l.datos.PercepcionesPorClave[1].Nombre, "Sueldo extra");
-    EXPECT_EQ(l.datos.PercepcionesPorClave[19].Tipo, 19);
-    EXPECT_DOUBLE_EQ(l.datos.DeduccionesPorClave[2].Gravado, 60.0);
-    // The non-numeric perception clave is skipped in silence; the deduction one warns once.
-    EXPECT_EQ(l.avisos.avisos, QStringList{QStringLiteral("error...")});
-    EXPECT_DOUBLE_EQ(l.datos.TotalPercepcionesGravado, 800.0);
-    EXPECT_DOUBLE_EQ(l.datos.TotalDeduccionesGravado, 100.0);
-    EXPECT_DOUBLE_EQ(l.datos.DeduccionesPorTipo[4].Gravado, 5.0) << "the type total still counts it";
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.PercepcionesPorClave, "1", 'P').Gravado, 800.0);
+    EXPECT_EQ(PorClave(l.datos.PercepcionesPorClave, "1", 'P').Nombre, "Sueldo extra");
+    EXPECT_EQ(PorClave(l.datos.PercepcionesPorClave, "P019", 'P').Tipo, 19);
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.DeduccionesPorClave, "D002", 'D').Gravado, 60.0);
+    // Claves that are not numbers are entries of their own, kept whole.
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.PercepcionesPorClave, "PABC", 'P').Gravado, 1.0);
+    EXPECT_EQ(PorClave(l.datos.PercepcionesPorClave, "PABC", 'P').Tipo, 38);
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.DeduccionesPorClave, "DXYZ", 'D').Gravado, 5.0);
+    EXPECT_EQ(Claves(l.datos.PercepcionesPorClave),
+              (QStringList{QStringLiteral("1"), QStringLiteral("19"), QStringLiteral("PABC")}));
+    EXPECT_TRUE(l.avisos.avisos.isEmpty());
+    EXPECT_DOUBLE_EQ(l.datos.TotalPercepcionesGravado, 801.0);
+    EXPECT_DOUBLE_EQ(l.datos.TotalDeduccionesGravado, 105.0);
 
     // A later document without clave 19 keeps its name and type, with no amount.
     p = Partes{};
     p.percepciones = QStringLiteral(
         R"(<nomina12:Percepcion TipoPercepcion="001" Clave="P001" Concepto="Sueldo" ImporteGravado="800.00" ImporteExento="200.00"/>)");
     ASSERT_TRUE(l.lee(recibo(p)));
-    EXPECT_EQ(l.datos.PercepcionesPorClave[19].Nombre, "Horas extra");
-    EXPECT_EQ(l.datos.PercepcionesPorClave[19].Tipo, 19);
-    EXPECT_DOUBLE_EQ(l.datos.PercepcionesPorClave[19].Exento, 0.0);
+    EXPECT_EQ(PorClave(l.datos.PercepcionesPorClave, "19", 'P').Nombre, "Horas extra");
+    EXPECT_EQ(PorClave(l.datos.PercepcionesPorClave, "19", 'P').Tipo, 19);
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.PercepcionesPorClave, "19", 'P').Exento, 0.0);
 
     // Without the breakdown the totals come from the type table, whatever the
     // clave table still holds.
     l.datos.Desglosar = false;
-    l.datos.PercepcionesPorClave[5].Gravado = 1e6;
+    l.datos.PercepcionesPorClave[ClaveConcepto::DeNumero(5)].Gravado = 1e6;
     l.datos.CalculaTotales();
     EXPECT_DOUBLE_EQ(l.datos.TotalPercepcionesGravado, 800.0);
+}
+
+// Nómina 1.1 deductions go by clave too, their exempt amount added into the
+// one deduction amount; the totals by clave and by type agree.
+TEST(SacaDatosXML, Nomina11DeduccionesPorClave)
+{
+    Lectura l;
+    l.datos.Desglosar = true;
+    QFile f(pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina11_claves.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(l.lee(f.readAll()));
+    EXPECT_EQ(Claves(l.datos.DeduccionesPorClave),
+              (QStringList{QStringLiteral("2"), QStringLiteral("45"), QStringLiteral("IMSS")}));
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.DeduccionesPorClave, "IMSS", 'D').Gravado, 150.0);
+    EXPECT_EQ(PorClave(l.datos.DeduccionesPorClave, "IMSS", 'D').Nombre, "Cuota IMSS");
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.DeduccionesPorClave, "045", 'D').Gravado, 80.0);
+    EXPECT_DOUBLE_EQ(PorClave(l.datos.DeduccionesPorClave, "045", 'D').Exento, 0.0);
+    l.datos.CalculaTotales();
+    EXPECT_DOUBLE_EQ(l.datos.TotalDeduccionesGravado + l.datos.TotalDeduccionesExento, 530.0);
+    EXPECT_DOUBLE_EQ(l.datos.TotalPercepcionesGravado + l.datos.TotalPercepcionesExento, 5000.0);
 }
 
 TEST(SacaDatosXML, TipoFueraDeTablaAvisaYSigue)

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,34 @@ TEST_F(SumaCli, SumarImprimeElReciboDeTotales)
                     .contains(QStringLiteral("3")));  // clave 003 on its own
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), falta}, &salida, &errores), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--nada"), a}, &salida, &errores), 2);
+}
+
+// By clave, both commands key the entries by the key's text, in key order.
+TEST(ClavesCli, LeerYSumarPorTextoDeLaClave)
+{
+    const QString ruta = pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_claves.xml"));
+    QByteArray salida, errores;
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("leer"), QStringLiteral("--desglosar"), ruta}, &salida, &errores), 0)
+        << errores.constData();
+    const QJsonObject leido = QJsonDocument::fromJson(salida).object();
+    EXPECT_EQ(leido.value(QStringLiteral("PercepcionesPorClave")).toObject().keys(),
+              (QStringList{QStringLiteral("1"), QStringLiteral("600"), QStringLiteral("PRODUCTIVIDAD15")}));
+    EXPECT_DOUBLE_EQ(leido.value(QStringLiteral("DeduccionesPorClave"))
+                         .toObject()
+                         .value(QStringLiteral("I041"))
+                         .toObject()
+                         .value(QStringLiteral("Gravado"))
+                         .toDouble(),
+                     150.0);
+
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--desglosar"), QStringLiteral("--json"), ruta},
+                              &salida, &errores),
+              0);
+    const QJsonObject suma = QJsonDocument::fromJson(salida).object();
+    // Object keys come back sorted; the list keeps the receipt's order.
+    EXPECT_EQ(suma.value(QStringLiteral("ListaDeducciones")).toVariant().toStringList(),
+              (QStringList{QStringLiteral("41"), QStringLiteral("I041"), QStringLiteral("ISR")}));
+    EXPECT_EQ(suma.value(QStringLiteral("deducciones")).toObject().size(), 3);
 }
 
 TEST_F(SumaCli, DuplicadosImprimeLosPares)

@@ -47,6 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPagina{"nomina_desglosada",
                                {QStringLiteral("--desglosar"), Datos("nomina12_basico.xml")},
                                "nomina12_basico.desglosado.recibo.html"},
+                    // Own claves of every shape: "P001" and "001" make one line, "D041"
+                    // and "I041" two, then "600", then the text claves.
+                    CasoPagina{"nomina_claves_propias",
+                               {QStringLiteral("--desglosar"), Datos("nomina12_claves.xml")},
+                               "nomina12_claves.desglosado.recibo.html"},
+                    // Nómina 1.1 deductions by clave, exempt amount included.
+                    CasoPagina{"nomina11_por_clave",
+                               {QStringLiteral("--desglosar"), Datos("nomina11_claves.xml")},
+                               "nomina11_claves.desglosado.recibo.html"},
                     CasoPagina{"factura_sin_impuestos_ni_descuento",
                                {Datos("factura33_sin_impuestos.xml")},
                                "factura33_sin_impuestos.factura.html"}),

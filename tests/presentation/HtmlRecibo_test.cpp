@@ -176,11 +176,11 @@ const CasoBloques casosBloques[] = {
      Recibo33,
      [](DatosCfdi &d, EncabezadoRecibo &) {
          d.Desglosar = true;
-         d.PercepcionesPorClave[7] = {QStringLiteral("Sueldo <quincenal>"), 1, 7500, 0};
-         d.PercepcionesPorClave[12] = {QStringLiteral("Prima dominical"), 20, 0, 300};
-         d.DeduccionesPorClave[3] = {QStringLiteral("Retención ISR"), 2, 900, 0};
+         d.PercepcionesPorClave[ClaveConcepto::DeNumero(7)] = {QStringLiteral("Sueldo <quincenal>"), 1, 7500, 0};
+         d.PercepcionesPorClave[ClaveConcepto::DeNumero(12)] = {QStringLiteral("Prima dominical"), 20, 0, 300};
+         d.DeduccionesPorClave[ClaveConcepto::DeNumero(3)] = {QStringLiteral("Retención ISR"), 2, 900, 0};
          // Only Gravado carries a deduction's amount by clave.
-         d.DeduccionesPorClave[4] = {QStringLiteral("Solo exento"), 1, 0, 50};
+         d.DeduccionesPorClave[ClaveConcepto::DeNumero(4)] = {QStringLiteral("Solo exento"), 1, 0, 50};
      },
      {{QStringLiteral("<tr>"),
        QStringLiteral(
@@ -306,12 +306,14 @@ TEST(HtmlRecibo, ListasYTotalesSonLosDelRegistroActual)
     EXPECT_DOUBLE_EQ(d.TotalPercepcionesExento, 1250.5);
 
     d.Desglosar = true;
-    d.PercepcionesPorClave[9] = {QStringLiteral("Bono"), 10, 0, 40};
-    d.PercepcionesPorClave[3] = {QStringLiteral("Sueldo"), 1, 100, 0};
-    d.DeduccionesPorClave[4] = {QStringLiteral("Solo exento"), 1, 0, 50};
+    d.PercepcionesPorClave[ClaveConcepto::DeNumero(9)] = {QStringLiteral("Bono"), 10, 0, 40};
+    d.PercepcionesPorClave[ClaveConcepto::DeNumero(3)] = {QStringLiteral("Sueldo"), 1, 100, 0};
+    d.DeduccionesPorClave[ClaveConcepto::DeNumero(4)] = {QStringLiteral("Solo exento"), 1, 0, 50};
     const ListasConceptos porClave = ListasDeConceptos(d);
-    EXPECT_EQ(porClave.ListaPercepciones, (std::vector<int>{3, 9}));
-    EXPECT_TRUE(porClave.ListaDeducciones.empty());
+    EXPECT_EQ(porClave.ClavesPercepciones,
+              (std::vector<ClaveConcepto>{ClaveConcepto::DeNumero(3), ClaveConcepto::DeNumero(9)}));
+    EXPECT_TRUE(porClave.ClavesDeducciones.empty());
+    EXPECT_TRUE(porClave.ListaPercepciones.empty());
 }
 
 TEST(HtmlRecibo, OtrosPagosNoNumericoNoDejaMediaPagina)

@@ -7,6 +7,7 @@
 #include "presentation/HtmlRecibo.h"
 #include "shell/Catalogos.h"
 #include "tables/ExportaTablas.h"
+#include "tables/Suma.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -210,6 +211,25 @@ TEST_F(Exportaciones, ResumenXlsxConColumnasPorTipo)
     esperaNumero(l, 3, 41, 0);
     esperaNumero(l, 3, 42, 486.17);
     esperaNumero(l, 4, 41, 560);
+}
+
+// The columns of a Sum by clave: one per key, in key order, each with the
+// receipt's amount ("P001" and "001" in one column, "D041" and "I041" apart).
+TEST_F(Exportaciones, ResumenXlsxConColumnasPorClave)
+{
+    const QString recibo = pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_claves.xml"));
+    const ResultadoSuma suma = Suma({recibo}, {.desglosar = true});
+    const ColumnasPorTipo porClave = ColumnasDeTotales(suma, Catalogos());
+    ASSERT_EQ(porClave.cuenta(), 6);
+    const ResultadoExportacion r = LlenaGrid0({recibo}, ruta(QStringLiteral("claves.xlsx")), porClave);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Libro l = lee(r.ruta);
+    esperaTexto(l, 1, 40, QStringLiteral("Sueldo complemento [001]"));
+    esperaTexto(l, 1, 43, QStringLiteral("Préstamo [004]"));
+    esperaTexto(l, 1, 44, QStringLiteral("Crédito Infonavit [010]"));
+    const double importes[] = {1500, 200, 300, 100, 150, 200};
+    for (int i = 0; i < 6; ++i)
+        esperaNumero(l, 3, 40 + i, importes[i]);
 }
 
 TEST_F(Exportaciones, ExpandidaXlsx)

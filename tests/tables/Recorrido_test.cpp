@@ -45,15 +45,12 @@ bool operator==(const Visto &a, const Visto &b)
            && a.producto.claves == b.producto.claves && a.producto.detalles == b.producto.detalles;
 }
 
-// By clave, as the Sum reads: the names are forgotten before every read, so
+// By clave, as the Sum reads: the table is emptied before every read, so
 // the product holds only the claves of its own file.
 std::vector<Visto> recorre(const QStringList &rutas, int hilos, std::atomic<int> *producidos = nullptr)
 {
     recorrido::Opciones op{.desglosar = true, .hilos = hilos};
-    op.prepara = [](DatosCfdi &d) {
-        for (ImportePorClave &e : d.PercepcionesPorClave)
-            e.Nombre.clear();
-    };
+    op.prepara = [](DatosCfdi &d) { d.PercepcionesPorClave.vacia(); };
     std::vector<Visto> vistos;
     const Fin fin = recorrido::Recorre(
         rutas, op,
@@ -64,10 +61,8 @@ std::vector<Visto> recorre(const QStringList &rutas, int hilos, std::atomic<int>
                 throw std::runtime_error("sin UUID");
             Producto p;
             p.uuid = d.UUID;
-            for (int k = 1; k <= MaxClaves; ++k) {
-                if (!d.PercepcionesPorClave[size_t(k)].Nombre.isEmpty())
-                    p.claves << QString::number(k);
-            }
+            for (const auto &e : d.PercepcionesPorClave)
+                p.claves << e.clave.texto();
             p.detalles = qsizetype(DetallesExpandidos(doc, d, ruta).size());
             return p;
         },

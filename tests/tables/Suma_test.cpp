@@ -35,11 +35,12 @@ bool iguales(const TablaPorTipo &a, const TablaPorTipo &b)
     });
 }
 
-bool iguales(const TablaPorClave &a, const TablaPorClave &b)
+QStringList textos(const std::vector<ClaveConcepto> &claves)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), [](const ImportePorClave &x, const ImportePorClave &y) {
-        return x.Nombre == y.Nombre && x.Tipo == y.Tipo && x.Gravado == y.Gravado && x.Exento == y.Exento;
-    });
+    QStringList l;
+    for (const ClaveConcepto &k : claves)
+        l << k.texto();
+    return l;
 }
 
 // The receipt n12_cfdi33: perceptions 001 (claves 001 and 003), 010, 029
@@ -87,13 +88,14 @@ TEST_F(SumaTest, DesglosarEligeLasTablasSumadas)
     const ResultadoSuma porClave = suma({a, b}, true);
     ASSERT_TRUE(porClave.datos);
     EXPECT_TRUE(porClave.datos->Desglosar);
-    EXPECT_DOUBLE_EQ(porClave.datos->PercepcionesPorClave[1].Gravado, 8400.0);
-    EXPECT_DOUBLE_EQ(porClave.datos->PercepcionesPorClave[3].Gravado, 1120.0);
-    EXPECT_EQ(porClave.datos->PercepcionesPorClave[3].Nombre, QStringLiteral("Dia festivo laborado"));
-    EXPECT_EQ(porClave.datos->PercepcionesPorClave[3].Tipo, 1);
-    EXPECT_DOUBLE_EQ(porClave.datos->DeduccionesPorClave[102].Gravado, 2 * 486.17);
-    EXPECT_EQ(porClave.listas.ListaPercepciones, (std::vector<int>{1, 3, 10, 29, 49}));
-    EXPECT_EQ(porClave.listas.ListaDeducciones, (std::vector<int>{101, 102, 104}));
+    EXPECT_DOUBLE_EQ(porClave.datos->PercepcionesPorClave[ClaveConcepto::DeNumero(1)].Gravado, 8400.0);
+    EXPECT_DOUBLE_EQ(porClave.datos->PercepcionesPorClave[ClaveConcepto::DeNumero(3)].Gravado, 1120.0);
+    EXPECT_EQ(porClave.datos->PercepcionesPorClave[ClaveConcepto::DeNumero(3)].Nombre,
+              QStringLiteral("Dia festivo laborado"));
+    EXPECT_EQ(porClave.datos->PercepcionesPorClave[ClaveConcepto::DeNumero(3)].Tipo, 1);
+    EXPECT_DOUBLE_EQ(porClave.datos->DeduccionesPorClave[ClaveConcepto::DeNumero(102)].Gravado, 2 * 486.17);
+    EXPECT_EQ(textos(porClave.listas.ClavesPercepciones), QStringLiteral("1 3 10 29 49").split(QLatin1Char(' ')));
+    EXPECT_EQ(textos(porClave.listas.ClavesDeducciones), QStringLiteral("101 102 104").split(QLatin1Char(' ')));
 
     // The same files without Desglosar: by SAT type, claves 001 and 003 together.
     const ResultadoSuma porTipo = suma({a, b}, false);
@@ -170,10 +172,11 @@ TEST_F(SumaTest, VariosHilosDanLoMismoQueUno)
         EXPECT_EQ(uno.hayDuplicados, cuatro.hayDuplicados);
         EXPECT_TRUE(iguales(uno.datos->SumaPercepcionesPorTipo, cuatro.datos->SumaPercepcionesPorTipo));
         EXPECT_TRUE(iguales(uno.datos->SumaDeduccionesPorTipo, cuatro.datos->SumaDeduccionesPorTipo));
-        EXPECT_TRUE(iguales(uno.datos->SumaPercepcionesPorClave, cuatro.datos->SumaPercepcionesPorClave));
-        EXPECT_TRUE(iguales(uno.datos->SumaDeduccionesPorClave, cuatro.datos->SumaDeduccionesPorClave));
+        EXPECT_TRUE(uno.datos->SumaPercepcionesPorClave == cuatro.datos->SumaPercepcionesPorClave);
+        EXPECT_TRUE(uno.datos->SumaDeduccionesPorClave == cuatro.datos->SumaDeduccionesPorClave);
         EXPECT_EQ(uno.listas.ListaPercepciones, cuatro.listas.ListaPercepciones);
-        EXPECT_FALSE(uno.listas.ListaPercepciones.empty());
+        EXPECT_EQ(uno.listas.ClavesPercepciones, cuatro.listas.ClavesPercepciones);
+        EXPECT_FALSE(uno.listas.ListaPercepciones.empty() && uno.listas.ClavesPercepciones.empty());
     }
 }
 

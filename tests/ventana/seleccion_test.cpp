@@ -272,6 +272,25 @@ private slots:
         QVERIFY(w.LineasHtml().isEmpty());
     }
 
+    // Entries whose type code cannot be converted: their notices come in one
+    // box for the read, however many there are.
+    void avisosDeUnaLecturaEnUnaCaja()
+    {
+        QByteArray xml = Caso("n12_cfdi33");
+        QVERIFY(xml.count("TipoPercepcion=\"") > 1);
+        xml.replace("TipoPercepcion=\"", "TipoPercepcion=\"x");
+        QTemporaryDir dir;
+        QVERIFY(Escribe(dir.filePath(QStringLiteral("r.xml")), xml));
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, dir.path());
+        Clic(w, QStringLiteral("r.xml"));
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());
+        const QStringList cajas = buzon.textos(dialogos::Tipo::Aviso);
+        QCOMPARE(cajas.size(), 1);
+        QCOMPARE(cajas[0].split(QLatin1Char('\n')).size(), int(xml.count("TipoPercepcion=\"")));
+    }
+
     void archivoDanado_data()
     {
         QTest::addColumn<QString>("archivo");
