@@ -431,8 +431,7 @@ QStringList ListaDeCorreos(const QString &texto)
 }
 
 ErrorSmtp::ErrorSmtp(const QString &motivo)
-    : std::runtime_error(motivo.toStdString())
-    , motivo_(motivo)
+    : ErrorMotivo(QString(), motivo)
 {
 }
 

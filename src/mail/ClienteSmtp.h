@@ -7,6 +7,8 @@
 // server).  A certificate that fails is a connection error with its reason;
 // the client never falls back to plain text because of it.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -67,14 +69,10 @@ QStringList ListaDeCorreos(const QString &texto);
 
 // A connection, sending or certificate problem; what() is the Spanish reason
 // (with the server's own reply when it gave one).
-class ErrorSmtp : public std::runtime_error
+class ErrorSmtp : public ErrorMotivo
 {
 public:
     explicit ErrorSmtp(const QString &motivo);
-    const QString &motivo() const { return motivo_; }
-
-private:
-    QString motivo_;
 };
 
 // One SMTP client for one thread at a time.  `cancelado`, when given, is

@@ -6,6 +6,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "presentation/FormatoImporte.h"
+#include "tables/Duplicados.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -90,13 +91,14 @@ QByteArray Jpeg(const QImage &gris)
     return bytes;
 }
 
-bool EscribeBytes(const QString &ruta, const QByteArray &bytes)
+// The empty text when written, else the reason.
+QString EscribeBytes(const QString &ruta, const QByteArray &bytes)
 {
     try {
         EscribeArchivo(ruta, bytes);
-        return true;
-    } catch (const ErrorSalida &) {
-        return false;
+        return {};
+    } catch (const ErrorSalida &e) {
+        return e.motivo();
     }
 }
 
@@ -397,13 +399,17 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
             break;
         }
         r.uuids << p.uuid;
-        if (!p.qrJpeg.isEmpty() && !EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg))
-            log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()));
+        if (!p.qrJpeg.isEmpty()) {
+            const QString motivo = EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg);
+            if (!motivo.isEmpty())
+                log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg())
+                    + QStringLiteral(": ") + motivo);
+        }
         log(QStringLiteral("Generando: ") + Nativa(e.destino));
         try {
             EscribeArchivoPdf(e.destino, p.pdf);
-        } catch (const ErrorPdf &) {
-            log(QStringLiteral("No se pudo generar."));
+        } catch (const ErrorPdf &x) {
+            log(QStringLiteral("No se pudo generar: ") + x.motivo());
             ++r.fallidos;
             return;
         }
@@ -456,15 +462,9 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
     if (!r.detenido.isEmpty())
         return r;
 
-    if (!r.uuids.isEmpty()) {
-        QStringList orden = r.uuids;
-        orden.sort();
-        for (qsizetype i = 1; i < orden.size(); ++i)
-            if (orden.at(i) == orden.at(i - 1)) {
-                r.duplicados = true;
-                r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
-                break;
-            }
+    if (HayUuidRepetido(r.uuids)) {
+        r.duplicados = true;
+        r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
     }
     // Without a folder of its own the run has nowhere to put a merged file.
     if (!op.unir || carpeta.isEmpty())
