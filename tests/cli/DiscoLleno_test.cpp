@@ -101,7 +101,8 @@ TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
     const Escritor escritores[] = {
         {"libro",
          [&](const QString &c) {
-             return vexilo({QStringLiteral("tabla"), QStringLiteral("--xlsx"), c + QStringLiteral("/t.xlsx"), recibo()});
+             return vexilo(
+                 {QStringLiteral("tabla"), QStringLiteral("--xlsx"), c + QStringLiteral("/t.xlsx"), recibo()});
          },
          "vexilo: No se pudo escribir el archivo %1/t.xlsx: %2\n"},
         {"TXT",
@@ -110,10 +111,14 @@ TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
          },
          "vexilo: No se pudo escribir el archivo %1/t.txt: %2\n"},
         {"zip",
-         [&](const QString &c) { return vexilo({QStringLiteral("zip"), c + QStringLiteral("/a.zip"), recibo()}); },
+         [&](const QString &c) {
+             return vexilo({QStringLiteral("zip"), c + QStringLiteral("/a.zip"), recibo()});
+         },
          "vexilo: No se pudo comprimir\nNo se pudo escribir el archivo %1/a.zip: %2\n"},
         {"copia",
-         [&](const QString &c) { return vexilo({QStringLiteral("copiar"), c, recibo()}); },
+         [&](const QString &c) {
+             return vexilo({QStringLiteral("copiar"), c, recibo()});
+         },
          "vexilo: RECIBO: no se pudo copiar: %2\n"},
         {"PDF",
          [&](const QString &c) {

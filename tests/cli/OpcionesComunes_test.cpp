@@ -39,13 +39,14 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
     };
     for (const auto &c : comandos) {
         QByteArray salida, errores;
-        const int estado = pruebas::Vexilo(c.antes + QStringList{QStringLiteral("--")} + c.despues + QStringList{recibo()},
-                                           &salida, &errores);
+        const int estado = pruebas::Vexilo(
+            c.antes + QStringList{QStringLiteral("--")} + c.despues + QStringList{recibo()}, &salida, &errores);
         EXPECT_EQ(estado, 0) << c.antes.first().toStdString() << ": " << errores.toStdString();
     }
     QByteArray salida, errores;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("buscar"), QStringLiteral("--"), pruebas::Fuente(QStringLiteral("tests/datos"))},
-                              &salida, &errores),
+    EXPECT_EQ(pruebas::Vexilo(
+                  {QStringLiteral("buscar"), QStringLiteral("--"), pruebas::Fuente(QStringLiteral("tests/datos"))},
+                  &salida, &errores),
               0)
         << errores.toStdString();
 }
@@ -73,8 +74,10 @@ TEST(OpcionesComunes, ListaVaciaEsUnaCorridaVacia)
                                          QStringList{QStringLiteral("--lista0"), QStringLiteral("-")}}) {
             const std::string quien = (c + forma).join(QLatin1Char(' ')).toStdString();
             QByteArray salida, errores;
-            EXPECT_EQ(pruebas::Vexilo(c + forma, &salida, &errores, QByteArray()), 0) << quien << ": " << errores.toStdString();
-            EXPECT_EQ(errores.count("vexilo: la lista no nombra ningún archivo\n"), 1) << quien << ": " << errores.toStdString();
+            EXPECT_EQ(pruebas::Vexilo(c + forma, &salida, &errores, QByteArray()), 0)
+                << quien << ": " << errores.toStdString();
+            EXPECT_EQ(errores.count("vexilo: la lista no nombra ningún archivo\n"), 1)
+                << quien << ": " << errores.toStdString();
             EXPECT_FALSE(errores.contains("uso:")) << quien;
         }
     }
