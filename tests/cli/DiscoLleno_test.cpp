@@ -27,11 +27,6 @@
 
 namespace {
 
-QString recibo()
-{
-    return pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_basico.xml"));
-}
-
 bool espacioPropio()
 {
     static const bool ok =
@@ -67,8 +62,12 @@ protected:
         soloLectura = dir.filePath(QStringLiteral("ro"));
         if (!monta(lleno, false) || !monta(soloLectura, true))
             GTEST_SKIP() << "no se puede montar un tmpfs aquí";
+        // A copy: the PDF run writes the QR picture beside the XML.
+        recibo = dir.filePath(QStringLiteral("recibo.xml"));
+        ASSERT_TRUE(
+            QFile::copy(pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_basico.xml")), recibo));
         // A PDF to merge, made where there is room.
-        ASSERT_EQ(pruebas::Vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), dir.path(), recibo()}), 0);
+        ASSERT_EQ(pruebas::Vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), dir.path(), recibo}), 0);
         const QStringList pdfs = QDir(dir.path()).entryList({QStringLiteral("*.pdf")});
         ASSERT_EQ(pdfs.size(), 1);
         pdf = dir.filePath(pdfs.first());
@@ -80,7 +79,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString lleno, soloLectura, pdf;
+    QString lleno, soloLectura, pdf, recibo;
 };
 
 TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
@@ -101,28 +100,27 @@ TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
     const Escritor escritores[] = {
         {"libro",
          [&](const QString &c) {
-             return vexilo(
-                 {QStringLiteral("tabla"), QStringLiteral("--xlsx"), c + QStringLiteral("/t.xlsx"), recibo()});
+             return vexilo({QStringLiteral("tabla"), QStringLiteral("--xlsx"), c + QStringLiteral("/t.xlsx"), recibo});
          },
          "vexilo: No se pudo escribir el archivo %1/t.xlsx: %2\n"},
         {"TXT",
          [&](const QString &c) {
-             return vexilo({QStringLiteral("tabla"), QStringLiteral("--txt"), c + QStringLiteral("/t.txt"), recibo()});
+             return vexilo({QStringLiteral("tabla"), QStringLiteral("--txt"), c + QStringLiteral("/t.txt"), recibo});
          },
          "vexilo: No se pudo escribir el archivo %1/t.txt: %2\n"},
         {"zip",
          [&](const QString &c) {
-             return vexilo({QStringLiteral("zip"), c + QStringLiteral("/a.zip"), recibo()});
+             return vexilo({QStringLiteral("zip"), c + QStringLiteral("/a.zip"), recibo});
          },
          "vexilo: No se pudo comprimir\nNo se pudo escribir el archivo %1/a.zip: %2\n"},
         {"copia",
          [&](const QString &c) {
-             return vexilo({QStringLiteral("copiar"), c, recibo()});
+             return vexilo({QStringLiteral("copiar"), c, recibo});
          },
          "vexilo: RECIBO: no se pudo copiar: %2\n"},
         {"PDF",
          [&](const QString &c) {
-             const QString e = vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), c, recibo()});
+             const QString e = vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), c, recibo});
              const qsizetype i = e.indexOf(QStringLiteral("No se pudo generar"));
              return i < 0 ? e : e.mid(i, e.indexOf(QLatin1Char('\n'), i) + 1 - i);
          },
@@ -159,7 +157,7 @@ TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
             QString esperado = QString::fromUtf8(w.esperado);
             esperado.replace(QStringLiteral("%1"), d.carpeta)
                 .replace(QStringLiteral("%2"), d.motivo)
-                .replace(QStringLiteral("RECIBO"), recibo());
+                .replace(QStringLiteral("RECIBO"), recibo);
             if (QByteArray(w.nombre) == "copia" && d.carpeta == soloLectura)
                 esperado.replace(QStringLiteral("no se pudo copiar"), QStringLiteral("no se pudo crear"));
             EXPECT_EQ(w.corre(d.carpeta).toStdString(), esperado.toStdString()) << quien;

@@ -5,6 +5,7 @@
 #include "Utilidades.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
+    // A copy: the PDF run writes the QR picture beside the XML.
+    const QString xml = d + QStringLiteral("/recibo.xml");
+    ASSERT_TRUE(QFile::copy(recibo(), xml));
     QDir().mkpath(d + QStringLiteral("/copias"));
     // The arguments before "--" and after it (the file goes last).
     const struct
@@ -39,8 +43,8 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
     };
     for (const auto &c : comandos) {
         QByteArray salida, errores;
-        const int estado = pruebas::Vexilo(
-            c.antes + QStringList{QStringLiteral("--")} + c.despues + QStringList{recibo()}, &salida, &errores);
+        const int estado = pruebas::Vexilo(c.antes + QStringList{QStringLiteral("--")} + c.despues + QStringList{xml},
+                                           &salida, &errores);
         EXPECT_EQ(estado, 0) << c.antes.first().toStdString() << ": " << errores.toStdString();
     }
     QByteArray salida, errores;
