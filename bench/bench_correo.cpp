@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
     o.cuenta.host = QStringLiteral("127.0.0.1");
     o.cuenta.puerto = linea.mid(6).trimmed().toInt();
     o.cuenta.autenticacion = AutenticacionSmtp::Ninguna;
+    o.cuenta.tls = TlsSmtp::No;  // the local server offers no TLS
 
     QElapsedTimer t;
     t.start();

@@ -86,6 +86,7 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
             RfcReceptorParam = param(opciones.rfcs.value(1));
         }
     }
+    ArchivoInicio_ = opciones.archivo;
     if (!opciones.carpeta.isEmpty())
         CarpetaInicio_ = opciones.carpeta;
     else if (!RfcEmisorParam.isEmpty() || !RfcReceptorParam.isEmpty())

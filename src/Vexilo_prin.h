@@ -142,6 +142,7 @@ private:
     void RecibeAvance(quint64 lote, const QStringList &nuevos);
     void TerminaBusqueda();
     void TablasTrasBusqueda();
+    void SeleccionaArchivoInicio();
     void LlenaTablaVisible(bool avisa);
     void CheckBox2Cambia(bool marcado);
     void CheckBox3Cambia(bool marcado);
@@ -228,6 +229,7 @@ private:
     void TerminaEnvio();
     void TerminaCorreo();
     bool LeeCuenta(CuentaSmtp &cuenta);
+    ConfigCorreo ConfigDePagina() const;
     OpcionesEnvio LeeOpcionesEnvio(bool prueba);
     void AplicaConfigCorreo();
     void GuardaConfigCorreo();
@@ -238,7 +240,7 @@ private:
     QGroupBox *RadioGroup1 = nullptr;
     QButtonGroup *grupoTls_ = nullptr;
     QLineEdit *edDelay = nullptr;
-    QLabel *st2 = nullptr, *lbLlavero = nullptr;
+    QLabel *st2 = nullptr, *lbLlavero = nullptr, *lbTlsNo = nullptr;
     QCheckBox *chkIncluirHtml = nullptr;
     QProgressBar *AdvWii2 = nullptr;
     QPlainTextEdit *Memo3 = nullptr;
@@ -309,6 +311,7 @@ private:
     QString DirPrograma_;
     QString RfcEmisorParam, RfcReceptorParam;
     QString CarpetaInicio_;  // --carpeta or the fixed folder, scanned at first showing
+    QString ArchivoInicio_;  // a file named on the command line, selected once its folder is scanned
     bool escanearAlMostrar_ = false;
     bool yaMostrada_ = false;
     bool ListaLlena = false;

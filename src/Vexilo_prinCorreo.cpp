@@ -4,6 +4,7 @@
 // shows what they report.
 
 #include "Vexilo_prin.h"
+#include "mail/CuentaCorreo.h"
 #include "mail/Llavero.h"
 #include "shell/Rutas.h"
 #include "ventana/Dialogos.h"
@@ -77,6 +78,7 @@ QWidget *TForm11::CreaPaginaCorreo()
     edHost = edicion("edHost");
     edPuerto = edicion("edPuerto");
     edUsuario = edicion("edUsuario");
+    edPuerto->setText(QStringLiteral("587"));
     edPassword = edicion("edPassword");
     edPassword->setEchoMode(QLineEdit::Password);
     edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 64"));  // "@"
@@ -90,7 +92,7 @@ QWidget *TForm11::CreaPaginaCorreo()
     auto *lt = new QVBoxLayout(RadioGroup1);
     const QString notas[] = {
         QString(),
-        QStringLiteral("  (cifra con STARTTLS si el servidor lo ofrece; si no lo ofrece, envía sin cifrar)"),
+        QStringLiteral("  (cifra con STARTTLS si el servidor lo ofrece; si no, envía sin cifrar solo sin contraseña)"),
         QStringLiteral("  (cifra desde el primer byte; puerto 465 si no indica otro)"),
         QStringLiteral("  (cifra con STARTTLS; si el servidor no lo ofrece, no se conecta)"),
     };
@@ -106,7 +108,21 @@ QWidget *TForm11::CreaPaginaCorreo()
         fila->addStretch();
         lt->addLayout(fila);
     }
-    grupoTls_->button(0)->setChecked(true);
+    // A new account encrypts: STARTTLS on the submission port.
+    grupoTls_->button(static_cast<int>(TlsSmtp::Requerido))->setChecked(true);
+    lbTlsNo = Nombrado(new QLabel(QStringLiteral("Sin TLS la contraseña viajaría sin cifrar: solo se envía a un "
+                                                 "servidor de esta computadora (localhost); para cualquier otro "
+                                                 "elija «Requerido» o «Implicito»."),
+                                  RadioGroup1),
+                       "lbTlsNo");
+    lbTlsNo->setWordWrap(true);
+    lbTlsNo->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    lbTlsNo->hide();
+    lt->addWidget(lbTlsNo);
+    connect(grupoTls_, &QButtonGroup::idToggled, lbTlsNo, [this](int id, bool marcado) {
+        if (id == static_cast<int>(TlsSmtp::No))
+            lbTlsNo->setVisible(marcado);
+    });
     edQuienManda = edicion("edQuienManda");
     edNombre = edicion("edNombre");
     edAsunto = edicion("edAsunto");
@@ -256,27 +272,29 @@ void TForm11::Button12Click()
         dialogos::Error(this, error);
 }
 
+// The page's account fields in the settings file's form, so that the page
+// and the command line read an account the same way (CuentaDeConfig).
+ConfigCorreo TForm11::ConfigDePagina() const
+{
+    ConfigCorreo cfg = ConfigCorreo_;
+    cfg.host = edHost->text();
+    cfg.puerto = edPuerto->text();
+    cfg.usuario = edUsuario->text();
+    cfg.autenticacion = ComboBox1->currentText();
+    cfg.tls = TextoDeTls(static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId())));
+    return cfg;
+}
+
 // The account as the page gives it; false (after its message) when the port
-// is not a number.
+// or the wait is not valid.
 bool TForm11::LeeCuenta(CuentaSmtp &c)
 {
-    c.host = edHost->text().trimmed();
-    c.usuario = edUsuario->text();
-    c.password = edPassword->text();
-    c.autenticacion = static_cast<AutenticacionSmtp>(std::max(0, ComboBox1->currentIndex()));
-    c.tls = static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId()));
-    c.ca = ConfigCorreo_.ca;
-    const QString puerto = edPuerto->text().trimmed();
-    if (puerto.isEmpty()) {
-        c.puerto = c.tls == TlsSmtp::Implicito ? 465 : 25;
-        return true;
-    }
-    bool ok = false;
-    c.puerto = puerto.toInt(&ok);
-    if (!ok || c.puerto <= 0 || c.puerto > 65535) {
-        dialogos::Error(this, QStringLiteral("'%1' no es un número de puerto válido.").arg(puerto));
+    QString motivo;
+    if (!CuentaDeConfig(ConfigDePagina(), c, &motivo)) {
+        dialogos::Error(this, motivo);
         return false;
     }
+    c.password = edPassword->text();
     return true;
 }
 
@@ -395,18 +413,9 @@ OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
     o.catalogos = &Catalogos_;
     o.generaPdf = GeneraPdfCorreo_;
     o.interrumpido = [this] { return CierraCorreo_.load(); };
-    CuentaSmtp c;
-    c.host = edHost->text().trimmed();
-    c.usuario = edUsuario->text();
-    c.password = edPassword->text();
-    c.autenticacion = static_cast<AutenticacionSmtp>(std::max(0, ComboBox1->currentIndex()));
-    c.tls = static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId()));
-    c.ca = ConfigCorreo_.ca;
-    bool puertoOk = false;
-    c.puerto = edPuerto->text().trimmed().toInt(&puertoOk);
-    if (!puertoOk)
-        c.puerto = c.tls == TlsSmtp::Implicito ? 465 : 25;
-    o.cuenta = c;
+    // A test run sends nothing: an account not yet right does not stop it.
+    CuentaDeConfig(ConfigDePagina(), o.cuenta);
+    o.cuenta.password = edPassword->text();
     return o;
 }
 
@@ -418,8 +427,16 @@ void TForm11::EnvioClick(bool prueba)
         dialogos::Aviso(this, QStringLiteral("Es necesario poner el correo de quien envia."));
         return;
     }
+    CuentaSmtp cuenta;
+    if (!prueba && !LeeCuenta(cuenta))
+        return;
     const QStringList archivos = RutasSeleccionadas();
     const OpcionesEnvio o = LeeOpcionesEnvio(prueba);
+    const QString remitentes = RevisaRemitentes(o);
+    if (!remitentes.isEmpty()) {
+        dialogos::Aviso(this, remitentes);
+        return;
+    }
     CancelaCorreo_ = false;
     Button13->show();
     AdvWii2->show();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -181,6 +182,29 @@ void TForm11::TerminaBusqueda()
         QApplication::restoreOverrideCursor();
     ListaLlena = true;
     enBusqueda_ = false;
+    if (!descartada)
+        SeleccionaArchivoInicio();
+}
+
+// The file the desktop opened with the window becomes the list's current
+// entry once its folder is listed (a file the filters leave out is not).
+void TForm11::SeleccionaArchivoInicio()
+{
+    const QString buscado = std::exchange(ArchivoInicio_, QString());
+    if (buscado.isEmpty())
+        return;
+    const QFileInfo info(buscado);
+    const QString canonico = info.canonicalFilePath();
+    const QStringList &rutas = modelo_->rutas();
+    for (int fila = 0; fila < rutas.size(); ++fila) {
+        const QFileInfo candidato(rutas.at(fila));
+        if (candidato.fileName() != info.fileName() || candidato.canonicalFilePath() != canonico)
+            continue;
+        const QModelIndex indice = modelo_->index(fila);
+        ListBox1->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect);
+        ListBox1->scrollTo(indice);
+        return;
+    }
 }
 
 void TForm11::TablasTrasBusqueda()

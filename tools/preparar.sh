@@ -13,6 +13,8 @@ PAQUETES=(
   # tests
   libgtest-dev poppler-utils zbar-tools unzip locales clang-format
   python3-openpyxl python3-aiosmtpd python3-cryptography
+  # the Debian package and its checks (tools/prueba_paquete.sh)
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 faltan=()

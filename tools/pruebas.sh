@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, layout check, build with warnings as errors and every test; then
+# Set-up, layout check, build with warnings as errors and every test, the
+# Debian package built, unpacked and checked; then
 # the same tests under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; then the tests of the work done on worker
 # threads under ThreadSanitizer.
@@ -13,6 +14,7 @@ bash "$RAIZ/tools/formato.sh" --revisar
 
 construir "$RAIZ/build" -DVEXILO_WERROR=ON
 (cd "$RAIZ/build" && ctest --output-on-failure -j2)
+bash "$RAIZ/tools/prueba_paquete.sh" "$RAIZ/build"
 
 if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
   construir "$RAIZ/build-san" -DVEXILO_WERROR=ON -DVEXILO_SANITIZADORES=ON -DCMAKE_BUILD_TYPE=Debug

@@ -1,8 +1,12 @@
 // vexilo correo: the receipt mailing run of the window's " Correo > " page,
 // with the account of mail_cfg.txt, printing the log lines as they come.
+// The password comes from VEXILO_SMTP_PASSWORD, the system's key store or the
+// terminal, never from mail_cfg.txt.  Exit status: 0 every receipt mailed,
+// 1 some not, 2 usage or nothing could be started, 130 interrupted.
 
 #include "cli/Comandos.h"
 #include "mail/ClienteSmtp.h"
+#include "mail/CuentaCorreo.h"
 #include "mail/Directorio.h"
 #include "mail/EnvioCorreos.h"
 #include "mail/Llavero.h"
@@ -41,6 +45,31 @@ QString PidePassword(const QString &cuenta)
     if (!linea.empty() && linea.back() == '\r')
         linea.pop_back();
     return QString::fromStdString(linea);
+}
+
+// A password that a file of an older version still holds: into the key store
+// and out of the file, telling the clerk.  Without a key store it stays where
+// it is, unused, with a word on what to do.
+void MudaPassword(const QString &rutaCfg, ConfigCorreo &cfg, const CuentaSmtp &c)
+{
+    if (!c.host.isEmpty() && !c.usuario.isEmpty()
+        && GuardaPasswordLlavero(ClaveLlavero(c.usuario, c.host), cfg.password)) {
+        cfg.password.clear();
+        QString error;
+        if (GuardaCorreo(rutaCfg, cfg, &error))
+            Avisa(QStringLiteral("la contraseña que %1 guardaba sin cifrar se pasó al almacén de contraseñas del "
+                                 "sistema y se borró del archivo")
+                      .arg(rutaCfg));
+        else
+            Avisa(QStringLiteral("la contraseña de %1 se pasó al almacén de contraseñas del sistema, pero no se pudo "
+                                 "borrar del archivo: %2")
+                      .arg(rutaCfg, error));
+        return;
+    }
+    Avisa(QStringLiteral("%1 guarda la contraseña sin cifrar y no se usa: no hubo almacén de contraseñas del sistema "
+                         "que la recibiera. Bórrela del archivo (línea «password=») y dé la contraseña en la terminal "
+                         "o en VEXILO_SMTP_PASSWORD")
+              .arg(rutaCfg));
 }
 
 int correo(const QStringList &argumentos)
@@ -90,31 +119,30 @@ int correo(const QStringList &argumentos)
     o.nombreRemitente = cfg.nombre;
     o.cc = cfg.cc;
     o.cco = cfg.cco;
+    // No picture is left beside the receipts: it goes from memory.
+    o.escribeJpg = false;
     CuentaSmtp &c = o.cuenta;
-    c.host = cfg.host.trimmed();
-    c.usuario = cfg.usuario;
-    c.autenticacion = AutenticacionDeTexto(cfg.autenticacion);
-    c.tls = TlsDeTexto(cfg.tls);
-    c.ca = cfg.ca;
-    if (!cfg.puerto.trimmed().isEmpty()) {
-        bool ok = false;
-        c.puerto = cfg.puerto.trimmed().toInt(&ok);
-        if (!ok) {
-            Avisa(QStringLiteral("el puerto de %1 no es un número: %2").arg(rutaCfg, cfg.puerto));
-            return 2;
-        }
-    } else if (c.tls == TlsSmtp::Implicito) {
-        c.puerto = 465;
+    QString motivo;
+    if (!CuentaDeConfig(cfg, c, &motivo)) {
+        Avisa(rutaCfg + QStringLiteral(": ") + motivo);
+        return 2;
+    }
+    motivo = RevisaRemitentes(o);
+    if (!motivo.isEmpty()) {
+        Avisa(rutaCfg + QStringLiteral(": ") + motivo);
+        return 2;
     }
     if (!prueba) {
+        if (!cfg.password.isEmpty())
+            MudaPassword(rutaCfg, cfg, c);
         if (c.host.isEmpty() || (c.autenticacion != AutenticacionSmtp::Ninguna && c.usuario.isEmpty())) {
             Avisa(QStringLiteral("Necesita dar los datos de su servidor de correo."));
             return 2;
         }
         if (c.autenticacion != AutenticacionSmtp::Ninguna) {
-            c.password = LeePasswordLlavero(ClaveLlavero(c.usuario, c.host));
+            c.password = qEnvironmentVariable("VEXILO_SMTP_PASSWORD");
             if (c.password.isEmpty())
-                c.password = cfg.password;  // a file from an older version
+                c.password = LeePasswordLlavero(ClaveLlavero(c.usuario, c.host));
             if (c.password.isEmpty())
                 c.password = PidePassword(c.usuario + QLatin1Char('@') + c.host);
         }
@@ -133,7 +161,7 @@ int correo(const QStringList &argumentos)
     });
     if (r.cancelado)
         return 130;
-    return r.fallidos + r.sinCorreo + r.ilegibles > 0 ? 1 : 0;
+    return r.noEnviados() > 0 ? 1 : 0;
 }
 
 RegistroComando

@@ -4,6 +4,7 @@
 #include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
+#include "shell/Rutas.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -247,6 +248,12 @@ int main(int argc, char *argv[])
     if (pideAyuda(args)) {
         std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
         return 0;
+    }
+    // A broken install says so once, before any command prints "|error".
+    const QString faltan = ErrorDatos();
+    if (!faltan.isEmpty()) {
+        Avisa(faltan);
+        return 2;
     }
     int estado = 1;
     try {

@@ -6,6 +6,8 @@
 
 #include <vmime/contentDispositionField.hpp>
 #include <vmime/contentTypeField.hpp>
+#include <vmime/net/smtp/SMTPConnection.hpp>
+#include <vmime/net/smtp/SMTPTransport.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/security/cert/certificateException.hpp>
 #include <vmime/vmime.hpp>
@@ -13,8 +15,17 @@
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 
+#include <QUrl>
+
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+
+#include <cerrno>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -354,10 +365,14 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
     msg->getBody()->appendPart(texto);
 
     for (const AdjuntoCorreo &a : m.adjuntos) {
-        QFile f(a.ruta);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ErrorSmtp(QStringLiteral("No se pudo leer el archivo adjunto %1: %2").arg(a.ruta, f.errorString()));
-        const QByteArray bytes = f.readAll();
+        QByteArray bytes = a.datos;
+        if (bytes.isNull()) {
+            QFile f(a.ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                throw ErrorSmtp(
+                    QStringLiteral("No se pudo leer el archivo adjunto %1: %2").arg(a.ruta, f.errorString()));
+            bytes = f.readAll();
+        }
         auto parte = vmime::make_shared<vmime::bodyPart>();
         auto hp = parte->getHeader();
         const vmime::word nombre(Utf8(a.nombre), vmime::charsets::UTF_8);
@@ -372,6 +387,70 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
         msg->getBody()->appendPart(parte);
     }
     return msg;
+}
+
+// VMime reports a refused connection as "Connection timed out" and a name
+// that does not resolve in the resolver's English.  After such a failure the
+// cause is found again with one plain attempt of our own, so the clerk reads
+// which setting to look at.  Empty text when that attempt got through.
+QString CausaSinConexion(const QString &host, int puerto, int esperaMs)
+{
+    const QString servidor = QStringLiteral("%1:%2").arg(host).arg(puerto);
+    addrinfo pista{};
+    pista.ai_family = AF_UNSPEC;
+    pista.ai_socktype = SOCK_STREAM;
+    addrinfo *lista = nullptr;
+    QByteArray nombre = QUrl::toAce(host);
+    if (nombre.isEmpty())
+        nombre = host.toUtf8();
+    const int g = ::getaddrinfo(nombre.constData(), QByteArray::number(puerto).constData(), &pista, &lista);
+    if (g == EAI_AGAIN)
+        return QStringLiteral("No se pudo consultar el nombre del servidor «%1»: revise la conexión de red.").arg(host);
+    if (g != 0)
+        return QStringLiteral("No se encontró el servidor «%1»: el nombre no existe (revise «SMTP Host»).").arg(host);
+    int error = 0;
+    for (addrinfo *ai = lista; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) {
+            error = 0;
+        } else if (errno != EINPROGRESS) {
+            error = errno;
+        } else {
+            pollfd p{fd, POLLOUT, 0};
+            const int r = ::poll(&p, 1, std::clamp(esperaMs, 100, 10000));
+            socklen_t largo = sizeof error;
+            if (r == 0)
+                error = ETIMEDOUT;
+            else if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &largo) < 0)
+                error = errno;
+        }
+        ::close(fd);
+        if (error == 0)
+            break;
+    }
+    ::freeaddrinfo(lista);
+    switch (error) {
+    case 0:
+        return {};
+    case ECONNREFUSED:
+        return QStringLiteral("%1 rechazó la conexión: no hay un servidor de correo en el puerto %2 "
+                              "(revise «Puerto» y «SMTP Host»).")
+            .arg(host)
+            .arg(puerto);
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+        return QStringLiteral("No hay ruta de red hacia %1: revise la conexión de red o «SMTP Host».").arg(servidor);
+    case ETIMEDOUT:
+        return QStringLiteral("El servidor %1 no respondió en %2 segundos.").arg(servidor).arg(esperaMs / 1000.0);
+    default:
+        return QStringLiteral("No se pudo conectar con %1 (error %2 del sistema).").arg(servidor).arg(error);
+    }
 }
 
 }  // namespace
@@ -399,10 +478,10 @@ QString TextoDeAutenticacion(AutenticacionSmtp a)
 
 TlsSmtp TlsDeTexto(const QString &texto)
 {
-    for (TlsSmtp t : {TlsSmtp::Explicito, TlsSmtp::Implicito, TlsSmtp::Requerido})
+    for (TlsSmtp t : {TlsSmtp::No, TlsSmtp::Explicito, TlsSmtp::Implicito})
         if (texto.compare(TextoDeTls(t), Qt::CaseInsensitive) == 0)
             return t;
-    return TlsSmtp::No;
+    return TlsSmtp::Requerido;
 }
 
 QString TextoDeTls(TlsSmtp t)
@@ -419,19 +498,16 @@ QString TextoDeTls(TlsSmtp t)
     }
 }
 
-QStringList ListaDeCorreos(const QString &texto)
+bool HostLocal(const QString &host)
 {
-    QStringList r;
-    for (const QString &c : texto.split(u',')) {
-        const QString t = c.trimmed();
-        if (!t.isEmpty())
-            r << t;
-    }
-    return r;
+    const QString h = host.trimmed();
+    return h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || h == QLatin1String("127.0.0.1")
+           || h == QLatin1String("::1");
 }
 
-ErrorSmtp::ErrorSmtp(const QString &motivo)
+ErrorSmtp::ErrorSmtp(const QString &motivo, bool sinRespuesta)
     : ErrorMotivo(QString(), motivo)
+    , sinRespuesta_(sinRespuesta)
 {
 }
 
@@ -443,44 +519,61 @@ struct ClienteSmtp::Privado
     vmime::shared_ptr<vmime::net::transport> transporte;
     vmime::shared_ptr<Verificador> verificador;
 
+    // Whether a login goes only over an encrypted connection: any login,
+    // except to a relay on this computer.
+    bool SoloCifrado() const { return cuenta.autenticacion != AutenticacionSmtp::Ninguna && !HostLocal(cuenta.host); }
+
     // The Spanish reason of a failure of the library.
-    QString Motivo(const vmime::exception &e) const
+    ErrorSmtp Error(const vmime::exception &e, bool conectando) const
     {
         if (verificador && !verificador->motivo().isEmpty())
-            return verificador->motivo();
+            return ErrorSmtp(verificador->motivo());
         if (cancelado && cancelado())
-            return QStringLiteral("Operación cancelada.");
+            return ErrorSmtp(QStringLiteral("Operación cancelada."));
         const QString servidor = QStringLiteral("%1:%2").arg(cuenta.host).arg(cuenta.puerto);
         if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
-            return QStringLiteral("El servidor %1 no respondió en %2 segundos.")
-                .arg(servidor)
-                .arg(cuenta.esperaMs / 1000.0);
+            return ErrorSmtp(QStringLiteral("El servidor %1 no respondió en %2 segundos.")
+                                 .arg(servidor)
+                                 .arg(cuenta.esperaMs / 1000.0),
+                             true);
         if (auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e)) {
+            if (c->command() == "STARTTLS" && cuenta.tls == TlsSmtp::Explicito)
+                return ErrorSmtp(QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la contraseña no se envía "
+                                                "sin cifrar: elija «Implicito» en «Usar TLS» (puerto 465) si el "
+                                                "servidor lo admite, o «Ninguna» en «Autenticación» si no pide "
+                                                "contraseña.")
+                                     .arg(servidor));
             if (c->command() == "STARTTLS")
-                return QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la conexión lo requiere: %2")
-                    .arg(servidor, DeUtf8(c->response()));
-            return QStringLiteral("El servidor rechazó %1: %2").arg(DeUtf8(c->command()), DeUtf8(c->response()));
+                return ErrorSmtp(QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la conexión lo requiere: %2")
+                                     .arg(servidor, DeUtf8(c->response())));
+            return ErrorSmtp(
+                QStringLiteral("El servidor rechazó %1: %2").arg(DeUtf8(c->command()), DeUtf8(c->response())));
         }
         // The library does not tell a wrong password from a server that
         // offers no way of logging in that it knows.
         if (dynamic_cast<const vmime::exceptions::authentication_error *>(&e))
-            return QStringLiteral("El servidor %1 rechazó el inicio de sesión: usuario o contraseña incorrectos, "
-                                  "o no acepta ese tipo de autenticación.")
-                .arg(servidor);
+            return ErrorSmtp(QStringLiteral("El servidor %1 rechazó el inicio de sesión: usuario o contraseña "
+                                            "incorrectos, o no acepta ese tipo de autenticación.")
+                                 .arg(servidor));
         if (auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
-            return QStringLiteral("El servidor %1 no aceptó la conexión: %2").arg(servidor, DeUtf8(g->response()));
+            return ErrorSmtp(
+                QStringLiteral("El servidor %1 no aceptó la conexión: %2").arg(servidor, DeUtf8(g->response())));
         if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e))
-            return QStringLiteral("No se pudo establecer la conexión segura (TLS) con %1: %2")
-                .arg(servidor, DeUtf8(e.what()));
+            return ErrorSmtp(QStringLiteral("No se pudo establecer la conexión segura (TLS) con %1: %2")
+                                 .arg(servidor, DeUtf8(e.what())));
         if (dynamic_cast<const vmime::exceptions::connection_error *>(&e)) {
+            const QString causa = CausaSinConexion(cuenta.host, cuenta.puerto, cuenta.esperaMs);
+            if (!causa.isEmpty())
+                return ErrorSmtp(causa, true);
             QString detalle = DeUtf8(e.what());
             if (e.other())
                 detalle = DeUtf8(e.other()->what());
-            return QStringLiteral("No se pudo conectar con %1: %2").arg(servidor, detalle);
+            return ErrorSmtp(QStringLiteral("No se pudo conectar con %1: %2").arg(servidor, detalle), true);
         }
         if (dynamic_cast<const vmime::exceptions::socket_exception *>(&e))
-            return QStringLiteral("Se perdió la conexión con %1: %2").arg(servidor, DeUtf8(e.what()));
-        return QStringLiteral("Error de correo con %1: %2").arg(servidor, DeUtf8(e.what()));
+            return ErrorSmtp(QStringLiteral("Se perdió la conexión con %1: %2").arg(servidor, DeUtf8(e.what())),
+                             conectando);
+        return ErrorSmtp(QStringLiteral("Error de correo con %1: %2").arg(servidor, DeUtf8(e.what())));
     }
 };
 
@@ -501,6 +594,15 @@ void ClienteSmtp::conecta()
 {
     desconecta();
     const CuentaSmtp &c = d->cuenta;
+    if (c.puerto < 1 || c.puerto > 65535)
+        throw ErrorSmtp(
+            QStringLiteral("El puerto %1 no es válido: debe ser un número del 1 al 65535 (revise «Puerto»).")
+                .arg(c.puerto));
+    if (c.tls == TlsSmtp::No && d->SoloCifrado())
+        throw ErrorSmtp(QStringLiteral("La contraseña no se envía sin cifrar a %1: elija «Requerido» (puerto 587) o "
+                                       "«Implicito» (puerto 465) en «Usar TLS», o «Ninguna» en «Autenticación» si "
+                                       "el servidor no pide contraseña.")
+                            .arg(c.host));
     try {
         d->sesion = vmime::net::session::create();
         const bool implicito = c.tls == TlsSmtp::Implicito;
@@ -510,7 +612,10 @@ void ClienteSmtp::conecta()
         t.setProperty("server.address", Utf8(c.host));
         t.setProperty("server.port", c.puerto);
         t.setProperty("connection.tls", c.tls == TlsSmtp::Explicito || c.tls == TlsSmtp::Requerido);
-        t.setProperty("connection.tls.required", c.tls == TlsSmtp::Requerido);
+        // "Explicito" may go on in plain text only when no password follows:
+        // otherwise anyone in the path could strip the STARTTLS offer.
+        t.setProperty("connection.tls.required",
+                      c.tls == TlsSmtp::Requerido || (c.tls == TlsSmtp::Explicito && d->SoloCifrado()));
         t.setProperty("options.need-authentication", c.autenticacion != AutenticacionSmtp::Ninguna);
         t.setProperty("options.sasl", true);
         t.setProperty("options.sasl.fallback", false);
@@ -520,9 +625,9 @@ void ClienteSmtp::conecta()
         t.setSocketFactory(vmime::make_shared<FabricaSocket>());
         t.connect();
     } catch (const vmime::exception &e) {
-        const QString motivo = d->Motivo(e);
+        const ErrorSmtp error = d->Error(e, true);
         d->transporte.reset();
-        throw ErrorSmtp(motivo);
+        throw error;
     } catch (const std::exception &e) {
         d->transporte.reset();
         throw ErrorSmtp(QStringLiteral("Error de correo: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -542,15 +647,43 @@ void ClienteSmtp::envia(const MensajeCorreo &m)
 {
     if (!d->transporte)
         throw ErrorSmtp(QStringLiteral("No hay conexión con el servidor de correo."));
-    const auto msg = ConstruyeMensaje(m);
+    // Every address of the envelope checked here, whoever built the message:
+    // the library would otherwise send a malformed one on as it could.
+    MensajeCorreo limpio = m;
+    bool utf8 = false;
+    QString conAcentos;
+    const auto revisa = [&](QString &correo) {
+        const std::optional<QString> n = NormalizaCorreo(correo);
+        if (!n)
+            throw ErrorSmtp(QStringLiteral("La dirección «%1» no es válida.").arg(correo));
+        if (CorreoUtf8(*n) && !utf8) {
+            utf8 = true;
+            conAcentos = *n;
+        }
+        correo = *n;
+    };
+    revisa(limpio.correoRemitente);
+    for (QStringList *l : {&limpio.para, &limpio.cc, &limpio.cco})
+        for (QString &c : *l)
+            revisa(c);
+    if (utf8) {
+        auto smtp = vmime::dynamicCast<vmime::net::smtp::SMTPTransport>(d->transporte);
+        if (!smtp || !smtp->getConnection() || !smtp->getConnection()->hasExtension("SMTPUTF8"))
+            throw ErrorSmtp(QStringLiteral("El servidor %1:%2 no admite direcciones con caracteres fuera de ASCII "
+                                           "(SMTPUTF8): %3")
+                                .arg(d->cuenta.host)
+                                .arg(d->cuenta.puerto)
+                                .arg(conAcentos));
+    }
+    const auto msg = ConstruyeMensaje(limpio);
     vmime::mailboxList destinatarios;
-    for (const QStringList *l : {&m.para, &m.cc, &m.cco})
+    for (const QStringList *l : {&limpio.para, &limpio.cc, &limpio.cco})
         for (const QString &c : *l)
             destinatarios.appendMailbox(vmime::make_shared<vmime::mailbox>(Buzon(c)));
     try {
-        d->transporte->send(msg, Buzon(m.correoRemitente), destinatarios);
+        d->transporte->send(msg, Buzon(limpio.correoRemitente), destinatarios);
     } catch (const vmime::exception &e) {
-        throw ErrorSmtp(d->Motivo(e));
+        throw d->Error(e, false);
     } catch (const std::exception &e) {
         throw ErrorSmtp(QStringLiteral("Error de correo: %1").arg(QString::fromLocal8Bit(e.what())));
     }

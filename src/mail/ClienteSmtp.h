@@ -7,6 +7,7 @@
 // server).  A certificate that fails is a connection error with its reason;
 // the client never falls back to plain text because of it.
 
+#include "mail/Direcciones.h"
 #include "shell/ErrorMotivo.h"
 
 #include <QString>
@@ -23,25 +24,29 @@
 enum class AutenticacionSmtp { Default, Ninguna, SSL };
 
 // "Usar TLS": "No"; "Explicito" STARTTLS when the server offers it, plain text
-// when it does not; "Implicito" TLS from the first byte; "Requerido" STARTTLS
-// or no connection.
+// when it does not (only without a password, see below); "Implicito" TLS from
+// the first byte; "Requerido" STARTTLS or no connection.
 enum class TlsSmtp { No, Explicito, Implicito, Requerido };
 
+// A user name and password never cross the network in plain text: with any
+// "Autenticación" but "Ninguna", a connection that is not encrypted (TLS "No",
+// or "Explicito" to a server that offers no STARTTLS) is refused before the
+// login, unless the host is a relay on this computer (HostLocal).
 struct CuentaSmtp
 {
     QString host;
-    int puerto = 25;
+    int puerto = 587;
     QString usuario;
     QString password;  // kept in memory only; never written or logged
     AutenticacionSmtp autenticacion = AutenticacionSmtp::Default;
-    TlsSmtp tls = TlsSmtp::No;
+    TlsSmtp tls = TlsSmtp::Requerido;
     QString ca;            // extra trusted authority (PEM file); empty for none
     int esperaMs = 30000;  // a server silent for this long ends the operation
 };
 
 // "Default" / "Ninguna" / "SSL" and "No" / "Explicito" / "Implicito" /
 // "Requerido", as the page and the settings file spell them.  Unknown texts
-// give the first choice.
+// give "Default" and "Requerido" (the safe choice for a new account).
 AutenticacionSmtp AutenticacionDeTexto(const QString &texto);
 QString TextoDeAutenticacion(AutenticacionSmtp a);
 TlsSmtp TlsDeTexto(const QString &texto);
@@ -49,9 +54,10 @@ QString TextoDeTls(TlsSmtp t);
 
 struct AdjuntoCorreo
 {
-    QString ruta;    // the file sent
-    QString nombre;  // the name the receiver sees
-    QString tipo;    // media type, "application/pdf"
+    QString ruta;      // the file sent, unless `datos` holds the bytes
+    QString nombre;    // the name the receiver sees
+    QString tipo;      // media type, "application/pdf"
+    QByteArray datos;  // the bytes themselves, for a file made in memory
 };
 
 struct MensajeCorreo
@@ -64,15 +70,23 @@ struct MensajeCorreo
     std::vector<AdjuntoCorreo> adjuntos;
 };
 
-// A comma-separated list of addresses, blanks trimmed, empty items dropped.
-QStringList ListaDeCorreos(const QString &texto);
+// The hosts a password may reach without TLS, as the settings name them: a
+// relay on this computer ("localhost", "127.0.0.1", "::1").  Any other name,
+// even one that leads to this computer, is treated as a remote server.
+bool HostLocal(const QString &host);
 
 // A connection, sending or certificate problem; what() is the Spanish reason
-// (with the server's own reply when it gave one).
+// (with the server's own reply when it gave one).  `sinRespuesta` when the
+// server could not be reached or did not answer (refused, no route, name not
+// found, timed out), as opposed to one that answered and said no.
 class ErrorSmtp : public ErrorMotivo
 {
 public:
-    explicit ErrorSmtp(const QString &motivo);
+    explicit ErrorSmtp(const QString &motivo, bool sinRespuesta = false);
+    bool sinRespuesta() const { return sinRespuesta_; }
+
+private:
+    bool sinRespuesta_ = false;
 };
 
 // One SMTP client for one thread at a time.  `cancelado`, when given, is
@@ -86,11 +100,15 @@ public:
     ClienteSmtp(const ClienteSmtp &) = delete;
     ClienteSmtp &operator=(const ClienteSmtp &) = delete;
 
-    // Greeting, TLS and login as the account says.  Throws ErrorSmtp.
+    // Greeting, TLS and login as the account says.  Throws ErrorSmtp, before
+    // any login, for a port out of range and for a password that would go
+    // in plain text.
     void conecta();
     bool conectado() const;
     // Sends over the open connection.  Throws ErrorSmtp; a message that
-    // cannot even be built (an attachment that cannot be read) too.
+    // cannot even be built (an attachment that cannot be read, an address
+    // that NormalizaCorreo refuses) too, and one with an address outside
+    // ASCII for a server that does not offer SMTPUTF8.
     void envia(const MensajeCorreo &mensaje);
     // Ends the connection politely; never throws.
     void desconecta();

@@ -28,6 +28,9 @@ QStringList PartirCampos(const QString &linea)
                     campo += linea[i++];
             }
         }
+        // Blanks after a field are not part of it either: "RFC ,correo"
+        // is the RFC.
+        campo = campo.trimmed();
         if (!campo.isEmpty())
             campos << campo;
         ++i;  // the comma or line end
@@ -59,8 +62,11 @@ QString BuscaEmail(const QStringList &lineas, const QString &rfc)
         const QStringList campos = PartirCampos(linea);
         if (campos.isEmpty() || MayusculasAscii(campos.first()) != buscado)
             continue;
+        // A line of this RFC without an address (a note, a name typed in
+        // its place) does not hide a later line that has one.
         const QString correo = campos.value(1);
-        return correo.indexOf(u'@') > 0 ? correo : QString();
+        if (correo.indexOf(u'@') > 0)
+            return correo;
     }
     return {};
 }

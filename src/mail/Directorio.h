@@ -5,17 +5,18 @@
 #include <QString>
 #include <QStringList>
 
-// The fields of one directory line.  Blanks before a field are skipped; a
+// The fields of one directory line.  Blanks around a field are dropped; a
 // comma ends a field; an empty field is dropped, so later fields move up; a
 // double quote or an apostrophe opens a stretch that runs to the next quote of
 // the same kind, commas inside it included (the quotes stay in the text).
 QStringList PartirCampos(const QString &linea);
 
-// The address of the first line (trimmed, empty lines skipped, the header
-// line not skipped) whose first field equals `rfc`, ASCII letters compared
-// without case.  The second field counts only when it has an "@" after its
-// first character; either way the search ends at that first match.  Empty
-// text when there is none.
+// The address field of the first line (trimmed, empty lines skipped, the
+// header line not skipped) whose first field equals `rfc`, ASCII letters
+// compared without case, and whose second field has an "@" after its first
+// character: a line of that RFC without one is passed over.  The field is
+// returned as written (it may hold several addresses, or a malformed one:
+// see NormalizaCorreo).  Empty text when there is none.
 QString BuscaEmail(const QStringList &lineas, const QString &rfc);
 
 // How a directory file was written, so that saving gives it back the same way.

@@ -7,6 +7,7 @@
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
 #include "presentation/HtmlRecibo.h"
+#include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 #include "shell/TextoArchivo.h"
@@ -54,13 +55,20 @@ public:
             uno(ruta);
             ++hechos_;
             avisa();
+            if (sinRespuestaSeguidos_ >= FallosSeguidosEnvio) {
+                r_.detenido = true;
+                anota(QStringLiteral("El servidor no responde; se detuvo el envío."));
+                break;
+            }
         }
+        r_.pendientes = static_cast<int>(archivos_.size()) - hechos_;
         if (r_.cancelado) {
             anota(QString());
             anota(QStringLiteral("*** Proceso Cancelado ***"));
         }
         anota(QString());
-        anota(QStringLiteral("Total de mensajes enviados: ") + QString::number(r_.enviados));
+        anota(prueba() + QStringLiteral("Total de mensajes enviados: ") + QString::number(r_.enviados));
+        anota(QStringLiteral("Total de mensajes NO enviados: ") + QString::number(r_.noEnviados()));
         anota(QString());
         anota(QStringLiteral("Termina envio de correos: ") + Ahora());
         anota(QString());
@@ -72,6 +80,9 @@ public:
     }
 
 private:
+    // What a test run puts before the lines that would say a message went.
+    QString prueba() const { return o_.prueba ? QStringLiteral("Prueba: ") : QString(); }
+
     void anota(const QString &linea)
     {
         r_.bitacora << linea;
@@ -120,8 +131,9 @@ private:
             XML1 doc;
             try {
                 doc.cargaArchivo(ruta);
-            } catch (const ErrorXml &) {
-                // Passed over without a word, as the list shows what it could not read.
+            } catch (const ErrorXml &e) {
+                // Said in the log: the counts at the end would not add up otherwise.
+                anota(QStringLiteral("No se pudo leer: ") + QString::fromUtf8(e.what()));
                 ++r_.ilegibles;
                 return;
             }
@@ -132,40 +144,71 @@ private:
             }
         }
 
+        QByteArray jpeg;
         if (datos.UUID.size() == 36) {
             try {
                 const Moneda total = TextoAMoneda(datos.Total).value_or(0);
-                TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID,
-                                              c.CarpetaXml + c.NombreJpg, SelloCbb(datos.Version, datos.SelloCFD));
+                QImage imagen;
+                TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID, QString(),
+                                              SelloCbb(datos.Version, datos.SelloCFD), &imagen);
+                jpeg = JpegCbb(imagen);
             } catch (const ErrorCbb &) {
                 // No picture: the message goes without it.
             }
+            if (!jpeg.isEmpty() && o_.escribeJpg) {
+                try {
+                    EscribeArchivo(c.CarpetaXml + c.NombreJpg, jpeg);
+                } catch (const ErrorSalida &) {
+                    // A folder that cannot be written (a CD, a share read-only):
+                    // the picture still goes, from memory.
+                }
+            }
         }
 
-        const QString correo = BuscaEmail(o_.directorio, datos.RFC_Receptor);
-        if (correo.isEmpty()) {
+        const QString campo = BuscaEmail(o_.directorio, datos.RFC_Receptor);
+        if (campo.isEmpty()) {
             anota(QStringLiteral("No tenemos el correo de: ") + datos.RFC_Receptor + QStringLiteral(" - ")
                   + datos.Nombre);
             ++r_.sinCorreo;
             return;
         }
-        const QString destino = correo + QStringLiteral(" - ") + datos.Nombre;
+        QStringList correos;
+        for (const QString &t : ListaDeCorreos(campo)) {
+            const std::optional<QString> n = NormalizaCorreo(t);
+            if (!n) {
+                correos.clear();
+                break;
+            }
+            correos << *n;
+        }
+        if (correos.isEmpty()) {
+            anota(QStringLiteral("Correo no válido de: ") + datos.RFC_Receptor + QStringLiteral(" (") + campo
+                  + QStringLiteral(")"));
+            ++r_.correoInvalido;
+            return;
+        }
+        const QString destino = correos.join(QStringLiteral(", ")) + QStringLiteral(" - ") + datos.Nombre;
 
         MensajeCorreo m;
         QStringList lineas;
         try {
-            m = mensaje(ruta, c, datos, correo, lineas);
+            m = mensaje(ruta, c, datos, correos, jpeg, lineas);
         } catch (const std::exception &e) {
             anota(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-            anota(QStringLiteral("Mensaje  NO se envio: ") + destino);
+            anota(prueba() + QStringLiteral("Mensaje  NO se envio: ") + destino);
             ++r_.fallidos;
             return;
         }
 
         if (o_.prueba) {
-            // A page that cannot be written costs the check, not the run.
-            EscribeLineas(c.CarpetaXml + c.NombreHtml, lineas);
-            anota(QStringLiteral("Mensaje enviado OK a: ") + destino);
+            QString error;
+            if (!EscribeLineas(c.CarpetaXml + c.NombreHtml, lineas, &error)) {
+                anota(QStringLiteral("Error: ") + error);
+                anota(prueba() + QStringLiteral("Mensaje  NO se envio: ") + destino);
+                ++r_.fallidos;
+                return;
+            }
+            anota(prueba() + QStringLiteral("Mensaje enviado OK a: ") + destino);
             ++r_.enviados;
             return;
         }
@@ -175,10 +218,18 @@ private:
             ClienteSmtp cliente(o_.cuenta, o_.interrumpido);
             try {
                 cliente.conecta();
-                cliente.envia(m);
-                enviado = true;
+                sinRespuestaSeguidos_ = 0;
             } catch (const ErrorSmtp &e) {
                 anota(QStringLiteral("Error: ") + e.motivo());
+                sinRespuestaSeguidos_ = e.sinRespuesta() ? sinRespuestaSeguidos_ + 1 : 0;
+            }
+            if (cliente.conectado()) {
+                try {
+                    cliente.envia(m);
+                    enviado = true;
+                } catch (const ErrorSmtp &e) {
+                    anota(QStringLiteral("Error: ") + e.motivo());
+                }
             }
             cliente.desconecta();
         }
@@ -197,8 +248,8 @@ private:
         }
     }
 
-    MensajeCorreo mensaje(const QString &ruta, const NombresCompaneros &c, DatosCfdi &datos, const QString &correo,
-                          QStringList &lineas)
+    MensajeCorreo mensaje(const QString &ruta, const NombresCompaneros &c, DatosCfdi &datos, const QStringList &correos,
+                          const QByteArray &jpeg, QStringList &lineas)
     {
         if (o_.incluirHtml) {
             static const Catalogos vacios;
@@ -210,19 +261,21 @@ private:
         m.asunto = o_.asunto;
         m.correoRemitente = o_.correoRemitente.trimmed();
         m.nombreRemitente = o_.nombreRemitente;
-        m.para = QStringList{correo};
+        m.para = correos;
         m.cc = ListaDeCorreos(o_.cc);
         m.cco = ListaDeCorreos(o_.cco);
         m.cuerpo = lineas.join(QStringLiteral("\r\n"));
-        m.adjuntos.push_back({ruta, c.NombreXml, QStringLiteral("text/xml")});
+        m.adjuntos.push_back({ruta, c.NombreXml, QStringLiteral("text/xml"), {}});
         const QString jpg = c.CarpetaXml + c.NombreJpg;
-        if (QFileInfo::exists(jpg))
-            m.adjuntos.push_back({jpg, c.NombreJpg, QStringLiteral("image/jpeg")});
+        if (!jpeg.isEmpty())
+            m.adjuntos.push_back({QString(), c.NombreJpg, QStringLiteral("image/jpeg"), jpeg});
+        else if (QFileInfo::exists(jpg))
+            m.adjuntos.push_back({jpg, c.NombreJpg, QStringLiteral("image/jpeg"), {}});
         const QString pdf = c.CarpetaXml + c.NombrePdf;
         if (!QFileInfo::exists(pdf) && o_.generaPdf)
             o_.generaPdf(ruta, pdf);
         if (QFileInfo::exists(pdf))
-            m.adjuntos.push_back({pdf, c.NombrePdf, QStringLiteral("application/pdf")});
+            m.adjuntos.push_back({pdf, c.NombrePdf, QStringLiteral("application/pdf"), {}});
         return m;
     }
 
@@ -232,6 +285,7 @@ private:
     ResultadoEnvio r_;
     QStringList nuevas_;
     int hechos_ = 0;
+    int sinRespuestaSeguidos_ = 0;  // receipts running whose server could not be reached
 };
 
 }  // namespace
@@ -239,6 +293,18 @@ private:
 ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones, const AlAvanzarEnvio &alAvanzar)
 {
     return Corrida(archivos, opciones, alAvanzar).corre();
+}
+
+QString RevisaRemitentes(const OpcionesEnvio &o)
+{
+    if (!NormalizaCorreo(o.correoRemitente.trimmed()))
+        return QStringLiteral("El correo de quien envía («%1») no es válido.").arg(o.correoRemitente.trimmed());
+    const std::pair<const char *, const QString *> copias[] = {{"Cc", &o.cc}, {"Cco", &o.cco}};
+    for (const auto &[campo, texto] : copias)
+        for (const QString &c : ListaDeCorreos(*texto))
+            if (!NormalizaCorreo(c))
+                return QStringLiteral("La dirección «%1» de %2 no es válida.").arg(c, QLatin1String(campo));
+    return {};
 }
 
 MensajeCorreo MensajeBitacora(const OpcionesEnvio &o, const QStringList &bitacora)

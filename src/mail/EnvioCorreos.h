@@ -21,6 +21,10 @@ struct OpcionesEnvio
     bool desglosar = false;   // receipt page broken down by clave
     QString asunto, correoRemitente, nombreRemitente, cc, cco;
     int retrasoMs = 0;  // pause after each message sent
+    // The QR picture goes beside the XML (replacing an older one) as well as
+    // into the message; when it cannot be written there it is sent from
+    // memory all the same.  The command line sends it from memory only.
+    bool escribeJpg = true;
     CuentaSmtp cuenta;
     QStringList directorio;  // the employee directory's lines
     const Catalogos *catalogos = nullptr;
@@ -47,18 +51,37 @@ using AlAvanzarEnvio = std::function<bool(const AvanceEnvio &)>;
 
 struct ResultadoEnvio
 {
-    int enviados = 0;   // messages sent (prepared, in a test run)
-    int fallidos = 0;   // messages that could not be sent
-    int sinCorreo = 0;  // receipts whose RFC has no address in the directory
-    int ilegibles = 0;  // files that could not be loaded
+    int enviados = 0;        // messages sent (prepared, in a test run)
+    int fallidos = 0;        // messages that could not be sent (or, in a test run, whose page was not written)
+    int sinCorreo = 0;       // receipts whose RFC has no address in the directory
+    int correoInvalido = 0;  // receipts whose directory field is not a list of well-formed addresses
+    int ilegibles = 0;       // files that could not be loaded
+    int pendientes = 0;      // files never reached: the run was cancelled or stopped
     bool cancelado = false;
-    QStringList bitacora;  // every log line of the run
+    bool detenido = false;  // stopped: the server could not be reached for FallosSeguidosEnvio receipts running
+    QStringList bitacora;   // every log line of the run
+    int noEnviados() const { return fallidos + sinCorreo + correoInvalido + ilegibles + pendientes; }
 };
 
+// After this many receipts running whose connection failed for want of an
+// answer (refused, no route, name not found, timed out), the run stops with
+// "El servidor no responde; se detuvo el envío.": at 30 s a wait, a silent
+// server would otherwise cost hours over a payroll's receipts.
+inline constexpr int FallosSeguidosEnvio = 3;
+
 // The run over `archivos` in order.  The callback is called on the calling
-// thread.
+// thread.  Log lines beyond those of old: "Correo no válido de: " + RFC + " ("
+// + the directory's field + ")" for a field that NormalizaCorreo refuses (a
+// field may hold several addresses separated by ";" or ","); in a test run
+// "Prueba: " before each line that would say a message went; after the total
+// sent, "Total de mensajes NO enviados: " + noEnviados().
 ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones,
                             const AlAvanzarEnvio &alAvanzar = {});
+
+// The sender's address, and each of Cc and Cco, checked before a run starts:
+// empty text when they are well-formed mailboxes (NormalizaCorreo), else the
+// Spanish reason naming the field.  The sender may not be empty.
+QString RevisaRemitentes(const OpcionesEnvio &opciones);
 
 // The log mail: subject "Bitacora, " + asunto, from and to the sender, the
 // same copies, the lines as an HTML page.

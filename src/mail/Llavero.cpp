@@ -22,7 +22,8 @@ bool Corre(QKeychain::Job &job, QString *motivo)
         terminado = true;
         bucle.quit();
     });
-    QTimer::singleShot(5000, &bucle, &QEventLoop::quit);
+    // Long enough for the clerk to answer the key store's unlock prompt.
+    QTimer::singleShot(60000, &bucle, &QEventLoop::quit);
     job.start();
     if (!terminado)
         bucle.exec();

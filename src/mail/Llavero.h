@@ -3,8 +3,8 @@
 // never in a file.  Without a key store nothing is stored: the clerk types
 // the password once per run.
 //
-// Each call waits for the key store in a local event loop (at most a few
-// seconds): meant for the command line's main thread.  The window uses the
+// Each call waits for the key store in a local event loop (up to a minute,
+// so an unlock prompt can be answered): meant for the command line's main thread.  The window uses the
 // key store's own asynchronous jobs with ServicioLlavero and ClaveLlavero.
 
 #include <QString>

@@ -1,14 +1,11 @@
 #include "shell/Catalogos.h"
 
+#include "shell/Rutas.h"
 #include "shell/TextoArchivo.h"
 
 #include <QFileInfo>
 
 #include <optional>
-
-#ifndef VEXILO_DIR_DATOS
-#define VEXILO_DIR_DATOS "/usr/share/vexilo-xml"
-#endif
 
 namespace {
 
@@ -21,7 +18,7 @@ std::optional<QStringList> LeeCatalogo(QString dirPrograma, const QString &nombr
     const QString candidatos[] = {
         dirPrograma + QStringLiteral("catalogos/") + nombre,
         dirPrograma + nombre,
-        QStringLiteral(VEXILO_DIR_DATOS "/catalogos/") + nombre,
+        RutaDatos(QStringLiteral("catalogos/") + nombre),
     };
     for (const QString &ruta : candidatos) {
         if (!QFileInfo(ruta).isFile())

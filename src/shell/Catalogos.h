@@ -12,7 +12,7 @@ class Catalogos
 {
 public:
     // Reads catalogos/<name> under `dirPrograma`, else <name> beside it, else
-    // the installed data folder.  A missing catalogue leaves its list empty.
+    // the program's data folder (RutaDatos).  A missing catalogue leaves its list empty.
     void carga(const QString &dirPrograma);
 
     // Description of a type code (1, 01 and 001 are the same), cut to 255

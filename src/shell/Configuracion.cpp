@@ -50,6 +50,7 @@ bool CargaCorreo(const QString &ruta, ConfigCorreo &c)
     c.tls = a.valor(QStringLiteral("tls"));
     c.autenticacion = a.valor(QStringLiteral("autenticacion"));
     c.ca = a.valor(QStringLiteral("ca"));
+    c.espera = a.valor(QStringLiteral("espera"));
     return true;
 }
 
@@ -74,6 +75,8 @@ bool GuardaCorreo(const QString &ruta, const ConfigCorreo &c, QString *error)
         a.agrega(QStringLiteral("autenticacion"), c.autenticacion);
     if (!c.ca.isEmpty())
         a.agrega(QStringLiteral("ca"), c.ca);
+    if (!c.espera.isEmpty())
+        a.agrega(QStringLiteral("espera"), c.espera);
     return a.guarda(ruta, error);
 }
 

@@ -8,9 +8,10 @@ struct ConfigCorreo
     QString host, puerto, usuario, password, quien_envia, nombre, asunto, cc, cco;
     bool mostrar = false;  // password shown in clear
     // Written only when not empty: the connection's TLS and login choices
-    // ("Explicito", "SSL"...) and an extra trusted authority for a company's
-    // own mail server (PEM file).
-    QString tls, autenticacion, ca;
+    // ("Explicito", "SSL"...), an extra trusted authority for a company's
+    // own mail server (PEM file), and how many seconds a silent server is
+    // waited for ("espera", 30 when empty).
+    QString tls, autenticacion, ca, espera;
 };
 
 struct ConfigPdf

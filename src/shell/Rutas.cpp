@@ -35,15 +35,43 @@ QString DirPrograma()
     return ConSeparador(QDir::currentPath());
 }
 
+QStringList CarpetasDatos()
+{
+    const QByteArray propia = qgetenv("VEXILO_DIR_DATOS");
+    if (!propia.isEmpty())
+        return {ConSeparador(QFile::decodeName(propia))};
+    const QString programa = DirPrograma();
+    return {programa, ConSeparador(QDir::cleanPath(programa + QStringLiteral("../share/vexilo-xml"))),
+            ConSeparador(QStringLiteral(VEXILO_DIR_DATOS))};
+}
+
+QString DirDatos()
+{
+    for (const QString &dir : CarpetasDatos()) {
+        const QDir d(dir);
+        if (d.exists(QStringLiteral("catalogos")) && d.exists(QStringLiteral("imagenes"))
+            && d.exists(QStringLiteral("xslt")))
+            return dir;
+    }
+    return QString();
+}
+
+QString ErrorDatos()
+{
+    if (!DirDatos().isEmpty())
+        return QString();
+    QString texto = QStringLiteral("No se encuentran los datos del programa (catalogos, imagenes y xslt).\n"
+                                   "Se buscaron en:");
+    for (const QString &dir : CarpetasDatos())
+        texto += QStringLiteral("\n  ") + QDir::toNativeSeparators(dir);
+    texto += QStringLiteral("\nLa variable de entorno VEXILO_DIR_DATOS puede indicar su carpeta.");
+    return texto;
+}
+
 QString RutaDatos(const QString &relativa)
 {
-    const QString junto = DirPrograma() + relativa;
-    if (QFileInfo::exists(junto))
-        return junto;
-    const QString instalado = ConSeparador(QStringLiteral(VEXILO_DIR_DATOS)) + relativa;
-    if (QFileInfo::exists(instalado))
-        return instalado;
-    return junto;
+    const QString dir = DirDatos();
+    return (dir.isEmpty() ? DirPrograma() : dir) + relativa;
 }
 
 QString DirConfiguracion()

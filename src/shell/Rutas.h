@@ -2,14 +2,29 @@
 // Where the program's files are.
 
 #include <QString>
+#include <QStringList>
 
 // Folder of the executable, with its trailing separator.  Never shortened.
 QString DirPrograma();
 
+// The folders that may hold the data shipped with the program (catalogos/,
+// imagenes/, xslt/), in the order they are tried, each with its trailing
+// separator: beside the executable (the build folder), ../share/vexilo-xml/
+// from the executable (an install to any prefix), the install path compiled
+// in.  The environment variable VEXILO_DIR_DATOS, when set, is the only one.
+QStringList CarpetasDatos();
+
+// The first of CarpetasDatos() that holds all three data folders, or the
+// empty text when none does.
+QString DirDatos();
+
+// Empty when DirDatos() found the data; otherwise the Spanish start-up error
+// that names every folder tried, one per line.
+QString ErrorDatos();
+
 // A data file shipped with the program ("catalogos/TipoPercepcion.txt",
-// "xslt/cadenaoriginal33.xslt", "imagenes/cfdv33.png"): beside the
-// executable if it is there, else in the installed data folder.  Returns the
-// path beside the executable when neither exists.
+// "xslt/cadenaoriginal33.xslt", "imagenes/cfdv33.png") under DirDatos(), or
+// beside the executable when no data folder was found.
 QString RutaDatos(const QString &relativa);
 
 // Folder of the settings files: the folder named by the environment variable

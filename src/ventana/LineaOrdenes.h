@@ -1,5 +1,8 @@
 #pragma once
-// The window's command line:  vexilo-xml [--carpeta DIR] [RFC_EMISOR|-] [RFC_RECEPTOR|-]
+// The window's command line:
+//   vexilo-xml [--carpeta DIR] [CARPETA|ARCHIVO.xml] [RFC_EMISOR|-] [RFC_RECEPTOR|-]
+// A positional argument that names an existing folder or file (as the
+// desktop passes them) is opened; the others are the RFCs.
 
 #include <QString>
 #include <QStringList>
@@ -7,7 +10,8 @@
 struct OpcionesInicio
 {
     QStringList rfcs;  // the positional arguments as given, at most two
-    QString carpeta;   // --carpeta: root chosen and scanned at start-up
+    QString carpeta;   // --carpeta or a folder argument: root chosen and scanned at start-up
+    QString archivo;   // a file argument: its folder is the root, and it is selected after the scan
     QString error;     // Spanish usage problem; empty when the line is valid
 };
 

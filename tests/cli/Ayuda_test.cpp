@@ -42,4 +42,21 @@ TEST(VexiloAyuda, PedidaVaALaSalidaEstandar)
     }
 }
 
+// Without its data folder no command runs: one message naming the folders
+// tried, status 2, nothing on standard output (never "|error" lines).
+TEST(VexiloAyuda, SinDatosLoDiceAlArrancar)
+{
+    qputenv("VEXILO_DIR_DATOS", "/no/existe/vexilo-datos");
+    QByteArray salida, errores;
+    const int estado =
+        pruebas::Vexilo({QStringLiteral("cadena"), pruebas::Fuente(QStringLiteral("muestras"))}, &salida, &errores);
+    const int ayuda = pruebas::Vexilo({QStringLiteral("--help")});
+    qunsetenv("VEXILO_DIR_DATOS");
+    EXPECT_EQ(estado, 2);
+    EXPECT_TRUE(salida.isEmpty()) << salida.constData();
+    EXPECT_TRUE(errores.startsWith("vexilo: No se encuentran los datos del programa")) << errores.constData();
+    EXPECT_TRUE(errores.contains("/no/existe/vexilo-datos/")) << errores.constData();
+    EXPECT_EQ(ayuda, 0);  // the help needs no data
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace prueba_correo;
 
 namespace {
@@ -138,9 +140,10 @@ TEST_F(Envio, TresRecibosUnoSinCorreo)
     EXPECT_EQ(l.mid(6, 3), (QStringList{QStringLiteral("Mensaje enviado OK a: jose@empresa.mx - José Gómez"),
                                         QStringLiteral("No tenemos el correo de: NADI850312AB1 - Nadie Ñandú"),
                                         QStringLiteral("Mensaje enviado OK a: maria@empresa.mx - María Peña")}));
-    EXPECT_EQ(l.mid(9, 3), (QStringList{QString(), QStringLiteral("Total de mensajes enviados: 2"), QString()}));
-    EXPECT_TRUE(l[12].startsWith(QStringLiteral("Termina envio de correos: ")));
-    EXPECT_EQ(l.mid(13), (QStringList{QString(), QStringLiteral("Fin."), QString(), QString()}));
+    EXPECT_EQ(l.mid(9, 4), (QStringList{QString(), QStringLiteral("Total de mensajes enviados: 2"),
+                                        QStringLiteral("Total de mensajes NO enviados: 1"), QString()}));
+    EXPECT_TRUE(l[13].startsWith(QStringLiteral("Termina envio de correos: ")));
+    EXPECT_EQ(l.mid(14), (QStringList{QString(), QStringLiteral("Fin."), QString(), QString()}));
 
     const auto m = s.espera(2);
     ASSERT_EQ(m.size(), 2u);
@@ -432,3 +435,270 @@ INSTANTIATE_TEST_SUITE_P(
                      Password,
                      "no respondió"}),
     [](const ::testing::TestParamInfo<CasoConexion> &i) { return std::string(i.param.nombre); });
+
+// A login never crosses the network in plain text.  The server listens on
+// 127.0.0.2: reached through the loopback interface, but not a name the
+// settings could mean as a local relay, so it stands for any remote server.
+// It offers AUTH and no STARTTLS, as a server whose offer was stripped on the
+// way would.
+TEST(SinCifrar, LaContrasenaNoSaleSinTls)
+{
+    const struct
+    {
+        const char *caso;
+        TlsSmtp tls;
+        AutenticacionSmtp autenticacion;
+        const char *motivo;
+    } casos[] = {
+        {"TLS No", TlsSmtp::No, AutenticacionSmtp::Default, "La contraseña no se envía sin cifrar a 127.0.0.2"},
+        {"Explicito", TlsSmtp::Explicito, AutenticacionSmtp::Default, "no ofrece TLS (STARTTLS) y la contraseña"},
+        {"Explicito con SSL", TlsSmtp::Explicito, AutenticacionSmtp::SSL, "elija «Implicito» en «Usar TLS»"},
+    };
+    for (const auto &c : casos) {
+        ServidorSmtp s({QStringLiteral("no"), false, Usuario, Password, {}, false},
+                       {QStringLiteral("127.0.0.2"), false});
+        ASSERT_TRUE(s.listo()) << c.caso;
+        CuentaSmtp cuenta = Cuenta(s, c.tls, c.autenticacion);
+        cuenta.host = QStringLiteral("127.0.0.2");
+        ClienteSmtp cliente(cuenta);
+        try {
+            cliente.conecta();
+            ADD_FAILURE() << c.caso << ": conectó";
+        } catch (const ErrorSmtp &e) {
+            EXPECT_TRUE(e.motivo().contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << e.motivo().toStdString();
+        }
+        const QByteArray t = s.trafico();
+        EXPECT_FALSE(t.toUpper().contains("AUTH")) << c.caso << ": " << t.constData();
+        for (const QByteArray &secreto : {Password.toUtf8(), Password.toUtf8().toBase64(), Usuario.toUtf8().toBase64()})
+            EXPECT_FALSE(t.contains(secreto)) << c.caso;
+        if (c.tls == TlsSmtp::Explicito) {
+            EXPECT_TRUE(t.contains("STARTTLS")) << c.caso << ": " << t.constData();  // it did talk, and asked
+        }
+    }
+
+    // "Ninguna" needs no encryption: the message goes in plain text.
+    ServidorSmtp s({}, {QStringLiteral("127.0.0.2"), false});
+    ASSERT_TRUE(s.listo());
+    CuentaSmtp cuenta = Cuenta(s, TlsSmtp::Explicito, AutenticacionSmtp::Ninguna);
+    cuenta.host = QStringLiteral("127.0.0.2");
+    ClienteSmtp cliente(cuenta);
+    EXPECT_NO_THROW(cliente.conecta());
+}
+
+// A relay on this computer, named as such, may take the login in plain text.
+TEST(SinCifrar, ServidorLocalExento)
+{
+    for (TlsSmtp tls : {TlsSmtp::No, TlsSmtp::Explicito}) {
+        ServidorSmtp s({QStringLiteral("no"), false, Usuario, Password, {}, false});
+        ASSERT_TRUE(s.listo());
+        ClienteSmtp cliente(Cuenta(s, tls, AutenticacionSmtp::Default));
+        EXPECT_NO_THROW(cliente.conecta()) << TextoDeTls(tls).toStdString();
+        EXPECT_TRUE(s.trafico().toUpper().contains("AUTH"));
+    }
+    EXPECT_TRUE(HostLocal(QStringLiteral("localhost")));
+    EXPECT_TRUE(HostLocal(QStringLiteral("::1")));
+    EXPECT_FALSE(HostLocal(QStringLiteral("127.0.0.2")));
+    EXPECT_FALSE(HostLocal(QStringLiteral("localhost.empresa.mx")));
+}
+
+// Each failure to reach a server by its cause, and nothing that looks like
+// another one.
+TEST(Conexion, CausasDeUnaConexionFallida)
+{
+    // A port nobody listens on: taken, then let go.
+    int libre = 0;
+    {
+        ServidorSmtp s;
+        ASSERT_TRUE(s.listo());
+        libre = s.puerto();
+    }
+    const struct
+    {
+        const char *caso;
+        QString host;
+        int puerto;
+        QStringList motivos;  // one of them, in the reason
+        bool sinRespuesta;
+    } casos[] = {
+        {"puerto cerrado", QStringLiteral("127.0.0.1"), libre, {QStringLiteral("rechazó la conexión")}, true},
+        {"puerto fuera de rango",
+         QStringLiteral("127.0.0.1"),
+         99999,
+         {QStringLiteral("El puerto 99999 no es válido")},
+         false},
+        {"nombre inexistente",
+         QStringLiteral("no-existe.invalid"),
+         25,
+         // Without a resolver to ask, the look-up cannot even be made.
+         {QStringLiteral("No se encontró el servidor «no-existe.invalid»"),
+          QStringLiteral("No se pudo consultar el nombre del servidor «no-existe.invalid»")},
+         true},
+    };
+    for (const auto &c : casos) {
+        CuentaSmtp cuenta;
+        cuenta.host = c.host;
+        cuenta.puerto = c.puerto;
+        cuenta.autenticacion = AutenticacionSmtp::Ninguna;
+        cuenta.tls = TlsSmtp::No;
+        cuenta.esperaMs = 3000;
+        ClienteSmtp cliente(cuenta);
+        try {
+            cliente.conecta();
+            ADD_FAILURE() << c.caso << ": conectó";
+        } catch (const ErrorSmtp &e) {
+            EXPECT_TRUE(std::any_of(c.motivos.cbegin(), c.motivos.cend(),
+                                    [&](const QString &m) { return e.motivo().contains(m); }))
+                << c.caso << ": " << e.motivo().toStdString();
+            EXPECT_FALSE(e.motivo().contains(QStringLiteral("timed out"))) << c.caso;
+            EXPECT_EQ(e.sinRespuesta(), c.sinRespuesta) << c.caso;
+        }
+    }
+}
+
+// The directory's lines as clerks type them, against what the server
+// received: every "Mensaje enviado OK a: " names exactly the envelope's
+// recipients of its message, and nothing malformed is sent.
+TEST_F(Envio, DireccionesDelDirectorio)
+{
+    const QStringList directorio{
+        QStringLiteral("RFC,E-mail,Nombre(s)"),
+        QStringLiteral("QUOT850312AB1,\"a@b.mx\",Entre comillas"),
+        QStringLiteral("BLAN850312AB1,a@b.mx c@d.mx,Separadas por blanco"),
+        QStringLiteral("DOSD850312AB1,uno@empresa.mx;dos@empresa.mx,Dos direcciones"),
+        QStringLiteral("  ESPA850312AB1 ,  espacios@empresa.mx  ,Con blancos"),
+        QStringLiteral("REPE850312AB1,,Sin correo en la primera"),
+        QStringLiteral("REPE850312AB1,repetido@empresa.mx,Repetido"),
+        QStringLiteral("ACEN850312AB1,josé@ejemplo.mx,Con acento"),
+    };
+    const QStringList rfcs{QStringLiteral("QUOT850312AB1"), QStringLiteral("BLAN850312AB1"),
+                           QStringLiteral("DOSD850312AB1"), QStringLiteral("ESPA850312AB1"),
+                           QStringLiteral("REPE850312AB1"), QStringLiteral("ACEN850312AB1")};
+    QStringList archivos;
+    for (int i = 0; i < rfcs.size(); ++i)
+        archivos << Recibo(rfcs[i] + QStringLiteral("/r.xml"), rfcs[i], QStringLiteral("Empleado %1").arg(i), i);
+
+    for (const bool smtputf8 : {false, true}) {
+        SCOPED_TRACE(smtputf8 ? "con SMTPUTF8" : "sin SMTPUTF8");
+        ServidorSmtp s({}, {QStringLiteral("127.0.0.1"), smtputf8});
+        ASSERT_TRUE(s.listo());
+        OpcionesEnvio o = Opciones(Cuenta(s));
+        o.cc.clear();
+        o.cco.clear();
+        o.directorio = directorio;
+        const ResultadoEnvio r = EnviaRecibos(archivos, o);
+        const QStringList &l = r.bitacora;
+        EXPECT_TRUE(l.contains(QStringLiteral("Correo no válido de: QUOT850312AB1 (\"a@b.mx\")")))
+            << l.join(u'\n').toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("Correo no válido de: BLAN850312AB1 (a@b.mx c@d.mx)")));
+        QStringList esperadas{QStringLiteral("uno@empresa.mx, dos@empresa.mx - Empleado 2"),
+                              QStringLiteral("espacios@empresa.mx - Empleado 3"),
+                              QStringLiteral("repetido@empresa.mx - Empleado 4")};
+        if (smtputf8) {
+            esperadas << QStringLiteral("josé@ejemplo.mx - Empleado 5");
+        } else {
+            EXPECT_EQ(l.filter(QStringLiteral("(SMTPUTF8): josé@ejemplo.mx")).size(), 1);
+            EXPECT_TRUE(l.contains(QStringLiteral("Mensaje  NO se envio: josé@ejemplo.mx - Empleado 5")));
+        }
+        QStringList enviadas;
+        for (const QString &linea : l)
+            if (linea.startsWith(QStringLiteral("Mensaje enviado OK a: ")))
+                enviadas << linea.mid(22);
+        EXPECT_EQ(enviadas, esperadas);
+        EXPECT_EQ(r.enviados, esperadas.size());
+        EXPECT_EQ(r.correoInvalido, 2);
+        EXPECT_EQ(r.noEnviados(), archivos.size() - esperadas.size());
+        EXPECT_TRUE(l.contains(QStringLiteral("Total de mensajes NO enviados: %1").arg(r.noEnviados())));
+
+        const auto m = s.espera(size_t(esperadas.size()));
+        ASSERT_EQ(m.size(), size_t(esperadas.size()));
+        for (size_t i = 0; i < m.size(); ++i) {
+            QStringList sobre;
+            for (const QJsonValue &v : m[i].value(QStringLiteral("para_sobre")).toArray())
+                sobre << v.toString();
+            EXPECT_EQ(sobre.join(QStringLiteral(", ")), esperadas[qsizetype(i)].section(QStringLiteral(" - "), 0, 0));
+        }
+    }
+}
+
+// A server that takes the connection and never greets: three receipts
+// running, then the run stops and says so, counting what was left.
+TEST_F(Envio, ServidorMudoDetieneLaCorrida)
+{
+    ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {}, true});
+    ASSERT_TRUE(s.listo());
+    QStringList archivos;
+    for (int i = 0; i < 5; ++i)
+        archivos << Recibo(QStringLiteral("m%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"),
+                           i);
+    OpcionesEnvio o = Opciones(Cuenta(s));
+    o.cuenta.esperaMs = 500;
+    const ResultadoEnvio r = EnviaRecibos(archivos, o);
+    EXPECT_TRUE(r.detenido);
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_EQ(r.fallidos, 3);
+    EXPECT_EQ(r.pendientes, 2);
+    EXPECT_EQ(r.bitacora.filter(QStringLiteral("no respondió en 0.5 segundos")).size(), 3)
+        << r.bitacora.join(u'\n').toStdString();
+    const qsizetype alto = Indice(r.bitacora, QStringLiteral("El servidor no responde; se detuvo el envío."));
+    ASSERT_GT(alto, 0);
+    EXPECT_EQ(r.bitacora[alto - 1], QStringLiteral("Mensaje  NO se envio: jose@empresa.mx - José"));
+    EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Total de mensajes NO enviados: 5")));
+}
+
+namespace {
+
+// Makes `carpeta` impossible to write into.  Read-only permissions are not
+// enough for root, who runs some test machines: there, the names the run
+// would write are taken by folders.
+void SoloLectura(const QString &carpeta, const QStringList &nombres)
+{
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    QFile prueba(carpeta + QStringLiteral("/.escribe"));
+    if (prueba.open(QIODevice::WriteOnly)) {
+        prueba.close();
+        prueba.remove();
+        for (const QString &n : nombres)
+            QDir(carpeta).mkdir(n);
+    }
+}
+
+void Escribible(const QString &carpeta)
+{
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+// A folder that cannot be written: the test run says the page failed; the
+// real run still sends the QR picture, from memory.
+TEST_F(Envio, CarpetaSoloLectura)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    const QString a = Recibo(QStringLiteral("ro/uno.xml"), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"), 1);
+    const QString carpeta = QFileInfo(a).absolutePath();
+    SoloLectura(carpeta, {QStringLiteral("uno.html"), QStringLiteral("uno.jpg")});
+
+    OpcionesEnvio o = Opciones(Cuenta(s));
+    o.prueba = true;
+    ResultadoEnvio r = EnviaRecibos({a}, o);
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_EQ(r.fallidos, 1);
+    const qsizetype err = Indice(r.bitacora, QStringLiteral("Error: "));
+    ASSERT_GE(err, 0) << r.bitacora.join(u'\n').toStdString();
+    EXPECT_TRUE(r.bitacora[err].contains(QStringLiteral("uno.html"))) << r.bitacora[err].toStdString();
+    EXPECT_EQ(r.bitacora[err + 1], QStringLiteral("Prueba: Mensaje  NO se envio: jose@empresa.mx - José"));
+    EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Prueba: Total de mensajes enviados: 0")));
+
+    o.prueba = false;
+    r = EnviaRecibos({a}, o);
+    EXPECT_EQ(r.enviados, 1) << r.bitacora.join(u'\n').toStdString();
+    const auto m = s.espera(1);
+    ASSERT_EQ(m.size(), 1u);
+    const QJsonArray p = Partes(m[0]);
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(Texto(p[2].toObject(), "archivo"), QStringLiteral("uno.jpg"));
+    EXPECT_TRUE(Datos(p[2].toObject()).startsWith("\xFF\xD8\xFF"));  // a JPEG
+    EXPECT_FALSE(QFileInfo(carpeta + QStringLiteral("/uno.jpg")).isFile());
+    Escribible(carpeta);
+}

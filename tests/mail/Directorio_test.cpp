@@ -1,3 +1,4 @@
+#include "mail/Direcciones.h"
 #include "mail/Directorio.h"
 
 #include "Utilidades.h"
@@ -15,7 +16,7 @@ TEST(PartirCampos, ReglasDeSeparacion)
         QStringList campos;
     } casos[] = {
         {"RFC,E-mail,Nombre(s)", {"RFC", "E-mail", "Nombre(s)"}},
-        {"  AAA010101AAA,  a@b.mx ,Juan", {"AAA010101AAA", "a@b.mx ", "Juan"}},
+        {"  AAA010101AAA ,  a@b.mx ,Juan", {"AAA010101AAA", "a@b.mx", "Juan"}},
         // Empty fields are dropped: the name moves up into the address's place.
         {"AAA010101AAA,,Juan Perez", {"AAA010101AAA", "Juan Perez"}},
         {"AAA010101AAA,   ,Juan", {"AAA010101AAA", "Juan"}},
@@ -41,8 +42,8 @@ TEST(BuscaEmail, PrimeraLineaDelRfcDecide)
         QStringLiteral("SOLO850312AB1"),
     };
     EXPECT_EQ(BuscaEmail(dir, QStringLiteral("GOMJ850312AB1")), QStringLiteral("jose@empresa.mx"));
-    // No "@" in the first matching line ends the search: the later line is never read.
-    EXPECT_EQ(BuscaEmail(dir, QStringLiteral("SINA850312AB1")), QString());
+    // A line of the RFC without an address does not hide a later one that has it.
+    EXPECT_EQ(BuscaEmail(dir, QStringLiteral("SINA850312AB1")), QStringLiteral("otro@empresa.mx"));
     EXPECT_EQ(BuscaEmail(dir, QStringLiteral("INIC850312AB1")), QString());
     // The name moved into the address's place, and it has no "@".
     EXPECT_EQ(BuscaEmail(dir, QStringLiteral("VACI850312AB1")), QString());
@@ -102,4 +103,57 @@ TEST(Directorio, UnNombreQueWindows1252NoTieneNoSePierde)
     QStringList leidas;
     ASSERT_TRUE(LeeDirectorio(ruta, leidas, cod));
     EXPECT_EQ(leidas, lineas);
+}
+
+TEST(NormalizaCorreo, SoloUnBuzonBienFormado)
+{
+    const struct
+    {
+        const char *texto;
+        const char *correo;  // nullptr: refused
+    } casos[] = {
+        {"jose@empresa.mx", "jose@empresa.mx"},
+        {"jose.luis+nomina@sub.empresa.com.mx", "jose.luis+nomina@sub.empresa.com.mx"},
+        {"o'brien@empresa.mx", "o'brien@empresa.mx"},
+        {"a@[192.168.0.1]", "a@[192.168.0.1]"},
+        {"a@[IPv6:2001:db8::1]", "a@[IPv6:2001:db8::1]"},
+        // Non-ASCII local part travels as it is (SMTPUTF8); a domain with
+        // accents in its ASCII form.
+        {"josé@ejemplo.mx", "josé@ejemplo.mx"},
+        {"ana@compañía.mx", "ana@xn--compaa-7va5a.mx"},
+        // The whole field quoted: "a@b.mx"@... is not what the clerk meant.
+        {"\"a@b.mx\"", nullptr},
+        {"\"juan perez\"@empresa.mx", nullptr},
+        {"a@b.mx c@d.mx", nullptr},
+        {"José <jose@empresa.mx>", nullptr},
+        {"a@@b.mx", nullptr},
+        {"a@b@c.mx", nullptr},
+        {".a@b.mx", nullptr},
+        {"a..b@b.mx", nullptr},
+        {"a.@b.mx", nullptr},
+        {"@b.mx", nullptr},
+        {"a@", nullptr},
+        {"a@-b.mx", nullptr},
+        {"a@b-.mx", nullptr},
+        {"a@b..mx", nullptr},
+        {"a@b.mx.", nullptr},
+        {"a@[300.1.1.1]", nullptr},
+        {"a@[1.2.3]", nullptr},
+        {"a(comentario)@b.mx", nullptr},
+        {"a@b.mx\r\nRCPT TO:<x@y.mx>", nullptr},
+    };
+    for (const auto &c : casos) {
+        const auto n = NormalizaCorreo(QString::fromUtf8(c.texto));
+        if (c.correo)
+            EXPECT_EQ(n.value_or(QStringLiteral("(rechazado)")), QString::fromUtf8(c.correo)) << c.texto;
+        else
+            EXPECT_FALSE(n.has_value()) << c.texto << " -> " << n->toStdString();
+    }
+    const QString largo = QString(65, u'a') + QStringLiteral("@b.mx");
+    EXPECT_FALSE(NormalizaCorreo(largo).has_value());
+    EXPECT_EQ(NormalizaCorreo(largo.mid(1)), largo.mid(1));
+    EXPECT_TRUE(CorreoUtf8(QStringLiteral("josé@ejemplo.mx")));
+    EXPECT_FALSE(CorreoUtf8(QStringLiteral("ana@xn--compaa-7va5a.mx")));
+    EXPECT_EQ(ListaDeCorreos(QStringLiteral(" a@b.mx; c@d.mx ,,e@f.mx ;")),
+              (QStringList{QStringLiteral("a@b.mx"), QStringLiteral("c@d.mx"), QStringLiteral("e@f.mx")}));
 }

@@ -30,7 +30,7 @@ QString Certificados()
     return hecho ? dir.path() : QString();
 }
 
-ServidorSmtp::ServidorSmtp(const OpcionesServidor &o)
+ServidorSmtp::ServidorSmtp(const OpcionesServidor &o, const RedServidor &red)
 {
     QStringList args{Script(),       QStringLiteral("servidor"), QStringLiteral("--salida"),
                      salida_.path(), QStringLiteral("--tls"),    o.tls};
@@ -46,6 +46,9 @@ ServidorSmtp::ServidorSmtp(const OpcionesServidor &o)
         args << QStringLiteral("--rechaza") << r;
     if (o.mudo)
         args << QStringLiteral("--mudo");
+    args << QStringLiteral("--direccion") << red.direccion;
+    if (red.smtputf8)
+        args << QStringLiteral("--smtputf8");
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_.start(QStringLiteral(VEXILO_PYTHON), args);
     QElapsedTimer t;
@@ -92,6 +95,12 @@ std::vector<QJsonObject> ServidorSmtp::espera(size_t n, int ms) const
         r = mensajes();
     }
     return r;
+}
+
+QByteArray ServidorSmtp::trafico() const
+{
+    QFile f(QDir(salida_.path()).filePath(QStringLiteral("trafico.bin")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray Datos(const QJsonObject &parte)

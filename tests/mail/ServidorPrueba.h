@@ -1,6 +1,6 @@
 #pragma once
 // A real SMTP server for the mail tests (tests/mail/servidor_smtp.py under
-// Debian's aiosmtpd), on 127.0.0.1 at a free port, and the throw-away
+// Debian's aiosmtpd), on 127.0.0.1 (or another loopback address) at a free port, and the throw-away
 // certificate authority its TLS modes use.
 
 #include <QJsonObject>
@@ -35,10 +35,17 @@ struct OpcionesServidor
     bool mudo = false;                   // accepts and never answers
 };
 
+// Where the server listens, and what it offers beyond the usual.
+struct RedServidor
+{
+    QString direccion = QStringLiteral("127.0.0.1");
+    bool smtputf8 = false;  // offers SMTPUTF8
+};
+
 class ServidorSmtp
 {
 public:
-    explicit ServidorSmtp(const OpcionesServidor &o = {});
+    explicit ServidorSmtp(const OpcionesServidor &o = {}, const RedServidor &red = {});
     ~ServidorSmtp();
     ServidorSmtp(const ServidorSmtp &) = delete;
     ServidorSmtp &operator=(const ServidorSmtp &) = delete;
@@ -49,6 +56,8 @@ public:
     std::vector<QJsonObject> mensajes() const;
     // Waits up to `ms` for at least `n` messages.
     std::vector<QJsonObject> espera(size_t n, int ms = 10000) const;
+    // Every byte the clients sent so far (decrypted, under TLS).
+    QByteArray trafico() const;
 
 private:
     QTemporaryDir salida_;

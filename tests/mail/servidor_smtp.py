@@ -7,11 +7,13 @@
       pair from an authority nobody trusts (ajeno.pem, ajeno.key).
   servidor_smtp.py servidor --salida DIR [--tls no|starttls|implicito]
       [--cert PEM --llave KEY] [--usuario U --password P] [--rechaza ADDR]...
-      [--mudo] [--descarta]
-      prints "LISTO port" once listening; each message received becomes
-      DIR/NNNN.json (envelope, decoded headers, every part with its bytes in
-      base64).  --mudo accepts connections and never says a word.  Ends when
-      its standard input closes.
+      [--mudo] [--descarta] [--direccion IP] [--smtputf8]
+      prints "LISTO port" once listening (on 127.0.0.1 unless --direccion);
+      each message received becomes DIR/NNNN.json (envelope, decoded
+      headers, every part with its bytes in base64), and every byte the
+      clients sent (after TLS, decrypted) goes to DIR/trafico.bin.  --mudo
+      accepts connections and never says a word; --smtputf8 offers SMTPUTF8.
+      Ends when its standard input closes.
 """
 
 import argparse
@@ -151,7 +153,7 @@ async def sirve(args):
 
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    s.bind(("127.0.0.1", 0))
+    s.bind((args.direccion, 0))
     s.listen(64)
     loop = asyncio.get_running_loop()
 
@@ -159,7 +161,8 @@ async def sirve(args):
         servidor = await loop.create_server(Mudo, sock=s)
     else:
         buzon = Buzon(args.salida, args.rechaza, args.descarta)
-        opciones = {"hostname": "prueba.local", "decode_data": False, "auth_require_tls": False}
+        opciones = {"hostname": "prueba.local", "decode_data": False, "auth_require_tls": False,
+                    "enable_SMTPUTF8": args.smtputf8}
         if args.usuario:
             def autentica(server, session, envelope, mecanismo, datos):
                 ok = (isinstance(datos, LoginPassword) and datos.login == args.usuario.encode()
@@ -175,6 +178,14 @@ async def sirve(args):
                 if sock is not None:
                     sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                 super().connection_made(transport)
+
+            # What the client said, for the tests that look for a password
+            # that should never have left it.
+            def data_received(self, datos):
+                if not args.descarta:
+                    with open(os.path.join(args.salida, "trafico.bin"), "ab") as f:
+                        f.write(datos)
+                super().data_received(datos)
 
         servidor = await loop.create_server(
             lambda: SinEspera(buzon, **opciones), sock=s,
@@ -204,6 +215,8 @@ def main():
     s.add_argument("--rechaza", action="append", default=[])
     s.add_argument("--mudo", action="store_true")
     s.add_argument("--descarta", action="store_true", help="accept and forget (benchmarks)")
+    s.add_argument("--direccion", default="127.0.0.1")
+    s.add_argument("--smtputf8", action="store_true")
     args = ap.parse_args()
     if args.orden == "ca":
         genera_ca(args.carpeta)

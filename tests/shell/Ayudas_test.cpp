@@ -4,7 +4,9 @@
 #include "shell/Rutas.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,40 @@ TEST(Rutas, DatosJuntoAlPrograma)
     const QString catalogo = QStringLiteral("catalogos/TipoPercepcion.txt");
     EXPECT_EQ(RutaDatos(catalogo), DirPrograma() + catalogo);
     EXPECT_EQ(RutaDatos(QStringLiteral("no/existe.png")), DirPrograma() + QStringLiteral("no/existe.png"));
+}
+
+// Beside the program, then ../share/vexilo-xml/ from it, then the install
+// path; VEXILO_DIR_DATOS replaces all three.  A folder counts only when it
+// holds the three data folders, and the error names every folder tried.
+TEST(Rutas, OrdenDeLasCarpetasDeDatos)
+{
+    qunsetenv("VEXILO_DIR_DATOS");
+    const QStringList orden = CarpetasDatos();
+    ASSERT_EQ(orden.size(), 3);
+    EXPECT_EQ(orden.at(0), DirPrograma());
+    EXPECT_EQ(orden.at(1), QDir::cleanPath(DirPrograma() + QStringLiteral("../share/vexilo-xml")) + u'/');
+    EXPECT_TRUE(orden.at(2).endsWith(QStringLiteral("/share/vexilo-xml/"))) << orden.at(2).toStdString();
+    EXPECT_EQ(DirDatos(), DirPrograma());  // the build folder holds them
+    EXPECT_TRUE(ErrorDatos().isEmpty());
+
+    QTemporaryDir tmp;
+    const QString propia = tmp.path() + QStringLiteral("/datos/");
+    for (const char *sub : {"catalogos", "imagenes"})
+        ASSERT_TRUE(QDir().mkpath(propia + QLatin1String(sub)));
+    qputenv("VEXILO_DIR_DATOS", QFile::encodeName(tmp.path() + QStringLiteral("/datos")));
+    EXPECT_EQ(CarpetasDatos(), QStringList{propia});
+    EXPECT_EQ(DirDatos(), QString());  // xslt/ is missing
+    const QString error = ErrorDatos();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se encuentran los datos del programa"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(propia)) << error.toStdString();
+    EXPECT_FALSE(error.contains(DirPrograma())) << error.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(propia + QStringLiteral("xslt")));
+    EXPECT_EQ(DirDatos(), propia);
+    EXPECT_EQ(RutaDatos(QStringLiteral("xslt/cadenaoriginal33.xslt")),
+              propia + QStringLiteral("xslt/cadenaoriginal33.xslt"));
+    EXPECT_TRUE(ErrorDatos().isEmpty());
+    qunsetenv("VEXILO_DIR_DATOS");
 }
 
 }  // namespace

@@ -334,12 +334,53 @@ private slots:
         QTest::newRow("opcion desconocida") << QStringList{"--otra"};
         QTest::newRow("carpeta sin valor") << QStringList{"AAA010101AAA", "--carpeta"};
         QTest::newRow("tres rfc") << QStringList{"A", "B", "C"};
+        QTest::newRow("xml que no existe") << QStringList{"no-existe.xml"};
+        QTest::newRow("ruta que no existe") << QStringList{"/no/existe/nominas"};
+        QTest::newRow("carpeta y archivo") << QStringList{"--carpeta", "/tmp", "/tmp"};
     }
 
     void lineaDeOrdenesInvalida()
     {
         QFETCH(QStringList, argumentos);
         QVERIFY(!LeeLineaDeOrdenes(argumentos).error.isEmpty());
+    }
+
+    // A folder or file named on the command line (the desktop's "Abrir con")
+    // is opened: a folder is scanned, a file's folder is scanned and the file
+    // becomes the current entry; RFCs may still follow.
+    void abreCarpetaOArchivo_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("actual");  // the current entry's name, or empty
+        QTest::addColumn<QStringList>("lista");
+        QTest::newRow("carpeta") << QStringList{"@raiz"} << "" << QStringList{"a.xml", "b.xml", "c.xml"};
+        QTest::newRow("archivo") << QStringList{"@raiz/b.xml"} << "b.xml" << QStringList{"a.xml", "b.xml", "c.xml"};
+        QTest::newRow("archivo y receptor")
+            << QStringList{"@raiz/c.xml", "-", "BBB010101BBB"} << "c.xml" << QStringList{"a.xml", "c.xml"};
+        QTest::newRow("archivo que el filtro deja fuera")
+            << QStringList{"@raiz/b.xml", "-", "BBB010101BBB"} << "" << QStringList{"a.xml", "c.xml"};
+    }
+
+    void abreCarpetaOArchivo()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, actual);
+        QFETCH(QStringList, lista);
+        argumentos.replaceInStrings(QStringLiteral("@raiz"), dir_.filePath(QStringLiteral("raiz")));
+        const OpcionesInicio opciones = LeeLineaDeOrdenes(argumentos);
+        QVERIFY2(opciones.error.isEmpty(), qPrintable(opciones.error));
+        Buzon buzon;
+        buzon.respuesta = QStringLiteral("si");
+        TForm11 w(opciones);
+        w.show();
+        QTest::qWait(0);
+        QTRY_VERIFY(!w.BuscandoArchivos());
+        QCOMPARE(QDir(w.Raiz()).canonicalPath(), QDir(dir_.filePath(QStringLiteral("raiz"))).canonicalPath());
+        QCOMPARE(NombresEnLista(&w), lista);
+        const QModelIndex i = Control<QListView>(&w, "ListBox1")->currentIndex();
+        QCOMPARE(i.isValid() ? QFileInfo(RutasEnLista(&w).value(i.row())).fileName() : QString(), actual);
+        if (!actual.isEmpty())
+            QTRY_VERIFY(w.Actual().endsWith(u'/' + actual));
     }
 
     // Every caption and tab is whole at the desktop's font, and the window

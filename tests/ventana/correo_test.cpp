@@ -40,6 +40,9 @@ class CorreoVentana : public QObject
         Control<QLineEdit>(&w, "edPassword")->setText(password);
         Control<QLineEdit>(&w, "edQuienManda")->setText(QStringLiteral("nominas@empresa.mx"));
         Control<QLineEdit>(&w, "edAsunto")->setText(QStringLiteral("Recibo de nómina"));
+        // The test server has no TLS; 127.0.0.1 is a local relay, which may
+        // take a password in plain text.
+        Control<QRadioButton>(&w, "rbTlsNo")->setChecked(true);
     }
 
     // The document pages, " E-mail " among them, open with the first scan.
@@ -90,7 +93,14 @@ private slots:
         QVERIFY(Control<QCheckBox>(&w, "chkIncluirHtml")->isChecked());
         QCOMPARE(Control<QLineEdit>(&w, "edDelay")->text(), QStringLiteral("0"));
         QCOMPARE(Control<QComboBox>(&w, "ComboBox1")->currentText(), QStringLiteral("Default"));
-        QVERIFY(Control<QRadioButton>(&w, "rbTlsNo")->isChecked());
+        // A new account encrypts; the warning shows only while TLS is "No".
+        QVERIFY(Control<QRadioButton>(&w, "rbTlsRequerido")->isChecked());
+        QCOMPARE(Control<QLineEdit>(&w, "edPuerto")->text(), QStringLiteral("587"));
+        QVERIFY(Control<QLabel>(&w, "lbTlsNo")->isHidden());
+        Control<QRadioButton>(&w, "rbTlsNo")->click();
+        QVERIFY(!Control<QLabel>(&w, "lbTlsNo")->isHidden());
+        Control<QRadioButton>(&w, "rbTlsExplicito")->click();
+        QVERIFY(Control<QLabel>(&w, "lbTlsNo")->isHidden());
         QCOMPARE(Control<QPlainTextEdit>(&w, "Memo4")->toPlainText(), QStringLiteral("RFC,E-mail,Nombre(s)"));
     }
 

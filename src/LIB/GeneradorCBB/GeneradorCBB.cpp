@@ -221,6 +221,16 @@ TGeneradorCBB::TGeneradorCBB(QString baseVerificacion)
 {
 }
 
+QByteArray JpegCbb(const QImage &imagen)
+{
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QImageWriter w(&jpeg, QByteArrayLiteral("jpeg"));
+    if (!w.write(imagen))
+        throw ErrorCbb(QStringLiteral("No se pudo crear la imagen JPEG del código QR: %1").arg(w.errorString()));
+    return jpeg.data();
+}
+
 QString TGeneradorCBB::GenerarImagen(const QString &aEmisor, const QString &aReceptor, Moneda aTotal,
                                      const QString &aUUID, const QString &aRutaAGuardar, const QString &aSello,
                                      QImage *imagen) const
@@ -230,13 +240,9 @@ QString TGeneradorCBB::GenerarImagen(const QString &aEmisor, const QString &aRec
     if (!aRutaAGuardar.isEmpty()) {
         // Made in memory and written through a temporary file, so a failed
         // write leaves the old picture.
-        QBuffer jpeg;
-        jpeg.open(QIODevice::WriteOnly);
-        QImageWriter w(&jpeg, QByteArrayLiteral("jpeg"));
-        if (!w.write(s.imagen))
-            throw ErrorCbb(QStringLiteral("No se pudo escribir la imagen %1: %2").arg(aRutaAGuardar, w.errorString()));
+        const QByteArray jpeg = JpegCbb(s.imagen);
         try {
-            EscribeArchivo(aRutaAGuardar, jpeg.data());
+            EscribeArchivo(aRutaAGuardar, jpeg);
         } catch (const ErrorSalida &e) {
             throw ErrorCbb(QString::fromUtf8(e.what()));
         }

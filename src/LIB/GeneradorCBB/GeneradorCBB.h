@@ -96,6 +96,11 @@ struct SimboloQr
 // it is never cut.  Throws ErrorCbb when the text is too long for any symbol.
 SimboloQr DibujaQr(const QString &texto, int tamanoModulo);
 
+// The picture as JPEG bytes (default quality), the same bytes GenerarImagen
+// writes, for a file sent or drawn without being written to disk.  Throws
+// ErrorCbb when it cannot be encoded.
+QByteArray JpegCbb(const QImage &imagen);
+
 class TGeneradorCBB
 {
 public:
