@@ -1,13 +1,16 @@
 // Benchmark of the batch PDF run ("Genera PDF" / vexilo pdf).
 //
-//   bench_pdf CARPETA [N] [HILOS]
+//   bench_pdf CARPETA [N] [HILOS] [ventana]
 //
 // CARPETA holds generated receipts (tools/generador_cfdi.py recibos CARPETA
 // --archivos 1000); the first N files by name are used (1000 by default).
 // The run goes in batches of 100 with their merge, as the window merges at
 // most 100 PDFs, into a temporary folder; then once over all N (no merge, as
-// the window does past 100).  Prints receipts per second and the peak
-// memory.  Target: 20 receipts per second with both cores.
+// the window does past 100).  As `vexilo pdf` runs it (the QR pictures stay
+// in memory), or with "ventana" as the window does (a JPEG of each beside its
+// XML).  Prints receipts per second, CPU milliseconds
+// and pages per receipt, and the peak memory.  Target: at least 45 receipts
+// per second on 2 idle cores, at most 30 ms of CPU per receipt, one page each.
 
 #include "pdf/GeneraPdf.h"
 #include "shell/Rutas.h"
@@ -15,8 +18,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+// Only the shared-pointer interface of qpdf is used here.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <sys/resource.h>
 
@@ -37,6 +46,17 @@ double segundosCpu()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+int paginas(const QString &pdf)
+{
+    try {
+        QPDF q;
+        q.processFile(QFile::encodeName(pdf).constData());
+        return int(QPDFPageDocumentHelper(q).getAllPages().size());
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -63,6 +83,7 @@ int main(int argc, char *argv[])
     OpcionesLotePdf op;
     op.catalogos.carga(DirPrograma());
     op.hilos = hilos;
+    op.guardarQr = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("ventana");
     op.opciones.PdfCantidadLetra = op.opciones.PdfRegimen = true;
 
     QTemporaryDir salida;
@@ -70,18 +91,26 @@ int main(int argc, char *argv[])
     QElapsedTimer t;
     const double cpu0 = segundosCpu();
     t.start();
-    int generados = 0, juntados = 0;
+    int generados = 0, juntados = 0, hojas = 0;
+    double cpuConteo = 0;
     for (qsizetype i = 0; i < rutas.size(); i += 100) {
         op.archivos = rutas.mid(i, 100);
         const ResultadoLotePdf r = GeneraPdfLote(op);
         generados += int(r.generados.size());
         juntados += r.juntados;
+        // Counting the pages is not part of the run.
+        const double c0 = segundosCpu();
+        hojas += paginas(r.unido);
+        cpuConteo += segundosCpu() - c0;
         BorraArchivos(salida.path(), QStringLiteral("*.pdf"));
     }
     const double s1 = double(t.elapsed()) / 1000.0;
-    const double cpu1 = segundosCpu() - cpu0;
+    const double cpu1 = segundosCpu() - cpu0 - cpuConteo;
     std::printf("lotes de 100 con union: %d recibos (%d juntados) en %.2f s: %.1f recibos/s (cpu %.2f s)\n", generados,
                 juntados, s1, generados / s1, cpu1);
+    const double msCpu = generados > 0 ? cpu1 * 1000.0 / generados : 0;
+    const double hojasPorRecibo = juntados > 0 ? double(hojas) / juntados : 0;
+    std::printf("cpu por recibo: %.1f ms; paginas por recibo: %.2f\n", msCpu, hojasPorRecibo);
 
     op.archivos = rutas;
     t.restart();
@@ -90,7 +119,7 @@ int main(int argc, char *argv[])
     std::printf("un lote de %lld: %lld recibos en %.2f s: %.1f recibos/s\n", static_cast<long long>(rutas.size()),
                 static_cast<long long>(r.generados.size()), s2, double(r.generados.size()) / s2);
     std::printf("memoria pico: %.1f MB\n", memoriaPicoMb());
-    const bool ok = generados / s1 >= 20;
-    std::printf("objetivo 20 recibos/s: %s\n", ok ? "cumplido" : "no cumplido");
+    const bool ok = generados / s1 >= 45 && msCpu <= 30 && hojasPorRecibo <= 1.0;
+    std::printf("objetivo 45 recibos/s, 30 ms de cpu y 1 pagina por recibo: %s\n", ok ? "cumplido" : "no cumplido");
     return 0;
 }

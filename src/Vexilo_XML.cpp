@@ -2,17 +2,19 @@
 
 #include "Vexilo_prin.h"
 #include "shell/Ayudas.h"
+#include "shell/MensajesQt.h"
 #include "shell/RutaBytes.h"
 #include "shell/Rutas.h"
+#include "ventana/Aplicacion.h"
 #include "ventana/Dialogos.h"
 #include "ventana/LineaOrdenes.h"
 
-#include <QApplication>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    FiltraMensajesPlataforma();
+    AplicacionVexilo app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexilo XML"));
     // The desktop ties the window to its menu entry and icon by these names.

@@ -7,6 +7,7 @@
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/TrabajoFondo.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -62,12 +63,9 @@ TForm11::TForm11(const OpcionesInicio &opciones, QWidget *padre)
 
 TForm11::~TForm11()
 {
-    // The scan reads CancelaProceso through the callback: it must be over
-    // before the window's members go.
-    DetenLotePdf();
-    CancelaProceso = true;
-    trabajo_.waitForFinished();
-    TerminaCorreo();
+    // The running job may use the window's members: it must be over before
+    // they go.
+    Fondo_->cierra();
 }
 
 void TForm11::Arranque(const OpcionesInicio &opciones)
@@ -333,12 +331,12 @@ void TForm11::ConectaControles()
     connect(btnVerenTabla, &QPushButton::clicked, this, &TForm11::btnVerenTablaClick);
     ConectaTablas();
     ConectaSuma();
+    ConectaAnual();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
     connect(CheckBox10, &QCheckBox::toggled, this,
             [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
 
-    connect(&trabajo_, &QFutureWatcher<ResultadoBusqueda>::finished, this, &TForm11::TerminaBusqueda);
     ConectaCorreo();
 }
 
@@ -411,15 +409,9 @@ void TForm11::PrimeraMuestra()
 
 void TForm11::closeEvent(QCloseEvent *e)
 {
-    // The scan may be between two files: stop it and let it finish before
-    // anything it uses goes away.
-    if (trabajo_.isRunning()) {
-        CancelaProceso = true;
-        pendiente_.reset();
-        trabajo_.waitForFinished();
-    }
-    TerminaCorreo();
-    DetenLotePdf();
+    // Whatever runs stops at its next check, a connection's wait included,
+    // and is waited for; the queued jobs are dropped.
+    Fondo_->cierra();
     GuardaConfiguracion();
     if (isVisible())
         GuardaGeometria();

@@ -12,6 +12,7 @@
 //                            tables and their exports, and those filled by later work
 //                            (PDF preview, mail)
 //   Vexilo_prinCfdi40.cpp    the filter box of CFDI 4.0
+//   Vexilo_prinAnual.cpp     the page " Resumen anual "
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/DatosCfdi.h"
@@ -45,6 +46,7 @@ class CbbPagina;
 class ImagenCbb;
 class ModeloRutas;
 class QAction;
+class TResumenAnualPagina;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -67,6 +69,7 @@ class QTextBrowser;
 class QWidget;
 class TTablaGrid;
 class TTrabajoFondo;
+struct ResultadoRelacionados;
 struct ResultadoSuma;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
@@ -140,7 +143,7 @@ private:
     FiltrosDocs LeeFiltros() const;
     void LanzaBusqueda(const FiltrosDocs &filtros);
     void RecibeAvance(quint64 lote, const QStringList &nuevos);
-    void TerminaBusqueda();
+    void TerminaBusqueda(const ResultadoBusqueda &r);
     void TablasTrasBusqueda();
     void SeleccionaArchivoInicio();
     void LlenaTablaVisible(bool avisa);
@@ -186,6 +189,7 @@ private:
     void Button8Click();
     void Button14Click();
     void Button16Click();
+    void TrasLlenado(TTablaGrid *grid, std::function<void()> despues);
     void AbreBarraTexto(bool abierta);
     void LimpiaTextoXml();
     void LimpiaArbol();
@@ -227,7 +231,6 @@ private:
     void EstadoConexion(bool conectado);
     void AnotaBitacora(const QStringList &lineas);
     void TerminaEnvio();
-    void TerminaCorreo();
     bool LeeCuenta(CuentaSmtp &cuenta);
     ConfigCorreo ConfigDePagina() const;
     OpcionesEnvio LeeOpcionesEnvio(bool prueba);
@@ -246,20 +249,13 @@ private:
     QPlainTextEdit *Memo3 = nullptr;
     CodificacionDirectorio CodificacionMemo4_ = CodificacionDirectorio::Ansi;
     bool llaveroDisponible_ = true;
-    std::atomic_bool CancelaCorreo_{false};  // "Cancelar": stop before the next receipt
-    std::atomic_bool CierraCorreo_{false};   // closing: abandon the message on its way too
-    QFutureWatcher<QString> conexion_;       // "Conectar +" and the log mail: the reason of a failure
-    QFutureWatcher<ResultadoEnvio> envio_;
     std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;
 
-    // Vexilo_prinCancelar.cpp (files in and out): Cancel beside the progress
-    // bar and Esc for the table fills and exports; export buttons held while
-    // an export runs.
-    void ConectaCancelarTablas();
-    void CancelaTablas();
+    // Vexilo_prinCancelar.cpp: the one runner of the window's long work
+    // (Fondo_), its Cancel and Esc; export buttons held while an export runs.
+    void ConectaFondo();
     void TablasTrabajando();
-    QPushButton *bCancelarTabla = nullptr;
-    QShortcut *EscCancelaTablas_ = nullptr;
+    TTrabajoFondo *Fondo_ = nullptr;  // every background run of the window, one at a time
 
     // ---- PDF facet (Vexilo_prinPdf.cpp) --------------------------------------
     void ConectaPdf();
@@ -268,10 +264,8 @@ private:
     void bGeneraUnPDFClick();
     void Button6Click();
     void bGeneraPDFClick();
-    void CancelarLotePdf();
     void MuestraAvancePdf(const AvanceLotePdf &a);
-    void TerminaLotePdf();
-    void DetenLotePdf();
+    void TerminaLotePdf(const ResultadoLotePdf &r);
     void MuestraPdf();
     void DibujaPdf();
     void LimpiaPdf();
@@ -281,14 +275,9 @@ private:
     NombresCompaneros Companeros_;  // CarpetaXml, NombrePdf, ... of ArchivoActual
     std::unique_ptr<DocumentoPdf> ViewPrintQP;
     int ViewPrintPageNum = 1;
-    // The batch runs on its own thread; a click on "Cancelar" holds it at the
-    // next entry until "Desea Cancelar ?" is answered.
-    QFutureWatcher<ResultadoLotePdf> lotePdf_;
+    // The batch runs on Fondo_; a click on "Cancelar" holds it at the next
+    // entry until "Desea Cancelar ?" is answered.
     qsizetype lineasLotePdf_ = 0;  // log lines already in the text view
-    std::mutex mutexPdf_;
-    std::condition_variable pausaPdf_;
-    bool cancelarPdf_ = false;  // guarded by mutexPdf_
-    bool cerrandoPdf_ = false;  // guarded by mutexPdf_
     QWidget *Panel22 = nullptr;
     QWidget *lienzoPdf_ = nullptr;
     QLabel *imgPreview = nullptr, *imgPreview2 = nullptr;
@@ -302,10 +291,19 @@ private:
     void bExcluirRelacionadosClick();
     void bCopiarClick();
     void ZipClick(bool conCarpetas);
+    void ExcluyeRelacionados(const ResultadoRelacionados &r);
     void AnotaEnTexto(const QStringList &lineas);
-    TTrabajoFondo *Fondo_ = nullptr;             // the one run of these commands at a time
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
+
+    // ---- " Resumen anual " (Vexilo_prinAnual.cpp)
+    void ConectaAnual();
+    void ResumenAnualClick();
+    void SeleccionaRecibos(const QStringList &rutas);
+    void ExportaAnualXlsx();
+    void GeneraPdfAnual();
+    TResumenAnualPagina *Anual_ = nullptr;
+    QAction *mnResumenAnual = nullptr;
 
     // ---- State of the window ------------------------------------------------
     QString DirPrograma_;
@@ -337,15 +335,11 @@ private:
     ConfigPdf ConfigPdf_;
     ConfigCorreo ConfigCorreo_;
 
-    // The background scan.  CancelaProceso is read by the scanning thread
-    // through the progress callback; everything else lives on this thread.
-    std::atomic_bool CancelaProceso{false};
-    QFutureWatcher<ResultadoBusqueda> trabajo_;
-    quint64 loteActual_ = 0;                // batches of an abandoned scan are dropped
-    std::optional<FiltrosDocs> pendiente_;  // a refresh asked for while a scan runs
+    // The background scan, a job of Fondo_.
+    quint64 loteActual_ = 0;  // batches and ends of an abandoned scan are dropped
+    quint64 idBusqueda_ = 0;  // the runner's number of the latest scan
     QString raizBusqueda_;
     bool enBusqueda_ = false;
-    bool descartar_ = false;  // the running scan was dropped for a newer refresh
     bool refrescoProgramado_ = false;
     bool paginasTrasBusqueda_ = false;  // show the document pages when the scan ends
     int silencio_ = 0;                  // >0 while the window itself changes the selection

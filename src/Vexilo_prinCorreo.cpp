@@ -8,6 +8,7 @@
 #include "mail/Llavero.h"
 #include "shell/Rutas.h"
 #include "ventana/Dialogos.h"
+#include "ventana/TrabajoFondo.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,7 +27,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qt6keychain/keychain.h>
 
@@ -207,7 +207,6 @@ void TForm11::ConectaCorreo()
     connect(bEnviar2, &QPushButton::clicked, this, [this] { EnvioClick(false); });
     connect(bProbar, &QPushButton::clicked, this, [this] { EnvioClick(true); });
     connect(Button13, &QPushButton::clicked, this, &TForm11::Button13Click);
-    connect(&envio_, &QFutureWatcher<ResultadoEnvio>::finished, this, &TForm11::TerminaEnvio);
 
     // The password of the saved account, from the key store.
     if (edPassword->text().isEmpty() && !edHost->text().trimmed().isEmpty() && !edUsuario->text().isEmpty()) {
@@ -229,7 +228,7 @@ void TForm11::ConectaCorreo()
 
 bool TForm11::OcupadoCorreo() const
 {
-    return conexion_.isRunning() || envio_.isRunning();
+    return Fondo_->enCurso().startsWith(QLatin1String("correo"));
 }
 
 // Settings of the page that mail_cfg.txt keeps beyond the ten of old.
@@ -323,48 +322,60 @@ void TForm11::bConectarClick()
         dialogos::Aviso(this, QStringLiteral("Necesita dar los datos de su servidor de correo."));
         return;
     }
+    if (Fondo_->ocupado())
+        return;
     bConectar->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // Greeting, TLS and login really happen, so that a wrong password shows
     // here and not at the first receipt; every message opens its own
-    // connection afterwards.
-    conexion_.disconnect(this);
-    connect(&conexion_, &QFutureWatcher<QString>::finished, this, [this, cuenta] {
-        QApplication::restoreOverrideCursor();
-        const QString motivo = conexion_.result();
-        if (!motivo.isEmpty()) {
-            EstadoConexion(false);
-            dialogos::Aviso(this,
-                            QStringLiteral("No hay comunicación con el Host: ") + cuenta.host
-                                + QStringLiteral("\r\rProbablemente su computadora no tiene acceso a Internet.\r\r")
-                                + motivo);
-            return;
-        }
-        GuardarCfgCorreo = true;
-        EstadoConexion(true);
-        if (cuenta.autenticacion == AutenticacionSmtp::Ninguna || !llaveroDisponible_)
-            return;
-        auto *job = new QKeychain::WritePasswordJob(ServicioLlavero(), this);
-        job->setInsecureFallback(false);
-        job->setKey(ClaveLlavero(cuenta.usuario, cuenta.host));
-        job->setTextData(cuenta.password);
-        connect(job, &QKeychain::Job::finished, this, [this, job] {
-            const bool hay = job->error() == QKeychain::NoError;
-            llaveroDisponible_ = hay;
-            lbLlavero->setText(hay ? TextoLlavero : TextoSinLlavero);
-        });
-        job->start();
-    });
-    conexion_.setFuture(QtConcurrent::run([cuenta]() -> QString {
-        try {
-            ClienteSmtp cliente(cuenta);
-            cliente.conecta();
-            cliente.desconecta();
-            return {};
-        } catch (const ErrorSmtp &e) {
-            return e.motivo();
-        }
-    }));
+    // connection afterwards.  "Cancelar", Esc and closing the window end the
+    // wait on a silent server at once.
+    TTrabajoFondo::Opciones op;
+    op.clave = QStringLiteral("correo conexión");
+    op.alAbandonar = [this] { EstadoConexion(false); };
+    // The reason of a failure; none after a cancel.
+    Fondo_->corre<std::optional<QString>>(
+        [cuenta](TTrabajoFondo::Estado &e) -> std::optional<QString> {
+            try {
+                ClienteSmtp cliente(cuenta, [&e] { return e.cancelado(); });
+                cliente.conecta();
+                cliente.desconecta();
+                return QString();
+            } catch (const ErrorSmtp &ex) {
+                if (e.cancelado())
+                    return std::nullopt;
+                return ex.motivo();
+            }
+        },
+        [this, cuenta](std::optional<QString> resultado) {
+            if (!resultado) {
+                EstadoConexion(false);
+                return;
+            }
+            const QString motivo = *resultado;
+            if (!motivo.isEmpty()) {
+                EstadoConexion(false);
+                dialogos::Aviso(this,
+                                QStringLiteral("No hay comunicación con el Host: ") + cuenta.host
+                                    + QStringLiteral("\r\rProbablemente su computadora no tiene acceso a Internet.\r\r")
+                                    + motivo);
+                return;
+            }
+            GuardarCfgCorreo = true;
+            EstadoConexion(true);
+            if (cuenta.autenticacion == AutenticacionSmtp::Ninguna || !llaveroDisponible_)
+                return;
+            auto *job = new QKeychain::WritePasswordJob(ServicioLlavero(), this);
+            job->setInsecureFallback(false);
+            job->setKey(ClaveLlavero(cuenta.usuario, cuenta.host));
+            job->setTextData(cuenta.password);
+            connect(job, &QKeychain::Job::finished, this, [this, job] {
+                const bool hay = job->error() == QKeychain::NoError;
+                llaveroDisponible_ = hay;
+                lbLlavero->setText(hay ? TextoLlavero : TextoSinLlavero);
+            });
+            job->start();
+        },
+        op);
 }
 
 void TForm11::bDesconectarClick()
@@ -380,9 +391,16 @@ void TForm11::bDesconectarClick()
     }
     // The log goes to the sender; a failure here is not worth a box.
     const OpcionesEnvio o = LeeOpcionesEnvio(false);
-    conexion_.disconnect(this);
-    connect(&conexion_, &QFutureWatcher<QString>::finished, this, [this] { EstadoConexion(false); });
-    conexion_.setFuture(QtConcurrent::run([o, lineas = bitacora.split(u'\n')] { return EnviaBitacora(o, lineas); }));
+    TTrabajoFondo::Opciones op;
+    op.clave = QStringLiteral("correo bitácora");
+    op.alAbandonar = [this] { EstadoConexion(false); };
+    Fondo_->encola<QString>(
+        [o, lineas = bitacora.split(u'\n')](TTrabajoFondo::Estado &e) {
+            OpcionesEnvio conCancelar = o;
+            conCancelar.interrumpido = [&e] { return e.cancelado(); };
+            return EnviaBitacora(conCancelar, lineas);
+        },
+        [this](const QString &) { EstadoConexion(false); }, op);
 }
 
 void TForm11::bEnviarClick()
@@ -412,7 +430,6 @@ OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
     o.directorio = Memo4->toPlainText().split(u'\n');
     o.catalogos = &Catalogos_;
     o.generaPdf = GeneraPdfCorreo_;
-    o.interrumpido = [this] { return CierraCorreo_.load(); };
     // A test run sends nothing: an account not yet right does not stop it.
     CuentaDeConfig(ConfigDePagina(), o.cuenta);
     o.cuenta.password = edPassword->text();
@@ -421,7 +438,7 @@ OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
 
 void TForm11::EnvioClick(bool prueba)
 {
-    if (OcupadoCorreo())
+    if (Fondo_->ocupado())
         return;
     if (edQuienManda->text().trimmed().isEmpty()) {
         dialogos::Aviso(this, QStringLiteral("Es necesario poner el correo de quien envia."));
@@ -437,19 +454,28 @@ void TForm11::EnvioClick(bool prueba)
         dialogos::Aviso(this, remitentes);
         return;
     }
-    CancelaCorreo_ = false;
     Button13->show();
     AdvWii2->show();
     for (QPushButton *b : {bEnviar2, bProbar, bConectar, bDesconectar})
         b->setEnabled(false);
-    envio_.setFuture(QtConcurrent::run([this, archivos, o] {
-        return EnviaRecibos(archivos, o, [this](const AvanceEnvio &a) {
-            if (!a.lineas.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);
-            return !CancelaCorreo_.load();
-        });
-    }));
+    TTrabajoFondo::Opciones op;
+    op.clave = QStringLiteral("correo envío");
+    op.total = archivos.size();
+    op.alAbandonar = [this] { TerminaEnvio(); };
+    // "Cancelar" stops before the next receipt; closing the window abandons
+    // the message on its way too.
+    Fondo_->corre<ResultadoEnvio>(
+        [this, archivos, o](TTrabajoFondo::Estado &e) {
+            OpcionesEnvio conCierre = o;
+            conCierre.interrumpido = [&e] { return e.cerrando(); };
+            return EnviaRecibos(archivos, conCierre, [this, &e](const AvanceEnvio &a) {
+                if (!a.lineas.isEmpty())
+                    QMetaObject::invokeMethod(
+                        this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);
+                return e.sigue(a.hechos, a.total);
+            });
+        },
+        [this](const ResultadoEnvio &) { TerminaEnvio(); }, op);
 }
 
 void TForm11::AnotaBitacora(const QStringList &lineas)
@@ -461,7 +487,7 @@ void TForm11::AnotaBitacora(const QStringList &lineas)
 
 void TForm11::Button13Click()
 {
-    CancelaCorreo_ = true;
+    Fondo_->cancela();
 }
 
 void TForm11::TerminaEnvio()
@@ -470,14 +496,4 @@ void TForm11::TerminaEnvio()
     Button13->hide();
     bProbar->setEnabled(true);
     EstadoConexion(st2->text() == QLatin1String("Conectado"));
-}
-
-// Closing the window: a run stops before its next file, a connection test
-// at its next wait; both are over before the window's members go.
-void TForm11::TerminaCorreo()
-{
-    CancelaCorreo_ = true;
-    CierraCorreo_ = true;
-    envio_.waitForFinished();
-    conexion_.waitForFinished();
 }

@@ -6,6 +6,7 @@
 #include "shell/ErrorMotivo.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/TrabajoFondo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -62,25 +62,15 @@ void TForm11::LlenaLista()
     // The filters as they stand now: a handler may change them right after
     // asking (the payroll boxes empty the date filters after their refresh).
     const FiltrosDocs filtros = LeeFiltros();
-    if (trabajo_.isRunning()) {
-        // One click can ask for several refreshes in a row; the last one
-        // decides what the list shows, so the running scan is dropped.
-        CancelaProceso = true;
-        pendiente_ = filtros;
-        descartar_ = true;
-        ++loteActual_;
-        ++silencio_;
-        modelo_->limpia();
-        --silencio_;
-        return;
-    }
+    // One click can ask for several refreshes in a row; the last one decides
+    // what the list shows, so a scan still running or waiting is dropped.
+    if (enBusqueda_)
+        Fondo_->cancela(idBusqueda_);
     LanzaBusqueda(filtros);
 }
 
 void TForm11::LanzaBusqueda(const FiltrosDocs &filtros)
 {
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::BusyCursor);
     LimpiaTextoXml();
     LimpiaArbol();
     ++silencio_;
@@ -89,7 +79,6 @@ void TForm11::LanzaBusqueda(const FiltrosDocs &filtros)
     ListBox1->setToolTip(QString());
     LimpiaQr(true);
 
-    CancelaProceso = false;
     bCancelar->show();
     AdvPageControl3->setEnabled(false);
     // Choosing another root while this one is walked would start a second scan.
@@ -100,26 +89,35 @@ void TForm11::LanzaBusqueda(const FiltrosDocs &filtros)
 
     raizBusqueda_ = Raiz_;
     enBusqueda_ = true;
+    // Batches and ends of an abandoned scan are dropped by their number.
     const quint64 lote = ++loteActual_;
-    trabajo_.setFuture(QtConcurrent::run([this, raiz = Raiz_, filtros, lote] {
-        // Nothing may leave the thread as an exception: result() would throw
-        // it again inside a slot.
-        try {
-            return FindDocs(raiz, filtros, [this, lote](const AvanceBusqueda &a) {
+    TTrabajoFondo::Opciones op;
+    op.clave = QStringLiteral("busqueda");
+    op.automatico = true;
+    op.panel = false;  // AdvWii and bCancelar tell of the scan
+    op.alAbandonar = [this, lote, raiz = Raiz_] {
+        if (lote != loteActual_)
+            return;
+        ResultadoBusqueda r;
+        r.raiz = raiz;
+        r.cancelado = true;
+        TerminaBusqueda(r);
+    };
+    idBusqueda_ = Fondo_->encola<ResultadoBusqueda>(
+        [this, raiz = Raiz_, filtros, lote](TTrabajoFondo::Estado &e) {
+            return FindDocs(raiz, filtros, [this, lote, &e](const AvanceBusqueda &a) {
                 if (!a.nuevos.isEmpty()) {
                     QMetaObject::invokeMethod(
                         this, [this, lote, nuevos = a.nuevos] { RecibeAvance(lote, nuevos); }, Qt::QueuedConnection);
                 }
-                return !CancelaProceso.load();
+                return e.sigue();
             });
-        } catch (const std::exception &e) {
-            ResultadoBusqueda r;
-            r.raiz = raiz;
-            r.cancelado = true;
-            r.avisos << TextoError(e, raiz);
-            return r;
-        }
-    }));
+        },
+        [this, lote](ResultadoBusqueda r) {
+            if (lote == loteActual_)
+                TerminaBusqueda(r);
+        },
+        op);
 }
 
 void TForm11::RecibeAvance(quint64 lote, const QStringList &nuevos)
@@ -129,28 +127,18 @@ void TForm11::RecibeAvance(quint64 lote, const QStringList &nuevos)
     modelo_->agrega(nuevos);
 }
 
-void TForm11::TerminaBusqueda()
+void TForm11::TerminaBusqueda(const ResultadoBusqueda &r)
 {
-    const ResultadoBusqueda r = trabajo_.result();
-    // A scan dropped for a newer refresh: its entries belong to old filters.
-    const bool descartada = std::exchange(descartar_, false);
-    if (pendiente_) {
-        const FiltrosDocs filtros = *pendiente_;
-        pendiente_.reset();
-        LanzaBusqueda(filtros);
-        return;
-    }
     // The batches already shown are a prefix of the result: queued batches
     // may still be on their way, so the result completes the list and the
     // stale ones are dropped by their batch number.
     const int tenemos = modelo_->rowCount();
-    if (!descartada && tenemos < r.archivos.size())
+    if (tenemos < r.archivos.size())
         modelo_->agrega(r.archivos.mid(tenemos));
     ++loteActual_;
 
-    if (r.cancelado || descartada)
+    if (r.cancelado)
         ListBox1->setEnabled(true);
-    CancelaProceso = false;
     Label3->setText(TextoCuenta(modelo_->rowCount(), raizBusqueda_));
     if (r.avisos.isEmpty()) {
         Label3->setToolTip(QString());
@@ -168,22 +156,19 @@ void TForm11::TerminaBusqueda()
     bCopiar->hide();
     AbrePanel8(modelo_->rowCount() >= 2);
 
-    if (paginasTrasBusqueda_ && !descartada) {
-        paginasTrasBusqueda_ = false;
-        MuestraPaginasDocumento();
-    }
-    TablasTrasBusqueda();
-
     bCancelar->hide();
     AdvPageControl3->setEnabled(true);
     Button1->setEnabled(true);
     AdvWii->hide();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
     ListaLlena = true;
     enBusqueda_ = false;
-    if (!descartada)
-        SeleccionaArchivoInicio();
+
+    if (paginasTrasBusqueda_) {
+        paginasTrasBusqueda_ = false;
+        MuestraPaginasDocumento();
+    }
+    TablasTrasBusqueda();
+    SeleccionaArchivoInicio();
 }
 
 // The file the desktop opened with the window becomes the list's current
@@ -233,12 +218,16 @@ void TForm11::LlenaTablaVisible(bool avisa)
     }
 }
 
+// "Cancelar" at the top: shown while the list is refreshed or a batch PDF
+// runs; like the runner's own, it stops whatever runs.
 void TForm11::bCancelarClick()
 {
-    CancelaProceso = true;
-    pendiente_.reset();
-    bCancelar->hide();
-    AdvWii->hide();
+    const bool busqueda = Fondo_->enCurso() == QLatin1String("busqueda");
+    Fondo_->cancela();
+    if (busqueda) {
+        bCancelar->hide();
+        AdvWii->hide();
+    }
 }
 
 void TForm11::Button1Click()

@@ -14,6 +14,7 @@
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 #include "ventana/TablaGrid.h"
+#include "ventana/TrabajoFondo.h"
 #include "ventana/VistaXmlDiagramas.h"
 #include "ventana/VistaXmlEstructura.h"
 #include "ventana/VistaXmlTexto.h"
@@ -62,15 +63,14 @@ void TForm11::EnfocaDiagrama()
 
 void TForm11::ConectaTablas()
 {
+    ConectaFondo();
     for (TTablaGrid *g : {Grid1, Grid2}) {
-        g->usaProgreso(Panel25, ProgressBar1);
         connect(g, &TTablaGrid::exportada, this,
                 [this](const ResultadoExportacion &r) { MuestraResultadoExportacion(this, r, false); });
     }
     connect(Button8, &QPushButton::clicked, this, &TForm11::Button8Click);
     connect(Button14, &QPushButton::clicked, this, &TForm11::Button14Click);
     connect(Button16, &QPushButton::clicked, this, &TForm11::Button16Click);
-    ConectaCancelarTablas();
 }
 
 // The selected entries in the order of the list, whatever order they were
@@ -151,20 +151,44 @@ void TForm11::Button14Click()
     ExportaXlsx(Grid2);
 }
 
-// "TXT": the summary rows as shown.  A fill still running is let finish
-// first, so that the file never holds half a table.
+// "TXT": the summary rows as shown, written by a job of the runner.  A fill
+// still running is let finish first, so that the file never holds half a
+// table; a cancel leaves no file.
 void TForm11::Button16Click()
 {
     const QString ruta =
         dialogos::GuardarArchivo(this, QStringLiteral("Exportar a TXT"), QStringLiteral("Archivo .TXT (*.txt)"), Raiz_);
     if (ruta.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (Grid1->llenando() || Grid1->ordenando())
-        Grid1->espera();
-    const ResultadoExportacion r = Grid1->exportaTxt(ruta);
-    QApplication::restoreOverrideCursor();
-    MuestraResultadoExportacion(this, r, true);
+    TrasLlenado(Grid1, [this, ruta] {
+        if (Grid1->ordenando())
+            Grid1->espera();
+        TTrabajoFondo::Opciones op;
+        op.clave = QStringLiteral("txt");
+        op.total = qint64(Grid1->modelo()->filas().size());
+        Button16->setEnabled(false);
+        op.alAbandonar = [this] { Button16->setEnabled(true); };
+        Fondo_->encola<ResultadoExportacion>(
+            [filas = Grid1->modelo()->filas(), ruta](TTrabajoFondo::Estado &e) {
+                TxtResumen txt;
+                const qint64 n = qint64(filas.size());
+                for (qint64 i = 0; i < n; ++i) {
+                    if (!e.sigue(i, n)) {
+                        ResultadoExportacion r;
+                        r.ruta = ruta;
+                        r.cancelado = true;
+                        return r;
+                    }
+                    txt.agrega(filas[size_t(i)]);
+                }
+                return EscribeTxt(txt, ruta);
+            },
+            [this](ResultadoExportacion r) {
+                Button16->setEnabled(true);
+                MuestraResultadoExportacion(this, r, true);
+            },
+            op);
+    });
 }
 
 // The option bar above the text: collapsed at start-up, opened by the first

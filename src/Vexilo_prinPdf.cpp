@@ -9,6 +9,7 @@
 #include "ventana/DialogoImpresion.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/TrabajoFondo.h"
 #include "ventana/VistaXmlTexto.h"
 
 #include <QAction>
@@ -35,7 +36,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -140,15 +140,11 @@ void TForm11::ConectaPdf()
     connect(Button6, &QPushButton::clicked, this, &TForm11::Button6Click);
     connect(bGeneraPDF, &QPushButton::clicked, this, &TForm11::bGeneraPDFClick);
     connect(mnGeneraPdf, &QAction::triggered, this, &TForm11::bGeneraPDFClick);
-    // After bCancelarClick, which sets CancelaProceso: the batch then waits
-    // at its next entry for the answer.
-    connect(bCancelar, &QPushButton::clicked, this, &TForm11::CancelarLotePdf);
     connect(cmbZoom, &QComboBox::currentIndexChanged, this, [this] {
         DibujaPdf();
         AdvScrollBox1->setFocus();
     });
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
-    connect(&lotePdf_, &QFutureWatcher<ResultadoLotePdf>::finished, this, &TForm11::TerminaLotePdf);
 }
 
 // ---- Companion names ----------------------------------------------------------
@@ -246,25 +242,29 @@ void TForm11::bGeneraUnPDFClick()
 }
 
 // "Re-generar" (and a double click on the bar of " PDF "): the PDF written
-// again, with the logo Edit3 names now.
+// again, with the logo Edit3 names now; when that fails the error box says
+// why and the old PDF stays.
 void TForm11::Button6Click()
 {
-    if (lotePdf_.isRunning() || ArchivoActual.isEmpty())
+    if (Fondo_->enCurso() == QLatin1String("pdf") || ArchivoActual.isEmpty())
         return;
     LimpiaPdf();
-    if (QFileInfo::exists(Companeros_.rutaPdf()))
-        QFile::remove(Companeros_.rutaPdf());
     NombresArchivos();
+    // The old PDF is not deleted first: the new one is written whole beside
+    // it and only then takes its place, so a failed run leaves it as it was.
+    Companeros_.ExistePdf = false;
     ConfigPdf_.logo = Edit3->text().trimmed();
     bGeneraUnPDFClick();
     Button6->hide();
+    if (QFileInfo::exists(Companeros_.rutaPdf()))
+        MuestraPdf();
 }
 
 // ---- Batch --------------------------------------------------------------------
 
 void TForm11::bGeneraPDFClick()
 {
-    if (lotePdf_.isRunning() || !bCancelar->isHidden())
+    if (Fondo_->ocupado())
         return;
     const QStringList rutas = RutasSeleccionadas();
     if (rutas.size() < 2)
@@ -286,13 +286,9 @@ void TForm11::bGeneraPDFClick()
     for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF})
         b->hide();
     bCancelar->show();
-    ProgressBar1->setRange(0, int(rutas.size()));
-    ProgressBar1->setValue(0);
-    Panel25->show();
     AdvPageControl3->setEnabled(false);
     Button1->setEnabled(false);
     LimpiaPdf();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
 
     OpcionesLotePdf op;
     op.archivos = rutas;
@@ -302,74 +298,38 @@ void TForm11::bGeneraPDFClick()
     op.hojas = Hojas_;
     op.pagina = PaginaDeImpresora();
     op.desglosar = Desglosar;
-    {
-        const std::lock_guard bloqueo(mutexPdf_);
-        CancelaProceso = false;
-        cancelarPdf_ = false;
-        cerrandoPdf_ = false;
-    }
-    lotePdf_.setFuture(QtConcurrent::run([this, op] {
-        // Nothing may leave the thread as an exception.
-        try {
-            return GeneraPdfLote(op, [this](const AvanceLotePdf &a) {
+    TTrabajoFondo::Opciones opciones;
+    opciones.clave = QStringLiteral("pdf");
+    // Asked here while the batch waits at its next entry.
+    opciones.pregunta = QStringLiteral("Desea Cancelar ?");
+    opciones.total = rutas.size();
+    opciones.alAbandonar = [this] { TerminaLotePdf(ResultadoLotePdf{}); };
+    Fondo_->corre<ResultadoLotePdf>(
+        [this, op](TTrabajoFondo::Estado &e) {
+            const qint64 total = op.archivos.size();
+            return GeneraPdfLote(op, [this, &e, total](const AvanceLotePdf &a) {
                 QMetaObject::invokeMethod(
                     this, [this, a] { MuestraAvancePdf(a); }, Qt::QueuedConnection);
-                std::unique_lock bloqueo(mutexPdf_);
-                pausaPdf_.wait(bloqueo, [this] { return !CancelaProceso.load() || cancelarPdf_ || cerrandoPdf_; });
-                return !(cancelarPdf_ || cerrandoPdf_);
+                return e.sigue(a.procesados, total);
             });
-        } catch (const std::exception &e) {
-            ResultadoLotePdf r;
-            r.detenido = TextoError(e);
-            return r;
-        }
-    }));
-}
-
-// A click on "Cancelar" while the batch runs (bCancelarClick has set
-// CancelaProceso, which holds the batch at its next entry).
-void TForm11::CancelarLotePdf()
-{
-    if (!lotePdf_.isRunning())
-        return;
-    const bool si = dialogos::Pregunta(this, QStringLiteral("Desea Cancelar ?"));
-    {
-        const std::lock_guard bloqueo(mutexPdf_);
-        if (si)
-            cancelarPdf_ = true;
-        else
-            CancelaProceso = false;
-    }
-    pausaPdf_.notify_all();
-    if (!si && lotePdf_.isRunning())
-        bCancelar->show();
+        },
+        [this](ResultadoLotePdf r) { TerminaLotePdf(r); }, opciones);
 }
 
 void TForm11::MuestraAvancePdf(const AvanceLotePdf &a)
 {
-    ProgressBar1->setValue(a.procesados);
     for (const QString &l : a.lineas)
         TextoXml_->AgregaLinea(l);
     lineasLotePdf_ += a.lineas.size();
 }
 
-void TForm11::TerminaLotePdf()
+void TForm11::TerminaLotePdf(const ResultadoLotePdf &r)
 {
-    const ResultadoLotePdf r = lotePdf_.result();
-    {
-        const std::lock_guard bloqueo(mutexPdf_);
-        if (cerrandoPdf_)
-            return;
-    }
     // The lines after the last report: the last entries and the merge.
     for (const QString &l : r.bitacora.mid(lineasLotePdf_))
         TextoXml_->AgregaLinea(l);
     lineasLotePdf_ = r.bitacora.size();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    Panel25->hide();
     bCancelar->hide();
-    CancelaProceso = false;
     AdvPageControl3->setEnabled(true);
     Button1->setEnabled(true);
 
@@ -389,20 +349,6 @@ void TForm11::TerminaLotePdf()
     LimpiaTextoXml();
     for (const QString &l : r.bitacora)
         TextoXml_->AgregaLinea(l);
-}
-
-// Closing: the batch stops at its next entry and is waited for.
-void TForm11::DetenLotePdf()
-{
-    if (!lotePdf_.isRunning())
-        return;
-    {
-        const std::lock_guard bloqueo(mutexPdf_);
-        cerrandoPdf_ = true;
-        CancelaProceso = true;
-    }
-    pausaPdf_.notify_all();
-    lotePdf_.waitForFinished();
 }
 
 // ---- Preview ------------------------------------------------------------------

@@ -43,7 +43,6 @@ QString ListaCorta(const QStringList &avisos)
 
 void TForm11::ConectaSuma()
 {
-    Fondo_ = new TTrabajoFondo(Panel25, ProgressBar1, this);
     connect(bSumar, &QPushButton::clicked, this, &TForm11::bSumarClick);
     connect(mnSumar, &QAction::triggered, this, &TForm11::bSumarClick);
     connect(Button11, &QPushButton::clicked, this, &TForm11::Button11Click);
@@ -73,14 +72,7 @@ void TForm11::bSumarClick()
     op.desglosar = Desglosar;
     Fondo_->corre<ResultadoSuma>(
         [rutas, op](TTrabajoFondo::Estado &e) {
-            try {
-                return Suma(rutas, op, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
-            } catch (const std::exception &ex) {
-                ResultadoSuma r;
-                r.cancelado = true;
-                r.avisos << TextoError(ex);
-                return r;
-            }
+            return Suma(rutas, op, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoSuma r) { MuestraSuma(r); });
 }
@@ -133,13 +125,7 @@ void TForm11::Button11Click()
         return;
     Fondo_->corre<ResultadoDuplicados>(
         [rutas](TTrabajoFondo::Estado &e) {
-            try {
-                return RevisaDuplicados(rutas, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
-            } catch (const std::exception &) {
-                ResultadoDuplicados r;
-                r.cancelado = true;
-                return r;
-            }
+            return RevisaDuplicados(rutas, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoDuplicados r) {
             if (r.cancelado)
@@ -152,16 +138,36 @@ void TForm11::Button11Click()
 
 // "Excluir CFDI Relacionados": each row of the summary table knows its file,
 // so the receipt deselected is the one named, whatever the table's order.
+// The rows are taken once the table is complete.
 void TForm11::bExcluirRelacionadosClick()
 {
-    if (Grid1->llenando())
-        Grid1->espera();
-    const TModeloTabla *tabla = Grid1->modelo();
-    std::vector<FilaRelacionada> filas;
-    filas.reserve(size_t(tabla->rowCount()));
-    for (int i = 0; i < tabla->rowCount(); ++i)
-        filas.push_back({tabla->ruta(i), tabla->texto(i, 1), tabla->texto(i, 27)});
-    const ResultadoRelacionados r = BuscaRelacionados(filas);
+    TrasLlenado(Grid1, [this] {
+        const TModeloTabla *tabla = Grid1->modelo();
+        std::vector<FilaRelacionada> filas;
+        filas.reserve(size_t(tabla->rowCount()));
+        for (int i = 0; i < tabla->rowCount(); ++i)
+            filas.push_back({tabla->ruta(i), tabla->texto(i, 1), tabla->texto(i, 27)});
+        TTrabajoFondo::Opciones op;
+        op.clave = QStringLiteral("relacionados");
+        Fondo_->encola<std::optional<ResultadoRelacionados>>(
+            [filas = std::move(filas)](TTrabajoFondo::Estado &e) -> std::optional<ResultadoRelacionados> {
+                ResultadoRelacionados r = BuscaRelacionados(filas);
+                // The search itself is one pass over rows in memory; a cancel
+                // asked meanwhile still leaves the selection as it was.
+                if (!e.sigue(qint64(filas.size()), qint64(filas.size())))
+                    return std::nullopt;
+                return r;
+            },
+            [this](std::optional<ResultadoRelacionados> r) {
+                if (r)
+                    ExcluyeRelacionados(*r);
+            },
+            op);
+    });
+}
+
+void TForm11::ExcluyeRelacionados(const ResultadoRelacionados &r)
+{
     if (r.referidos > 0) {
         QHash<QString, int> filaDe;
         for (int i = 0; i < modelo_->rowCount(); ++i)
@@ -181,6 +187,22 @@ void TForm11::bExcluirRelacionadosClick()
         ComandosPorSeleccion(n);
     }
     dialogos::Aviso(this, TextoRelacionados(r));
+}
+
+// Runs `despues` once the grid's fill has ended complete: at once when none
+// runs, never when it is cancelled or replaced.
+void TForm11::TrasLlenado(TTablaGrid *grid, std::function<void()> despues)
+{
+    if (!grid->llenando()) {
+        despues();
+        return;
+    }
+    auto conexion = std::make_shared<QMetaObject::Connection>();
+    *conexion = connect(grid, &TTablaGrid::llenada, this, [conexion, despues](const ResultadoTabla &r) {
+        QObject::disconnect(*conexion);
+        if (!r.cancelado)
+            despues();
+    });
 }
 
 // "Copiar" and the menu's "Copiar".
@@ -222,17 +244,13 @@ void TForm11::ZipClick(bool conCarpetas)
         return;
     }
     AdvWii->show();
+    TTrabajoFondo::Opciones op;
+    op.titulo = QStringLiteral("No se pudo comprimir");
+    op.alAbandonar = [this] { AdvWii->hide(); };
     Fondo_->corre<ResultadoZip>(
         [rutas, archivo, conCarpetas](TTrabajoFondo::Estado &e) {
-            try {
-                return ComprimeArchivos(rutas, archivo, conCarpetas,
-                                        [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
-            } catch (const std::exception &ex) {
-                ResultadoZip r;
-                r.archivo = archivo;
-                r.error = QStringLiteral("No se pudo comprimir\n") + QString::fromUtf8(ex.what());
-                return r;
-            }
+            return ComprimeArchivos(rutas, archivo, conCarpetas,
+                                    [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoZip r) {
             AdvWii->hide();
@@ -243,5 +261,6 @@ void TForm11::ZipClick(bool conCarpetas)
                 dialogos::Error(this, r.error);
             else
                 dialogos::Aviso(this, TextoZip(r));
-        });
+        },
+        op);
 }

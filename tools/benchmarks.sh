@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs every benchmark over generated data.
-#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma ...]
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
@@ -18,7 +18,7 @@ genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
 }
 
 casos=("$@")
-[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma)
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual)
 for c in "${casos[@]}"; do
   echo "== $c"
   case "$c" in
@@ -44,6 +44,14 @@ for c in "${casos[@]}"; do
     suma)
       genera recibos "$DATOS/recibos100k" 100000
       "$RAIZ/build/bench_suma" "$DATOS/recibos100k" ;;
+    anual)
+      # 100,000 receipts of one year, 50 for each of 2,000 employees.
+      if [ ! -f "$DATOS/anual100k/.completo-100000" ]; then
+        rm -rf "$DATOS/anual100k"
+        $GEN anual "$DATOS/anual100k" --empleados 2000 --recibos 50 --semilla 7
+        touch "$DATOS/anual100k/.completo-100000"
+      fi
+      "$RAIZ/build/bench_anual" "$DATOS/anual100k" ;;
     arranque)
       [ -x "$RAIZ/build/bench_arranque" ] && QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_arranque" "$RAIZ/muestras" ;;
     correo)

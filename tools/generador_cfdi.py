@@ -20,7 +20,14 @@ Sub-commands:
   casos                                  case names, one per line
   caso NOMBRE [--rfc-emisor X] [--rfc-receptor X] [--fecha-pago AAAA-MM-DD]
        [--fecha-inicial AAAA-MM-DD] [--fecha-final AAAA-MM-DD] [--uuid U]
-       [--nombre TEXTO]                  one named case on standard output
+       [--nombre TEXTO] [--inicio-relacion AAAA-MM-DD] [--curp X] [--tipo-regimen NN]
+       [--percepcion TIPO:GRAVADO:EXENTO]... [--deduccion TIPO:IMPORTE]...
+       [--otro-pago TIPO:IMPORTE[:SUBSIDIO_CAUSADO]]... [--sustituye UUID]...
+                                         one named case on standard output (the
+                                         payroll lines given replace the case's)
+  anual DESTINO --empleados N --recibos K [--anio A] [--semilla S]
+                                         N employees of a few employers, K
+                                         receipts each, all paid in year A
 
 Defaults of the named cases (the options replace them): issuer MLC090415KR2
 "MANUFACTURAS LERMA DEL CENTRO SA DE CV", receiver GOMA850312JD4 "GOMEZ
@@ -1407,6 +1414,41 @@ def _aplica_opciones(c, op):
         n.fecha_final = op.fecha_final or n.fecha_final
     if op.uuid and c.timbre:
         c.timbre.uuid = op.uuid
+    _aplica_importes(c, op)
+
+
+def _aplica_importes(c, op):
+    """--percepcion, --deduccion and --otro-pago replace the payroll lines
+    of their kind; --sustituye relates the voucher (type 04) to earlier ones."""
+    for n in c.nominas:
+        if getattr(op, "percepcion", None):
+            n.percepciones = []
+            for texto in op.percepcion:
+                tipo, gravado, exento = texto.split(":")
+                n.percepciones.append(Percepcion(tipo, tipo, "Percepcion %s" % tipo, pesos(gravado), pesos(exento)))
+        if getattr(op, "deduccion", None):
+            n.deducciones = [Deduccion(t, t, "Deduccion %s" % t, pesos(i))
+                             for t, i in (texto.split(":") for texto in op.deduccion)]
+        if getattr(op, "otro_pago", None):
+            n.otros_pagos = []
+            for texto in op.otro_pago:
+                partes = texto.split(":")
+                causado = pesos(partes[2]) if len(partes) > 2 else None
+                n.otros_pagos.append(OtroPago(partes[0], partes[0], "Otro pago %s" % partes[0], pesos(partes[1]),
+                                              causado))
+        if getattr(op, "inicio_relacion", None):
+            n.empleado = replace(n.empleado, inicio_relacion=datetime.date.fromisoformat(op.inicio_relacion))
+        if getattr(op, "curp", None):
+            n.empleado = replace(n.empleado, curp=op.curp)
+        if getattr(op, "tipo_regimen", None):
+            n.empleado = replace(n.empleado, regimen=op.tipo_regimen)
+    if getattr(op, "sustituye", None):
+        if c.version == "4.0":
+            c.bloques_relacionados = [("04", list(op.sustituye))]
+        else:
+            c.relacionados = list(op.sustituye)
+    if getattr(op, "percepcion", None) or getattr(op, "deduccion", None) or getattr(op, "otro_pago", None):
+        _recalcula(c)
 
 
 def genera_caso(nombre, op):
@@ -1788,6 +1830,24 @@ def recibos(destino, n, semilla, cfdi=None):
                  escribe_comprobante(c).encode("utf-8"))
 
 
+def anual(destino, empleados, por_empleado, anio, semilla):
+    """A year of receipts of a few employers: each employee gets
+    `por_empleado` receipts paid in `anio`, in random order among the others."""
+    rng = random.Random(semilla)
+    patrones = empresas(rng)
+    gente = [(patrones[k % len(patrones)], nuevo_empleado(rng, 100 + k)) for k in range(empleados)]
+    trabajos = [k for k in range(empleados) for _ in range(por_empleado)]
+    rng.shuffle(trabajos)
+    os.makedirs(destino, exist_ok=True)
+    folio = 1000
+    for i, k in enumerate(trabajos):
+        empresa, m = gente[k]
+        n, pago = nomina_aleatoria(rng, empresa, m, "1.2", (anio, anio), extras=(1, 8), deducciones=(1, 6))
+        folio += 1
+        c = recibo(rng, empresa, [n], "4.0" if anio >= 2023 else "3.3", folio, pago)
+        _escribe(os.path.join(destino, "%06d_%s.xml" % (i + 1, c.timbre.uuid)), escribe_comprobante(c).encode("utf-8"))
+
+
 # ---------------------------------------------------------------- command line
 
 def main(argv=None):
@@ -1806,8 +1866,16 @@ def main(argv=None):
     c = sub.add_parser("caso")
     c.add_argument("caso", metavar="NOMBRE")
     for opcion in ("--rfc-emisor", "--rfc-receptor", "--fecha-pago", "--fecha-inicial", "--fecha-final",
-                   "--uuid", "--nombre"):
+                   "--uuid", "--nombre", "--inicio-relacion", "--curp", "--tipo-regimen"):
         c.add_argument(opcion)
+    for opcion in ("--percepcion", "--deduccion", "--otro-pago", "--sustituye"):
+        c.add_argument(opcion, action="append")
+    n = sub.add_parser("anual")
+    n.add_argument("destino")
+    n.add_argument("--empleados", type=int, required=True)
+    n.add_argument("--recibos", type=int, required=True)
+    n.add_argument("--anio", type=int, default=2023)
+    n.add_argument("--semilla", type=int, default=1)
     a = p.parse_args(argv)
 
     if a.orden == "muestras":
@@ -1816,6 +1884,8 @@ def main(argv=None):
         arbol(a.destino, a.archivos, a.semilla)
     elif a.orden == "recibos":
         recibos(a.destino, a.archivos, a.semilla, a.cfdi)
+    elif a.orden == "anual":
+        anual(a.destino, a.empleados, a.recibos, a.anio, a.semilla)
     elif a.orden == "casos":
         sys.stdout.write("".join(nombre + "\n" for nombre in CASOS))
     else:

@@ -1,7 +1,9 @@
 // vexilo pdf [--carpeta SALIDA] [--unir] [--desglosar] ARCHIVO... | --lista ARCHIVO:
 // the PDF receipts of the files, as "Genera PDF" writes them.  With --carpeta
-// they go into SALIDA, else each beside its XML; --unir (with --carpeta) also
-// merges up to 100 of them into SALIDA/Recibos_N.pdf.  The log lines of the
+// they go into SALIDA (made when missing), else each beside its XML; --unir
+// (with --carpeta) also merges all of them into SALIDA/Recibos_N.pdf (never
+// replacing an earlier one: "Recibos_N (2).pdf").  Nothing else is written:
+// the QR pictures stay in memory.  The log lines of the
 // window's text view go to standard error, the messages it shows too (as
 // "vexilo: ...").  The options of " Datos Opcionales PDF " come from
 // pdf_cfg.txt, as in the window.
@@ -11,6 +13,7 @@
 #include "shell/Configuracion.h"
 #include "shell/Rutas.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -38,10 +41,15 @@ int pdf(const QStringList &argumentos)
     op.archivos = o.rutas;
     if (op.unir && op.carpeta.isEmpty())
         return ErrorDeUso(comando, QStringLiteral("--unir necesita --carpeta"));
-    if (!op.carpeta.isEmpty() && !QFileInfo(op.carpeta).isDir()) {
-        Avisa(QStringLiteral("no existe la carpeta: %1").arg(op.carpeta));
+    // A missing folder is made, with its parents.
+    if (!op.carpeta.isEmpty() && !QFileInfo(op.carpeta).isDir() && !QDir().mkpath(op.carpeta)) {
+        Avisa(QStringLiteral("no se puede crear la carpeta: %1").arg(op.carpeta));
         return 2;
     }
+    // The QR picture goes into the PDF from memory: nothing is written
+    // beside the XML files, which may be someone else's archive.
+    op.guardarQr = false;
+    op.maxJuntos = 0;
 
     ConfigPdf config;
     CargaPdf(DirConfiguracion() + QStringLiteral("pdf_cfg.txt"), config);
@@ -58,8 +66,10 @@ int pdf(const QStringList &argumentos)
     // The lines after the last report: the last entries and the merge.
     for (const QString &l : r.bitacora.mid(impresas))
         Linea(l);
+    // The merged file's line is already in the log.
     for (const QString &m : r.mensajes)
-        Avisa(QString(m).replace(QStringLiteral("\r\n"), QString()));
+        if (r.unido.isEmpty() || !m.startsWith(QStringLiteral("Archivo con los ")))
+            Avisa(m.split(QStringLiteral("\r\n")).join(QLatin1Char(' ')).simplified());
     if (!r.detenido.isEmpty()) {
         Avisa(r.detenido);
         return 1;

@@ -3,6 +3,7 @@
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 #include "shell/Ayudas.h"
+#include "shell/MensajesQt.h"
 #include "shell/RutaBytes.h"
 #include "shell/Rutas.h"
 
@@ -212,11 +213,12 @@ bool pideAyuda(const QStringList &args)
 // draw off screen, so no display is needed.
 static bool NecesitaGui(int argc, char *argv[])
 {
-    return argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+    return argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "anual") == 0);
 }
 
 int main(int argc, char *argv[])
 {
+    FiltraMensajesPlataforma();
     std::unique_ptr<QCoreApplication> app;
     if (NecesitaGui(argc, argv)) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

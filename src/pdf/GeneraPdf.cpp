@@ -303,7 +303,8 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         const QImage qr = ImagenQrDe(*datos);
         if (!qr.isNull()) {
             const QrCanales c = Canales(qr);
-            r.qrJpeg = Jpeg(c.gris);
+            if (op.guardarQr)
+                r.qrJpeg = Jpeg(c.gris);
             recursos.insert(rutaQr, c.bits);
         }
     }
@@ -326,14 +327,129 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
 
 }  // namespace
 
+namespace {
+
+// The log of a run: every line in `r.bitacora`, and the lines not yet
+// reported to the caller in `pendientes`.
+struct Bitacora
+{
+    ResultadoLotePdf &r;
+    QStringList pendientes;
+
+    void operator()(const QString &linea)
+    {
+        r.bitacora << linea;
+        pendientes << linea;
+    }
+};
+
+// Writes and logs one entry whose rendering is done, in its turn.  Returns
+// false when the entry stops the run.
+bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &op, ResultadoLotePdf &r, Bitacora &log,
+                   QStringList &juntar)
+{
+    switch (p.resultado) {
+    case Resultado::YaExiste:
+        log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
+        ++r.existentes;
+        return true;
+    // One line each: the caption, the path, the reason.
+    case Resultado::ErrorLectura:
+        log(QStringLiteral("Error al leer: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
+        ++r.fallidos;
+        return true;
+    case Resultado::MalFormado:
+        log(QStringLiteral("XML cfdi mal formado: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
+        ++r.fallidos;
+        return true;
+    case Resultado::SinTimbre:
+        log(QStringLiteral("El recibo no esta timbrado. ") + e.nombres.NombreXml);
+        ++r.fallidos;
+        return true;
+    case Resultado::Detenido:
+        r.detenido = p.motivo;
+        return false;
+    case Resultado::Listo:
+        break;
+    }
+    r.uuids << p.uuid;
+    if (op.guardarQr && !p.qrJpeg.isEmpty()) {
+        const QString motivo = EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg);
+        if (!motivo.isEmpty())
+            log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()) + QStringLiteral(": ")
+                + motivo);
+    }
+    log(QStringLiteral("Generando: ") + Nativa(e.destino));
+    try {
+        EscribeArchivoPdf(e.destino, p.pdf);
+    } catch (const ErrorPdf &x) {
+        log(QStringLiteral("No se pudo generar. ") + x.motivo());
+        ++r.fallidos;
+        return true;
+    }
+    r.generados << e.destino;
+    juntar << e.destino;
+    return true;
+}
+
+// The rule of the Sum and the duplicate check: exact texts.
+void RevisaDuplicados(ResultadoLotePdf &r)
+{
+    if (HayUuidRepetido(r.uuids)) {
+        r.duplicados = true;
+        r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
+    }
+}
+
+// "Recibos_N.pdf" in `prefijo`, or "Recibos_N (2).pdf" and on when that name
+// is taken: a merged file never replaces an earlier run's.
+QString NombreUnido(const QString &prefijo, int n)
+{
+    const QString base = prefijo + QStringLiteral("Recibos_%1").arg(n);
+    QString nombre = base + QStringLiteral(".pdf");
+    for (int i = 2; QFileInfo::exists(nombre); ++i)
+        nombre = base + QStringLiteral(" (%1).pdf").arg(i);
+    return nombre;
+}
+
+// The merge of the PDFs written, with its message and log lines.
+void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringList &juntar, ResultadoLotePdf &r,
+             Bitacora &log)
+{
+    const int escritos = int(r.generados.size());
+    if (op.maxJuntos > 0 && escritos > op.maxJuntos) {
+        r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(escritos) + QStringLiteral("\r\n")
+                          + QStringLiteral("No se unieron en un solo archivo: son más de %1.").arg(op.maxJuntos);
+        return;
+    }
+    if (juntar.isEmpty()) {
+        // Nothing to merge: no empty file is written.
+        r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
+        return;
+    }
+    const QString unido = NombreUnido(prefijo, int(juntar.size()));
+    try {
+        UnePdf(juntar, unido);
+    } catch (const ErrorPdf &x) {
+        r.errorUnion = true;
+        r.mensajes << QString::fromUtf8(x.what());
+        return;
+    }
+    r.juntados = int(juntar.size());
+    r.unido = unido;
+    const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
+    r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
+    log(QString());
+    log(texto + Nativa(unido));
+    log(QString());
+}
+
+}  // namespace
+
 ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &alAvanzar)
 {
     ResultadoLotePdf r;
-    QStringList pendientes;  // log lines not yet reported
-    auto log = [&r, &pendientes](const QString &linea) {
-        r.bitacora << linea;
-        pendientes << linea;
-    };
+    Bitacora log{r, {}};
     const int total = int(op.archivos.size());
     const QString carpeta = QDir::fromNativeSeparators(op.carpeta);
     const QString prefijo = carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
@@ -370,60 +486,15 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
             p.resultado = Resultado::Detenido;
             p.motivo = QString::fromUtf8(x.what());
         }
-        if (detenido)
-            return;  // entries after a stop are dropped unwritten
-        const Entrada &e = c.entrada;
-        switch (p.resultado) {
-        case Resultado::YaExiste:
-            log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
-            ++r.existentes;
-            return;
-        // One line each: the caption, the path, the reason.
-        case Resultado::ErrorLectura:
-            log(QStringLiteral("Error al leer: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
-            ++r.fallidos;
-            return;
-        case Resultado::MalFormado:
-            log(QStringLiteral("XML cfdi mal formado: ") + Nativa(e.ruta) + QStringLiteral(": ") + p.motivo);
-            ++r.fallidos;
-            return;
-        case Resultado::SinTimbre:
-            log(QStringLiteral("El recibo no esta timbrado. ") + e.nombres.NombreXml);
-            ++r.fallidos;
-            return;
-        case Resultado::Detenido:
-            r.detenido = p.motivo;
+        // Entries after a stop are dropped unwritten.
+        if (!detenido && !CierraEntrada(c.entrada, p, op, r, log, juntar))
             detenido = true;
-            return;
-        case Resultado::Listo:
-            break;
-        }
-        r.uuids << p.uuid;
-        if (!p.qrJpeg.isEmpty()) {
-            const QString motivo = EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg);
-            if (!motivo.isEmpty())
-                log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg())
-                    + QStringLiteral(": ") + motivo);
-        }
-        log(QStringLiteral("Generando: ") + Nativa(e.destino));
-        try {
-            EscribeArchivoPdf(e.destino, p.pdf);
-        } catch (const ErrorPdf &x) {
-            log(QStringLiteral("No se pudo generar: ") + x.motivo());
-            ++r.fallidos;
-            return;
-        }
-        r.generados << e.destino;
-        if (r.juntados < MaxPdfJuntos) {
-            juntar << e.destino;
-            ++r.juntados;
-        }
     };
 
     for (int i = 0; i < total && !detenido; ++i) {
         ++r.procesados;
         if (alAvanzar) {
-            const bool seguir = alAvanzar(AvanceLotePdf{r.procesados, total, std::exchange(pendientes, {})});
+            const bool seguir = alAvanzar(AvanceLotePdf{r.procesados, total, std::exchange(log.pendientes, {})});
             if (!seguir) {
                 r.cancelado = true;
                 break;
@@ -461,33 +532,9 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
 
     if (!r.detenido.isEmpty())
         return r;
-
-    if (HayUuidRepetido(r.uuids)) {
-        r.duplicados = true;
-        r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
-    }
+    RevisaDuplicados(r);
     // Without a folder of its own the run has nowhere to put a merged file.
-    if (!op.unir || carpeta.isEmpty())
-        return r;
-    if (r.procesados > MaxPdfJuntos) {
-        r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(r.procesados);
-    } else if (r.juntados == 0) {
-        // Nothing to merge: no empty file is written.
-        r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
-    } else {
-        const QString unido = prefijo + QStringLiteral("Recibos_%1.pdf").arg(r.juntados);
-        try {
-            UnePdf(juntar, unido);
-            r.unido = unido;
-            const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
-            r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
-            log(QString());
-            log(texto + Nativa(unido));
-            log(QString());
-        } catch (const ErrorPdf &x) {
-            r.errorUnion = true;
-            r.mensajes << QString::fromUtf8(x.what());
-        }
-    }
+    if (op.unir && !carpeta.isEmpty())
+        UneLote(op, prefijo, juntar, r, log);
     return r;
 }

@@ -17,8 +17,9 @@
 
 #include <functional>
 
-// At most this many PDFs of a run go into the merged file; a run that
-// reaches more entries writes no merged file at all.
+// At most this many PDFs of a window's run go into the merged file; a run
+// that writes more writes no merged file at all and says so.  The command
+// line merges any number (OpcionesLotePdf::maxJuntos 0).
 inline constexpr int MaxPdfJuntos = 100;
 
 // The printable page of `datos` (read from `rutaXml`; EsNomina chooses the
@@ -63,8 +64,10 @@ struct OpcionesLotePdf
     HojasCadena hojas = HojasCadena::instaladas();
     PaginaPdf pagina;
     bool desglosar = false;
-    bool unir = true;  // merge and report as the window does
-    int hilos = 0;     // rendering threads; 0 = one per core
+    bool unir = true;              // merge and report as the window does
+    int maxJuntos = MaxPdfJuntos;  // more PDFs written than this: no merged file; 0 = no limit
+    bool guardarQr = true;         // write the QR picture beside each XML (the window); else it stays in memory
+    int hilos = 0;                 // rendering threads; 0 = one per core
 };
 
 struct AvanceLotePdf
@@ -84,15 +87,17 @@ struct ResultadoLotePdf
     QStringList generados;  // PDFs written, in list order
     QStringList uuids;      // ListaUUID, as added
     int procesados = 0;
-    int juntados = 0;
+    int juntados = 0;    // PDFs in the merged file, once written
     int fallidos = 0;    // unreadable, malformed, unstamped or not converted
     int existentes = 0;  // "El archivo PDF ya existe. "
     bool duplicados = false;
     bool cancelado = false;
-    QString unido;     // the merged file, when written
+    QString unido;     // the merged file, when written: "Recibos_N.pdf", or "Recibos_N (2).pdf" and on
+                       // when that name is taken (an earlier run's file is never replaced)
     QString detenido;  // an amount that is not a number stopped the run
     // The boxes to show at the end, in order: "Existen UUIDs duplicados.",
-    // then "Se generaron N archivos pdf.", "Archivo con los N PDF juntos: "
+    // then "Se generaron N archivos pdf." with the reason no merged file was
+    // made, "Archivo con los N PDF juntos: " (N: the files really written)
     // + CR LF + path, that no PDF was generated, or the merge's error.
     QStringList mensajes;
     bool errorUnion = false;  // the last message is the merge's failure

@@ -9,11 +9,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 ErrorPdf::ErrorPdf(const QString &ruta, const QString &motivo)
     : ErrorMotivo(ruta, motivo,
@@ -63,6 +68,10 @@ QFont FuenteImpresion()
     // Outlines go into the PDF as they are; hinting for a 1200 dpi grid
     // only costs time.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Any letter spacing makes the shaper leave ligatures out, so the text
+    // layer reads "Certificado" and "oficina" letter by letter; 1/64 of a
+    // device pixel (at 1200 dpi) moves nothing that can be seen.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
 
@@ -75,21 +84,62 @@ QString SinAnchosDeCelda(QString html)
     static const QRegularExpression anchoCelda(QStringLiteral("(<td\\b[^>]*?)\\s+width=\"?\\d+%\"?"),
                                                QRegularExpression::CaseInsensitiveOption);
     html.replace(anchoCelda, QStringLiteral("\\1"));
+    // The run of 34 blanks before "Percepciones" and "Deducciones" widens
+    // their columns on screen; with the fixed columns below it would only
+    // break the word.
+    static const QRegularExpression relleno(QStringLiteral("(?:&nbsp;){34}"));
+    html.replace(relleno, QString());
     return html;
 }
 
-// Lays the page out for `dispositivo`: its drawing area (the paper less the
-// margins) is the page size, the root frame has no margin of its own.
-void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo)
+// Fixed shares of the six columns, the same on every page of a batch: the
+// labels (perception, deduction, concept description) get the room of the
+// SAT type names, the amounts what "999,999,999.99" takes in bold.  Given as
+// fixed lengths (in the layout's CSS pixels) of the column `ancho` device
+// pixels wide, as Qt's percentages of a column give way to the widest word
+// of its neighbours; so they are set again whenever the width changes.
+void FijaColumnas(QTextDocument &doc, qreal ancho)
+{
+    QTextFrame *raiz = doc.rootFrame();
+    for (auto it = raiz->begin(); !it.atEnd(); ++it) {
+        auto *tabla = qobject_cast<QTextTable *>(it.currentFrame());
+        if (!tabla || tabla->columns() != 6)
+            continue;
+        // The invoice's concept table and the receipt's.
+        const bool factura =
+            tabla->cellAt(0, 5).firstCursorPosition().block().text().contains(QLatin1String("FACTURA"));
+        static const int recibo[6] = {25, 14, 14, 19, 14, 14};
+        static const int conceptos[6] = {11, 14, 9, 38, 14, 14};
+        const int *partes = factura ? conceptos : recibo;
+        QTextTableFormat f = tabla->format();
+        const qreal porcentaje = f.width().type() == QTextLength::PercentageLength ? f.width().rawValue() / 100.0 : 1.0;
+        // What the cells themselves take: spacing between them, padding inside.
+        const qreal puntoDispositivo =
+            doc.documentLayout()->paintDevice() ? doc.documentLayout()->paintDevice()->logicalDpiX() / 96.0 : 1.0;
+        const qreal ocupado = (7 * f.cellSpacing() + 12 * f.cellPadding() + 2 * f.border()) * puntoDispositivo;
+        const qreal util = std::max<qreal>(0, ancho * porcentaje - ocupado) * 0.96;
+        QList<QTextLength> anchos;
+        for (int i = 0; i < 6; ++i)
+            anchos << QTextLength(QTextLength::FixedLength, util * partes[i] / 100.0 / puntoDispositivo);
+        f.setColumnWidthConstraints(anchos);
+        tabla->setFormat(f);
+    }
+}
+
+// Lays the page out for `dispositivo` in one tall column of `ancho` device
+// pixels (no pages: the breaks are chosen afterwards); the root frame has no
+// margin of its own.  The text, the root frame and the column widths change
+// inside one edit block, so Qt lays the page out once, at its end.
+void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, qreal ancho)
 {
     doc.setDefaultFont(FuenteImpresion());
     doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
     doc.documentLayout()->setPaintDevice(&dispositivo);
-    // Page size and root margin before the text: the page is laid out once.
-    const QRect area = dispositivo.pageLayout().paintRectPixels(dispositivo.resolution());
-    doc.setPageSize(QSizeF(area.width(), area.height()));
     doc.setDocumentMargin(0);
+    doc.setTextWidth(ancho);
+    QTextCursor bloque(&doc);
+    bloque.beginEditBlock();
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -98,16 +148,167 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo)
         raiz.setBorder(0);
         doc.rootFrame()->setFrameFormat(raiz);
     }
+    FijaColumnas(doc, ancho);
+    bloque.endEditBlock();
+}
+
+// Where a laid-out page may be cut, and how tall it is.
+struct Medidas
+{
+    qreal alto = 0;       // bottom of the last thing drawn (trailing blank lines aside)
+    QList<qreal> cortes;  // ascending: between two rows of a table, or between two tables
+    QString folio;        // the UUID of the row "Folio Fiscal:", for the page footer
+};
+
+qreal Fondo(const QAbstractTextDocumentLayout *l, const QTextBlock &b)
+{
+    return l->blockBoundingRect(b).bottom();
+}
+
+Medidas Mide(QTextDocument &doc)
+{
+    Medidas m;
+    const QAbstractTextDocumentLayout *l = doc.documentLayout();
+    // The stamp block (certification data, both seals, the original string)
+    // and what follows it are never cut: the table holding "Folio Fiscal:"
+    // starts it.
+    qreal sello = std::numeric_limits<qreal>::max();
+    const QTextCursor folio = doc.find(QStringLiteral("Folio Fiscal:"));
+    if (!folio.isNull()) {
+        if (QTextTable *t = folio.currentTable()) {
+            sello = l->frameBoundingRect(t).top();
+            const QTextTableCell celda = t->cellAt(folio);
+            if (celda.isValid() && celda.column() + 1 < t->columns())
+                m.folio = t->cellAt(celda.row(), celda.column() + 1).firstCursorPosition().block().text().trimmed();
+        }
+    }
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *marco = it.currentFrame()) {
+            const QRectF caja = l->frameBoundingRect(marco);
+            m.alto = std::max(m.alto, caja.bottom());
+            if (caja.top() > 0 && caja.top() <= sello)
+                m.cortes << caja.top();
+            auto *tabla = qobject_cast<QTextTable *>(marco);
+            if (!tabla)
+                continue;
+            qreal anterior = -1;  // bottom of the row above
+            for (int r = 0; r < tabla->rows(); ++r) {
+                qreal arriba = std::numeric_limits<qreal>::max(), abajo = -1;
+                for (int c = 0; c < tabla->columns(); ++c) {
+                    const QTextTableCell celda = tabla->cellAt(r, c);
+                    if (!celda.isValid() || celda.row() != r || celda.column() != c)
+                        continue;
+                    arriba = std::min(arriba, l->blockBoundingRect(celda.firstCursorPosition().block()).top());
+                    abajo = std::max(abajo, Fondo(l, celda.lastCursorPosition().block()));
+                }
+                if (abajo < 0)
+                    continue;
+                if (anterior >= 0 && arriba > anterior) {
+                    const qreal corte = (anterior + arriba) / 2;
+                    if (corte < sello)
+                        m.cortes << corte;
+                }
+                anterior = std::max(anterior, abajo);
+            }
+        } else {
+            const QTextBlock b = it.currentBlock();
+            if (!b.text().trimmed().isEmpty())
+                m.alto = std::max(m.alto, Fondo(l, b));
+        }
+    }
+    std::sort(m.cortes.begin(), m.cortes.end());
+    return m;
+}
+
+// The slices of the laid-out column that go on each page, `alto` device
+// pixels of the column at most each: cut at the last allowed place that fits,
+// or right at the bottom when none does (one row taller than a page).
+QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, qreal alto)
+{
+    QList<std::pair<qreal, qreal>> paginas;
+    qreal desde = 0;
+    qsizetype i = 0;
+    while (desde < m.alto) {
+        const qreal limite = desde + alto;
+        if (m.alto <= limite) {
+            paginas.append({desde, m.alto});
+            break;
+        }
+        qreal corte = -1;
+        while (i < m.cortes.size() && m.cortes.at(i) <= limite) {
+            if (m.cortes.at(i) > desde + 1)
+                corte = m.cortes.at(i);
+            ++i;
+        }
+        if (corte < 0)
+            corte = limite;
+        paginas.append({desde, corte});
+        desde = corte;
+    }
+    if (paginas.isEmpty())
+        paginas.append({0, 0});
+    return paginas;
+}
+
+// The smallest scale at which a page that does not fit is shrunk onto one.
+constexpr qreal EscalaMinima = 0.8;
+
+struct Maqueta
+{
+    qreal escala = 1;
+    QList<std::pair<qreal, qreal>> paginas;
+    QString folio;
+};
+
+// Lays the page out: on one page when it fits at scale 1, or shrunk as much
+// as it needs (down to EscalaMinima) and centred across; else at scale 1 on as
+// many pages as it takes, cut only between table rows and never in the stamp
+// block.  The column is laid out once: shrinking scales the drawing.
+Maqueta Maqueta_(QTextDocument &doc, const QSizeF &area)
+{
+    Maqueta r;
+    const Medidas m = Mide(doc);
+    if (m.alto > area.height() && m.alto * EscalaMinima <= area.height())
+        r.escala = area.height() / m.alto;
+    r.paginas = Pagina(m, area.height() / r.escala);
+    r.folio = m.folio;
+    return r;
 }
 
 void FijaPagina(QPdfWriter &w, const PaginaPdf &p)
 {
     w.setResolution(p.resolucion);
-    w.setPageLayout(QPageLayout(p.tamano, QPageLayout::Portrait,
-                                QMarginsF(p.margenMm, p.margenMm, p.margenMm, p.margenMm), QPageLayout::Millimeter));
+    // The margins are drawn by hand: the page footer goes into the bottom one.
+    w.setPageLayout(QPageLayout(p.tamano, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     w.setCreator(QStringLiteral("Vexilo XML Tolvek"));
     if (!p.titulo.isEmpty())
         w.setTitle(p.titulo);
+}
+
+// The drawing area: the paper less the margins, in device pixels.
+QRectF Area(const QPdfWriter &w, const PaginaPdf &p)
+{
+    const QRectF hoja = w.pageLayout().fullRectPixels(w.resolution());
+    const qreal margen = p.margenMm / 25.4 * w.resolution();
+    return hoja.adjusted(margen, margen, -margen, -margen);
+}
+
+// "Página n de m" and the UUID, small, centred in the bottom margin: a loose
+// page still says which receipt it belongs to.
+void Pie(QPainter &p, const QRectF &area, const PaginaPdf &pagina, int n, int total, const QString &folio)
+{
+    QFont f = FuenteImpresion();
+    f.setPointSizeF(6.5);
+    p.save();
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const qreal margen = pagina.margenMm / 25.4 * p.device()->logicalDpiY();
+    const QRectF caja(area.left(), area.bottom() + margen * 0.25, area.width(), margen * 0.4);
+    QString texto = QStringLiteral("Página %1 de %2").arg(n).arg(total);
+    if (!folio.isEmpty())
+        texto += QStringLiteral("    ") + folio;
+    p.drawText(caja, Qt::AlignHCenter | Qt::AlignTop, texto);
+    p.restore();
 }
 
 }  // namespace
@@ -120,25 +321,31 @@ QByteArray HtmlAPdf(const QString &html, const PaginaPdf &pagina, const Recursos
     {
         QPdfWriter writer(&buffer);
         FijaPagina(writer, pagina);
+        const QRectF area = Area(writer, pagina);
         DocumentoImpresion doc(recursos);
-        Prepara(doc, html, writer);
+        Prepara(doc, html, writer, area.width());
+        const Maqueta maqueta = Maqueta_(doc, area.size());
+        const qreal ancho = doc.textWidth();
+        const int total = int(maqueta.paginas.size());
 
-        const QSizeF tam = doc.pageSize();
-        const int paginas = std::max(1, doc.pageCount());
         QPainter p(&writer);
-        for (int i = 0; i < paginas; ++i) {
+        for (int i = 0; i < total; ++i) {
             if (i > 0)
                 writer.newPage();
+            const auto [desde, hasta] = maqueta.paginas.at(i);
             p.save();
-            // The painter's origin is the top-left corner inside the margins.
-            const QRectF vista(0, i * tam.height(), tam.width(), tam.height());
-            p.translate(0, -vista.top());
+            p.translate(area.left() + (area.width() - ancho * maqueta.escala) / 2, area.top());
+            p.scale(maqueta.escala, maqueta.escala);
+            p.translate(0, -desde);
+            const QRectF vista(0, desde, ancho, hasta - desde);
             p.setClipRect(vista);
             QAbstractTextDocumentLayout::PaintContext ctx;
             ctx.clip = vista;
             ctx.palette.setColor(QPalette::Text, Qt::black);
             doc.documentLayout()->draw(&p, ctx);
             p.restore();
+            if (total > 1)
+                Pie(p, area, pagina, i + 1, total, maqueta.folio);
         }
         p.end();
     }
@@ -152,10 +359,11 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina)
     nada.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nada);
     FijaPagina(writer, pagina);
+    const QRectF area = Area(writer, pagina);
     RecursosPdf sinRecursos;
     DocumentoImpresion doc(sinRecursos);
-    Prepara(doc, html, writer);
-    return std::max(1, doc.pageCount());
+    Prepara(doc, html, writer, area.width());
+    return int(Maqueta_(doc, area.size()).paginas.size());
 }
 
 void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)

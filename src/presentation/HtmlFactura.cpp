@@ -68,6 +68,10 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
     const double subtotal = ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"));
     const double descuento = ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"));
     const double impuestos = ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"));
+    // Withheld taxes get their row only when the voucher declares them, so
+    // the printed figures add up to the Total.
+    const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
+    const double retenciones = ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"));
     const double total = ImporteDeTexto(datos.Total, QStringLiteral("Total"));
     datos.CalculaTotales();
 
@@ -81,6 +85,8 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
     AnadeTotal(l, QStringLiteral("Descuento"), descuento);
     // Every transferred tax goes under this one label, IVA or not.
     AnadeTotal(l, QStringLiteral("IVA"), impuestos);
+    if (hayRetenciones)
+        AnadeTotal(l, QStringLiteral("Retenciones"), retenciones);
     AnadeTotal(l, QStringLiteral("Total"), total);
     for (int i = 0; i < 3; ++i)
         l << QStringLiteral("<tr></tr><tr></tr>");

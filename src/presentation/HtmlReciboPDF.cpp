@@ -98,6 +98,285 @@ QString ImagenQr(const QString &rutaQR)
            + QStringLiteral("\" width=\"120\" height=\"120\"></td>");
 }
 
+// What the blocks of the printable receipt share, worked out before the
+// first line is written.
+struct Recibo
+{
+    const DatosCfdi &datos;
+    const EntradaImpresion &e;
+    const OpcionesPdf &op;
+    std::vector<Linea> percepciones, deducciones;
+    bool v33 = false;
+    double otrosPagos = 0, P = 0, D = 0, neto = 0;
+    bool U = false, I = false, H = false, O = false, Opt = false;
+};
+
+// Head, logo, title row, issuer and employee.
+void Cabeza(const Recibo &r, QStringList &l)
+{
+    const DatosCfdi &datos = r.datos;
+    const OpcionesPdf &op = r.op;
+    l << QStringLiteral("<html><body>") << Abre << QStringLiteral("<font size=2>");
+    if (!op.LogoArchivo.isEmpty()) {
+        l << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=6 align=\"") + EscapaHtml(op.LogoAlinea) + QStringLiteral("\">")
+          << QStringLiteral("<img src=\"") + EscapaHtml(op.LogoArchivo) + QStringLiteral("\" width=\"")
+                 + EscapaHtml(op.LogoAncho) + QStringLiteral("\" height=\"") + EscapaHtml(op.LogoAltura)
+                 + QStringLiteral("\"/></td>")
+          << QStringLiteral("</tr>");
+    }
+    Titulo(l, datos, QStringLiteral("RECIBO DE NOMINA"));
+
+    const QString nombreEmisor = op.PdfNombre.isEmpty() ? datos.Nombre_Emisor : op.PdfNombre;
+    const QString calleEmisor = op.PdfCalle.isEmpty() ? datos.Domicilio_Emisor : op.PdfCalle;
+    const QString rfcEmisor = op.PdfRfc.isEmpty() ? datos.RFC_Emisor : op.PdfRfc;
+    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">Emisor:</td>")
+      << QStringLiteral("<td colspan=5 align=\"left\"><b>") + Texto(nombreEmisor) + QStringLiteral("</b></td>")
+      << QStringLiteral("</tr>");
+    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\"></td>")
+      << QStringLiteral("<td colspan=5 align=\"left\">") + Texto(calleEmisor) + QStringLiteral("</td>")
+      << QStringLiteral("</tr>");
+    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">RFC:</td>")
+      << QStringLiteral("<td colspan=2 align=\"left\">") + Texto(rfcEmisor) + QStringLiteral("</td>")
+      << QStringLiteral("<td colspan=3 align=\"right\"></td>") << QStringLiteral("</tr>") << Vacia;
+
+    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1  align=\"right\">Receptor:</td>")
+      << QStringLiteral("<td colspan=5  align=\"left\"><b>") + Texto(datos.Nombre) + QStringLiteral("</b></td>")
+      << QStringLiteral("</tr>");
+    const std::pair<QString, QString> empleado[][2] = {
+        {{QStringLiteral("RFC:"), datos.RFC_Receptor}, {QStringLiteral("No Trab:"), datos.NumEmpleado}},
+        {{QStringLiteral("CURP:"), datos.CURP}, {QStringLiteral("Depto:"), datos.Depto}},
+        {{QStringLiteral("R.IMSS:"), datos.NumeroSeguridadSocial}, {QStringLiteral("Puesto:"), datos.Puesto}},
+        {{QStringLiteral("Registro Patronal:"), datos.RegistroPatronal},
+         {QStringLiteral("Dias trabajados:"), datos.Dias_pagados}},
+    };
+    for (const auto &fila : empleado) {
+        l << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=1  align=\"right\">") + fila[0].first + QStringLiteral("</td>")
+          << QStringLiteral("<td colspan=2  align=\"left\">") + Texto(fila[0].second) + QStringLiteral("</td>")
+          << QStringLiteral("<td align=\"right\">") + fila[1].first + QStringLiteral("</td>")
+          << QStringLiteral("<td colspan=2 align=\"left\">") + Texto(fila[1].second) + QStringLiteral("</td>")
+          << QStringLiteral("</tr>");
+    }
+    l << Vacia << Vacia;
+}
+
+// Column headings and the perception and deduction lines.
+void Detalle(const Recibo &r, QStringList &l)
+{
+    const bool v33 = r.v33;
+    const std::vector<Linea> &percepciones = r.percepciones, &deducciones = r.deducciones;
+    l << QStringLiteral("<tr bgcolor=\"#e2e9ee\">");
+    if (v33) {
+        l << QStringLiteral("<td align=right>") + S34 + QStringLiteral("Percepciones</td>")
+          << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>")
+          << QStringLiteral("<td colspan=2 align=right>") + S34 + QStringLiteral("Deducciones</td>")
+          << QStringLiteral("<td align=right></td>");
+    } else {
+        l << QStringLiteral("<td align=right>Percepciones</td>") << QStringLiteral("<td align=right>Gravable</td>")
+          << QStringLiteral("<td align=right>Exento</td>") << QStringLiteral("<td align=right>Deducciones</td>")
+          << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>");
+    }
+    l << QStringLiteral("</tr>");
+
+    // A side with fewer lines leaves its cells blank, not 0.00.
+    const QString etiquetaAbre = QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>");
+    const QString importeAbre = QStringLiteral("<td bgcolor=\"#e2e9ee\" width=\"20%\" align=right>");
+    const QString fin = QStringLiteral("&nbsp;</td>");
+    const std::size_t filas = std::max(percepciones.size(), deducciones.size());
+    for (std::size_t n = 0; n < filas; ++n) {
+        const bool hayP = n < percepciones.size();
+        const bool hayD = n < deducciones.size();
+        const Linea p = hayP ? percepciones[n] : Linea{};
+        const Linea d = hayD ? deducciones[n] : Linea{};
+        l << QStringLiteral("<tr>") << etiquetaAbre + p.etiqueta + fin
+          << importeAbre + (hayP ? FormatoImporte(p.primero) : QString()) + fin
+          << importeAbre + (hayP ? FormatoImporte(p.segundo) : QString()) + fin;
+        if (v33)
+            l << QStringLiteral("<td colspan=2 bgcolor=\"#f5f7f9\" align=right>") + d.etiqueta + fin;
+        else
+            l << etiquetaAbre + d.etiqueta + fin;
+        l << importeAbre + (hayD ? FormatoImporte(d.primero) : QString()) + fin;
+        if (!v33)
+            l << importeAbre + (hayD ? FormatoImporte(d.segundo) : QString()) + fin;
+        l << QStringLiteral("</tr>");
+    }
+}
+
+// The totals row of both sides.
+void Totales(const Recibo &r, QStringList &l)
+{
+    const DatosCfdi &datos = r.datos;
+    const bool v33 = r.v33;
+    l << Separa << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Percepciones:&nbsp;</td>")
+      << CeldaE(datos.TotalPercepcionesGravado) << CeldaE(datos.TotalPercepcionesExento);
+    if (v33) {
+        l << QStringLiteral("<td colspan=2 align=right>Deducciones:&nbsp;</td>")
+          << CeldaE(datos.TotalDeduccionesGravado);
+    } else {
+        l << QStringLiteral("<td align=right>Deducciones:&nbsp;</td>") << CeldaE(datos.TotalDeduccionesGravado)
+          << CeldaE(datos.TotalDeduccionesExento);
+    }
+    l << QStringLiteral("</tr>") << Separa << Separa;
+}
+
+// Summary block: dates, salaries and the net amount.
+void Resumen(const Recibo &r, QStringList &l)
+{
+    const DatosCfdi &datos = r.datos;
+    const EntradaImpresion &e = r.e;
+    const OpcionesPdf &op = r.op;
+    const bool v33 = r.v33;
+    const QString vacias = QStringLiteral("<td></td>");
+    l << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Fecha pago:</td>")
+      << QStringLiteral("<td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.Fecha_Pago) + QStringLiteral("</b></td>")
+      << QStringLiteral("<td align=right>N&oacute;mina:</td><td align=left>") + Texto(datos.Periodicidad)
+             + QStringLiteral(" - ") + NombrePeriodicidad(datos.Periodicidad) + QStringLiteral("</td>")
+      << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"20%\" align=right>Percepciones:&nbsp;</td>")
+              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Percepciones:&nbsp;</td>"))
+      << CeldaE(r.P) << QStringLiteral("</tr>");
+
+    l << QStringLiteral("<tr>")
+      << QStringLiteral("<td align=right>Per&iacute;odo del:</td><td bgcolor=\"#f5f7f9\" align=right><b>")
+             + Texto(e.Fecha_Inicio) + QStringLiteral("</b></td>");
+    if (!datos.SalarioBaseCotApor.isEmpty() && op.PdfSalarioBase)
+        l << (v33 ? QStringLiteral("<td align=right>Sal. B.C.:</td>") : QStringLiteral("<td align=right>S.B.C.:</td>"))
+          << QStringLiteral("<td align=left>") + Texto(datos.SalarioBaseCotApor) + QStringLiteral("</td>");
+    else
+        l << vacias << vacias;
+    l << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right><b>+</b> Otros Pagos:&nbsp;</td>")
+              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>+ Otros Pagos:&nbsp;</td>"))
+      << CeldaE(r.otrosPagos) << QStringLiteral("</tr>");
+
+    l << QStringLiteral("<tr>")
+      << QStringLiteral("<td align=right>al:</td><td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.Fecha_Fin)
+             + QStringLiteral("</b></td>");
+    if (!datos.SalarioDiarioIntegrado.isEmpty() && op.PdfSDI)
+        l << (v33 ? QStringLiteral("<td align=right>Sal. D.I.:</td>") : QStringLiteral("<td align=right>S.D.I:</td>"))
+          << QStringLiteral("<td align=left>") + Texto(datos.SalarioDiarioIntegrado) + QStringLiteral("</td>");
+    else
+        l << vacias << vacias;
+    l << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right><b>-</b> Deducciones:&nbsp;</td>")
+              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>- Deducciones:&nbsp;</td>"))
+      << CeldaE(r.D) << QStringLiteral("</tr>");
+
+    l << QStringLiteral("<tr>");
+    if (!v33) {
+        l << QStringLiteral("<td></td><td></td>") << vacias << vacias;
+    } else if (!e.FechaInicioRelLaboral.isEmpty() && op.PdfFecIniRel) {
+        l << QStringLiteral("<td align=right>Fecha Inicio Rel. Lab.</td>")
+          << QStringLiteral("<td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.FechaInicioRelLaboral)
+                 + QStringLiteral("</b></td>")
+          << vacias << vacias;
+    } else {
+        l << vacias << vacias << vacias << vacias;
+    }
+    l << QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>") << CeldaE(r.neto)
+      << QStringLiteral("</tr>");
+}
+
+// QR and options area, with the incapacity, overtime and other-payment tables.
+void ZonaQr(const Recibo &r, QStringList &l)
+{
+    const DatosCfdi &datos = r.datos;
+    const EntradaImpresion &e = r.e;
+    const OpcionesPdf &op = r.op;
+    const bool U = r.U, I = r.I, H = r.H, O = r.O, Opt = r.Opt;
+    const double neto = r.neto;
+    if (U || I || H || O)
+        l << Separa << Separa << QStringLiteral("<tr>");
+    l << ImagenQr(e.rutaQR);
+    if (I || H || O || Opt)
+        l << QStringLiteral("<td></td><td colspan=4 align=\"right\">") << QStringLiteral("<table border=0 width=90%>");
+    if (Opt)
+        l << Vacia;
+    auto opcion = [&l](const QString &etiqueta, const QString &valor) {
+        l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=2 align=right>") + etiqueta + QStringLiteral("</td>")
+          << QStringLiteral("<td colspan=2 bgcolor=\"#f5f7f9\" align=left>") + valor + QStringLiteral("</td>")
+          << QStringLiteral("</tr>");
+    };
+    if (op.PdfCantidadLetra)
+        opcion(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neto recibido: "),
+               QStringLiteral("<b>") + CantidadEnLetra(neto) + QStringLiteral(" pesos ")
+                   + QString::number(CentavosNeto(neto)) + QStringLiteral("/100</b>"));
+    if (op.PdfRegimen)
+        opcion(QStringLiteral("Regimen Fiscal: "), Texto(datos.RegimenFiscal));
+    if (op.PdfFormaPago)
+        opcion(QStringLiteral("Forma de pago: "), Texto(datos.FormaPago));
+    if (op.PdfMetodoPago)
+        opcion(QStringLiteral("Metodo de pago: "), Texto(datos.MetodoPago));
+    if (Opt)
+        l << Vacia;
+    if (I) {
+        std::vector<QStringList> f;
+        for (std::size_t i = 0, n = Usadas(datos.Incapacidades, &Incapacidad::DiasIncapacidad); i < n; ++i) {
+            const auto &x = datos.Incapacidades[i];
+            f.push_back(
+                {x.DiasIncapacidad, x.TipoIncapacidad, NombreIncapacidad(x.TipoIncapacidad), x.ImporteMonetario});
+        }
+        TablaOpcional(l, QStringLiteral("Incapacidades"),
+                      {QStringLiteral("Dias"), QStringLiteral("Tipo"), QString(), QStringLiteral("Descuento")}, f);
+    }
+    if (H) {
+        std::vector<QStringList> f;
+        for (std::size_t i = 0, n = Usadas(datos.HorasExtras, &HoraExtra::Dias); i < n; ++i) {
+            const auto &x = datos.HorasExtras[i];
+            f.push_back({x.Dias, x.TipoHoras, PrefijoHoras(x.TipoHoras) + x.HorasExtra, x.ImportePagado});
+        }
+        TablaOpcional(
+            l, QStringLiteral("Horas Extras"),
+            {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"), QStringLiteral("Importe")}, f);
+    }
+    if (O) {
+        std::vector<QStringList> f;
+        for (std::size_t i = 0, n = Usadas(datos.OtrosPagos, &OtroPago::TipoOtroPago); i < n; ++i) {
+            const auto &x = datos.OtrosPagos[i];
+            f.push_back({x.TipoOtroPago, x.Clave, x.Concepto, x.Importe});
+        }
+        TablaOpcional(
+            l, QStringLiteral("Otros Pagos"),
+            {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"), QStringLiteral("Importe")},
+            f);
+    }
+    if (I || H || O || Opt)
+        l << QStringLiteral("</table></td>");
+    if (U || I || H || O || Opt)
+        l << QStringLiteral("</tr>");
+}
+
+// Closing rows, certification data, both seals, the original string and the footer.
+void Sellos(const Recibo &r, QStringList &l)
+{
+    const DatosCfdi &datos = r.datos;
+    const EntradaImpresion &e = r.e;
+    const OpcionesPdf &op = r.op;
+    l << Vacia << Vacia << QStringLiteral("<tr>") << Representacion << QStringLiteral("</tr>") << Vacia
+      << QStringLiteral("</table>");
+
+    l << Abre << QStringLiteral("<font size=2>");
+    Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
+    l << QStringLiteral("</table>");
+
+    const std::tuple<QString, QString, int> bloques[] = {
+        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
+        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
+        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
+                        "SAT:</b></td>"),
+         e.CadenaOriginalTFD, 108},
+    };
+    for (const auto &[encabezado, texto, ancho] : bloques) {
+        l << Abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
+          << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
+          << QStringLiteral("</tr>") << QStringLiteral("</table>");
+    }
+
+    l << Abre << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>");
+    if (op.PdfNombre.isEmpty())
+        l << PieTexto;
+    l << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("</body></html>");
+}
+
 }  // namespace
 
 OpcionesPdf OpcionesPdf::DeConfig(const ConfigPdf &c)
@@ -201,232 +480,15 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
     const bool O = !datos.OtrosPagos.empty() && !datos.OtrosPagos.front().TipoOtroPago.isEmpty();
     const bool Opt = op.PdfRegimen || op.PdfFormaPago || op.PdfMetodoPago || op.PdfCantidadLetra;
 
+    Recibo r{datos, e, op, std::move(percepciones), std::move(deducciones), v33, otrosPagos, P, D, neto, U, I,
+             H,     O, Opt};
     QStringList l;
-    l << QStringLiteral("<html><body>") << Abre << QStringLiteral("<font size=2>");
-    if (!op.LogoArchivo.isEmpty()) {
-        l << QStringLiteral("<tr>")
-          << QStringLiteral("<td colspan=6 align=\"") + EscapaHtml(op.LogoAlinea) + QStringLiteral("\">")
-          << QStringLiteral("<img src=\"") + EscapaHtml(op.LogoArchivo) + QStringLiteral("\" width=\"")
-                 + EscapaHtml(op.LogoAncho) + QStringLiteral("\" height=\"") + EscapaHtml(op.LogoAltura)
-                 + QStringLiteral("\"/></td>")
-          << QStringLiteral("</tr>");
-    }
-    Titulo(l, datos, QStringLiteral("RECIBO DE NOMINA"));
-
-    const QString nombreEmisor = op.PdfNombre.isEmpty() ? datos.Nombre_Emisor : op.PdfNombre;
-    const QString calleEmisor = op.PdfCalle.isEmpty() ? datos.Domicilio_Emisor : op.PdfCalle;
-    const QString rfcEmisor = op.PdfRfc.isEmpty() ? datos.RFC_Emisor : op.PdfRfc;
-    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">Emisor:</td>")
-      << QStringLiteral("<td colspan=5 align=\"left\"><b>") + Texto(nombreEmisor) + QStringLiteral("</b></td>")
-      << QStringLiteral("</tr>");
-    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\"></td>")
-      << QStringLiteral("<td colspan=5 align=\"left\">") + Texto(calleEmisor) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">RFC:</td>")
-      << QStringLiteral("<td colspan=2 align=\"left\">") + Texto(rfcEmisor) + QStringLiteral("</td>")
-      << QStringLiteral("<td colspan=3 align=\"right\"></td>") << QStringLiteral("</tr>") << Vacia;
-
-    l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1  align=\"right\">Receptor:</td>")
-      << QStringLiteral("<td colspan=5  align=\"left\"><b>") + Texto(datos.Nombre) + QStringLiteral("</b></td>")
-      << QStringLiteral("</tr>");
-    const std::pair<QString, QString> empleado[][2] = {
-        {{QStringLiteral("RFC:"), datos.RFC_Receptor}, {QStringLiteral("No Trab:"), datos.NumEmpleado}},
-        {{QStringLiteral("CURP:"), datos.CURP}, {QStringLiteral("Depto:"), datos.Depto}},
-        {{QStringLiteral("R.IMSS:"), datos.NumeroSeguridadSocial}, {QStringLiteral("Puesto:"), datos.Puesto}},
-        {{QStringLiteral("Registro Patronal:"), datos.RegistroPatronal},
-         {QStringLiteral("Dias trabajados:"), datos.Dias_pagados}},
-    };
-    for (const auto &fila : empleado) {
-        l << QStringLiteral("<tr>")
-          << QStringLiteral("<td colspan=1  align=\"right\">") + fila[0].first + QStringLiteral("</td>")
-          << QStringLiteral("<td colspan=2  align=\"left\">") + Texto(fila[0].second) + QStringLiteral("</td>")
-          << QStringLiteral("<td align=\"right\">") + fila[1].first + QStringLiteral("</td>")
-          << QStringLiteral("<td colspan=2 align=\"left\">") + Texto(fila[1].second) + QStringLiteral("</td>")
-          << QStringLiteral("</tr>");
-    }
-    l << Vacia << Vacia;
-
-    l << QStringLiteral("<tr bgcolor=\"#e2e9ee\">");
-    if (v33) {
-        l << QStringLiteral("<td align=right>") + S34 + QStringLiteral("Percepciones</td>")
-          << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>")
-          << QStringLiteral("<td colspan=2 align=right>") + S34 + QStringLiteral("Deducciones</td>")
-          << QStringLiteral("<td align=right></td>");
-    } else {
-        l << QStringLiteral("<td align=right>Percepciones</td>") << QStringLiteral("<td align=right>Gravable</td>")
-          << QStringLiteral("<td align=right>Exento</td>") << QStringLiteral("<td align=right>Deducciones</td>")
-          << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>");
-    }
-    l << QStringLiteral("</tr>");
-
-    // A side with fewer lines leaves its cells blank, not 0.00.
-    const QString etiquetaAbre = QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>");
-    const QString importeAbre = QStringLiteral("<td bgcolor=\"#e2e9ee\" width=\"20%\" align=right>");
-    const QString fin = QStringLiteral("&nbsp;</td>");
-    const std::size_t filas = std::max(percepciones.size(), deducciones.size());
-    for (std::size_t r = 0; r < filas; ++r) {
-        const bool hayP = r < percepciones.size();
-        const bool hayD = r < deducciones.size();
-        const Linea p = hayP ? percepciones[r] : Linea{};
-        const Linea d = hayD ? deducciones[r] : Linea{};
-        l << QStringLiteral("<tr>") << etiquetaAbre + p.etiqueta + fin
-          << importeAbre + (hayP ? FormatoImporte(p.primero) : QString()) + fin
-          << importeAbre + (hayP ? FormatoImporte(p.segundo) : QString()) + fin;
-        if (v33)
-            l << QStringLiteral("<td colspan=2 bgcolor=\"#f5f7f9\" align=right>") + d.etiqueta + fin;
-        else
-            l << etiquetaAbre + d.etiqueta + fin;
-        l << importeAbre + (hayD ? FormatoImporte(d.primero) : QString()) + fin;
-        if (!v33)
-            l << importeAbre + (hayD ? FormatoImporte(d.segundo) : QString()) + fin;
-        l << QStringLiteral("</tr>");
-    }
-
-    l << Separa << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Percepciones:&nbsp;</td>")
-      << CeldaE(datos.TotalPercepcionesGravado) << CeldaE(datos.TotalPercepcionesExento);
-    if (v33) {
-        l << QStringLiteral("<td colspan=2 align=right>Deducciones:&nbsp;</td>")
-          << CeldaE(datos.TotalDeduccionesGravado);
-    } else {
-        l << QStringLiteral("<td align=right>Deducciones:&nbsp;</td>") << CeldaE(datos.TotalDeduccionesGravado)
-          << CeldaE(datos.TotalDeduccionesExento);
-    }
-    l << QStringLiteral("</tr>") << Separa << Separa;
-
-    // Summary block.
-    const QString vacias = QStringLiteral("<td></td>");
-    l << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Fecha pago:</td>")
-      << QStringLiteral("<td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.Fecha_Pago) + QStringLiteral("</b></td>")
-      << QStringLiteral("<td align=right>N&oacute;mina:</td><td align=left>") + Texto(datos.Periodicidad)
-             + QStringLiteral(" - ") + NombrePeriodicidad(datos.Periodicidad) + QStringLiteral("</td>")
-      << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"20%\" align=right>Percepciones:&nbsp;</td>")
-              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Percepciones:&nbsp;</td>"))
-      << CeldaE(P) << QStringLiteral("</tr>");
-
-    l << QStringLiteral("<tr>")
-      << QStringLiteral("<td align=right>Per&iacute;odo del:</td><td bgcolor=\"#f5f7f9\" align=right><b>")
-             + Texto(e.Fecha_Inicio) + QStringLiteral("</b></td>");
-    if (!datos.SalarioBaseCotApor.isEmpty() && op.PdfSalarioBase)
-        l << (v33 ? QStringLiteral("<td align=right>Sal. B.C.:</td>") : QStringLiteral("<td align=right>S.B.C.:</td>"))
-          << QStringLiteral("<td align=left>") + Texto(datos.SalarioBaseCotApor) + QStringLiteral("</td>");
-    else
-        l << vacias << vacias;
-    l << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right><b>+</b> Otros Pagos:&nbsp;</td>")
-              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>+ Otros Pagos:&nbsp;</td>"))
-      << CeldaE(otrosPagos) << QStringLiteral("</tr>");
-
-    l << QStringLiteral("<tr>")
-      << QStringLiteral("<td align=right>al:</td><td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.Fecha_Fin)
-             + QStringLiteral("</b></td>");
-    if (!datos.SalarioDiarioIntegrado.isEmpty() && op.PdfSDI)
-        l << (v33 ? QStringLiteral("<td align=right>Sal. D.I.:</td>") : QStringLiteral("<td align=right>S.D.I:</td>"))
-          << QStringLiteral("<td align=left>") + Texto(datos.SalarioDiarioIntegrado) + QStringLiteral("</td>");
-    else
-        l << vacias << vacias;
-    l << (v33 ? QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right><b>-</b> Deducciones:&nbsp;</td>")
-              : QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>- Deducciones:&nbsp;</td>"))
-      << CeldaE(D) << QStringLiteral("</tr>");
-
-    l << QStringLiteral("<tr>");
-    if (!v33) {
-        l << QStringLiteral("<td></td><td></td>") << vacias << vacias;
-    } else if (!e.FechaInicioRelLaboral.isEmpty() && op.PdfFecIniRel) {
-        l << QStringLiteral("<td align=right>Fecha Inicio Rel. Lab.</td>")
-          << QStringLiteral("<td bgcolor=\"#f5f7f9\" align=right><b>") + Texto(e.FechaInicioRelLaboral)
-                 + QStringLiteral("</b></td>")
-          << vacias << vacias;
-    } else {
-        l << vacias << vacias << vacias << vacias;
-    }
-    l << QStringLiteral("<td bgcolor=\"#f5f7f9\" width=\"25%\" align=right>Neto:&nbsp;</td>") << CeldaE(neto)
-      << QStringLiteral("</tr>");
-
-    // QR and options area.
-    if (U || I || H || O)
-        l << Separa << Separa << QStringLiteral("<tr>");
-    l << ImagenQr(e.rutaQR);
-    if (I || H || O || Opt)
-        l << QStringLiteral("<td></td><td colspan=4 align=\"right\">") << QStringLiteral("<table border=0 width=90%>");
-    if (Opt)
-        l << Vacia;
-    auto opcion = [&l](const QString &etiqueta, const QString &valor) {
-        l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=2 align=right>") + etiqueta + QStringLiteral("</td>")
-          << QStringLiteral("<td colspan=2 bgcolor=\"#f5f7f9\" align=left>") + valor + QStringLiteral("</td>")
-          << QStringLiteral("</tr>");
-    };
-    if (op.PdfCantidadLetra)
-        opcion(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neto recibido: "),
-               QStringLiteral("<b>") + CantidadEnLetra(neto) + QStringLiteral(" pesos ")
-                   + QString::number(CentavosNeto(neto)) + QStringLiteral("/100</b>"));
-    if (op.PdfRegimen)
-        opcion(QStringLiteral("Regimen Fiscal: "), Texto(datos.RegimenFiscal));
-    if (op.PdfFormaPago)
-        opcion(QStringLiteral("Forma de pago: "), Texto(datos.FormaPago));
-    if (op.PdfMetodoPago)
-        opcion(QStringLiteral("Metodo de pago: "), Texto(datos.MetodoPago));
-    if (Opt)
-        l << Vacia;
-    if (I) {
-        std::vector<QStringList> f;
-        for (std::size_t i = 0, n = Usadas(datos.Incapacidades, &Incapacidad::DiasIncapacidad); i < n; ++i) {
-            const auto &x = datos.Incapacidades[i];
-            f.push_back(
-                {x.DiasIncapacidad, x.TipoIncapacidad, NombreIncapacidad(x.TipoIncapacidad), x.ImporteMonetario});
-        }
-        TablaOpcional(l, QStringLiteral("Incapacidades"),
-                      {QStringLiteral("Dias"), QStringLiteral("Tipo"), QString(), QStringLiteral("Descuento")}, f);
-    }
-    if (H) {
-        std::vector<QStringList> f;
-        for (std::size_t i = 0, n = Usadas(datos.HorasExtras, &HoraExtra::Dias); i < n; ++i) {
-            const auto &x = datos.HorasExtras[i];
-            f.push_back({x.Dias, x.TipoHoras, PrefijoHoras(x.TipoHoras) + x.HorasExtra, x.ImportePagado});
-        }
-        TablaOpcional(
-            l, QStringLiteral("Horas Extras"),
-            {QStringLiteral("Dias"), QStringLiteral("Tipo"), QStringLiteral("# Horas"), QStringLiteral("Importe")}, f);
-    }
-    if (O) {
-        std::vector<QStringList> f;
-        for (std::size_t i = 0, n = Usadas(datos.OtrosPagos, &OtroPago::TipoOtroPago); i < n; ++i) {
-            const auto &x = datos.OtrosPagos[i];
-            f.push_back({x.TipoOtroPago, x.Clave, x.Concepto, x.Importe});
-        }
-        TablaOpcional(
-            l, QStringLiteral("Otros Pagos"),
-            {QStringLiteral("Tipo"), QStringLiteral("Clave"), QStringLiteral("Concepto"), QStringLiteral("Importe")},
-            f);
-    }
-    if (I || H || O || Opt)
-        l << QStringLiteral("</table></td>");
-    if (U || I || H || O || Opt)
-        l << QStringLiteral("</tr>");
-
-    l << Vacia << Vacia << QStringLiteral("<tr>") << Representacion << QStringLiteral("</tr>") << Vacia
-      << QStringLiteral("</table>");
-
-    l << Abre << QStringLiteral("<font size=2>");
-    Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
-    l << QStringLiteral("</table>");
-
-    const std::tuple<QString, QString, int> bloques[] = {
-        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
-        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
-        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
-                        "SAT:</b></td>"),
-         e.CadenaOriginalTFD, 108},
-    };
-    for (const auto &[encabezado, texto, ancho] : bloques) {
-        l << Abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
-          << QStringLiteral("<tr>")
-          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
-          << QStringLiteral("</tr>") << QStringLiteral("</table>");
-    }
-
-    l << Abre << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>");
-    if (op.PdfNombre.isEmpty())
-        l << PieTexto;
-    l << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("</body></html>");
+    Cabeza(r, l);
+    Detalle(r, l);
+    Totales(r, l);
+    Resumen(r, l);
+    ZonaQr(r, l);
+    Sellos(r, l);
 
     lineas << l;
     if (listas)
@@ -442,8 +504,13 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
         {QStringLiteral("Subtotal"), ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"))},
         {QStringLiteral("Descuento"), ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"))},
         {QStringLiteral("IVA"), ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"))},
+        {QStringLiteral("Retenciones"),
+         ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"))},
         {QStringLiteral("Total"), ImporteDeTexto(datos.Total, QStringLiteral("Total"))},
     };
+    // Withheld taxes get their row only when the voucher declares them, so
+    // the printed figures add up to the Total.
+    const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
     datos.CalculaTotales();
 
     QStringList l;
@@ -471,6 +538,8 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
 
     l << Separa;
     for (const auto &[etiqueta, importe] : totales) {
+        if (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+            continue;
         l << QStringLiteral("<tr>");
         for (int i = 0; i < 4; ++i)
             l << QStringLiteral("<td>&nbsp;</td>");

@@ -2,6 +2,7 @@
 
 #include "tables/OrdenaTabla.h"
 #include "ventana/Dialogos.h"
+#include "ventana/TrabajoFondo.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,21 +17,6 @@
 #include <atomic>
 #include <climits>
 #include <mutex>
-
-// What a running fill or export shares with the window: the cancel flag, how
-// far it got, and the rows not yet moved into the model.
-struct TTablaGrid::Trabajo
-{
-    std::atomic_bool cancelar{false};
-    std::atomic<qint64> hechos{0};
-    qint64 total = 0;
-    bool entregado = false;  // its end was handled (GUI thread only)
-    std::mutex m;
-    std::vector<QStringList> pendientes;
-    std::vector<QString> pendientesRutas;  // summary: the file of each pending row
-    // Summary export: the per-type columns it wrote, and the fill they belong to.
-    quint64 llenadoDeColumnas = 0;
-};
 
 namespace {
 
@@ -74,8 +60,6 @@ TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
         connect(this, &QAbstractItemView::clicked, this,
                 [this](const QModelIndex &i) { setToolTip(i.data().toString()); });
     }
-    connect(&llenado_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaLlenado);
-    connect(&exportacion_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaExportacion);
     connect(&orden_, &QFutureWatcherBase::finished, this, &TTablaGrid::terminaOrden);
     reloj_.setInterval(50);
     connect(&reloj_, &QTimer::timeout, this, &TTablaGrid::drena);
@@ -83,39 +67,50 @@ TTablaGrid::TTablaGrid(Clase clase, QWidget *padre)
 
 TTablaGrid::~TTablaGrid()
 {
-    if (trabajoLlenado_)
-        trabajoLlenado_->cancelar = true;
-    if (trabajoExportacion_)
-        trabajoExportacion_->cancelar = true;
-    llenado_.waitForFinished();
-    exportacion_.waitForFinished();
+    // A job of this grid still in the runner hands nothing over.
+    for (const std::shared_ptr<Trabajo> &t : {trabajoLlenado_, trabajoExportacion_}) {
+        if (t && !t->entregado) {
+            t->entregado = true;
+            if (fondo_)
+                fondo_->cancela(t->id);
+        }
+    }
     orden_.waitForFinished();
 }
 
-void TTablaGrid::cancela()
+void TTablaGrid::usaFondo(TTrabajoFondo *fondo)
 {
-    if (trabajoLlenado_ && llenando())
-        trabajoLlenado_->cancelar = true;
-    if (trabajoExportacion_ && exportando())
-        trabajoExportacion_->cancelar = true;
+    fondo_ = fondo;
 }
 
 void TTablaGrid::usaProgreso(QWidget *panel, QProgressBar *barra)
 {
-    panel_ = panel;
-    barra_ = barra;
+    fondo_ = new TTrabajoFondo(panel, barra, this);
+}
+
+TTrabajoFondo *TTablaGrid::fondo()
+{
+    if (!fondo_)
+        fondo_ = new TTrabajoFondo(nullptr, nullptr, this);
+    return fondo_;
+}
+
+void TTablaGrid::cancela()
+{
+    if (!fondo_)
+        return;
+    if (llenando())
+        fondo_->cancela(trabajoLlenado_->id);
+    if (exportando())
+        fondo_->cancela(trabajoExportacion_->id);
 }
 
 void TTablaGrid::espera()
 {
-    llenado_.waitForFinished();
-    exportacion_.waitForFinished();
+    if (fondo_ && (llenando() || exportando()))
+        fondo_->espera();
     orden_.waitForFinished();
     terminaOrden();
-    if (trabajoLlenado_ && !trabajoLlenado_->entregado)
-        terminaLlenado();
-    if (trabajoExportacion_ && !trabajoExportacion_->entregado)
-        terminaExportacion();
 }
 
 void TTablaGrid::avisa(const QString &texto, bool error)
@@ -127,14 +122,8 @@ void TTablaGrid::avisa(const QString &texto, bool error)
         dialogos::Aviso(window(), texto);
 }
 
-void TTablaGrid::empieza(const std::shared_ptr<Trabajo> &t)
+void TTablaGrid::empieza()
 {
-    if (barra_) {
-        barra_->setRange(0, int(std::min<qint64>(t->total, INT_MAX)));
-        barra_->setValue(0);
-    }
-    if (panel_)
-        panel_->show();
     viewport()->setCursor(Qt::BusyCursor);
     reloj_.start();
     emit trabajando(true, exportando());
@@ -152,10 +141,6 @@ void TTablaGrid::drena()
         }
         modelo_->agrega(std::move(filas), std::move(rutas));
     }
-    // The bar follows whichever run started last.
-    const std::shared_ptr<Trabajo> &t = exportando() ? trabajoExportacion_ : trabajoLlenado_;
-    if (barra_ && t)
-        barra_->setValue(int(std::min<qint64>(t->hechos, INT_MAX)));
 }
 
 void TTablaGrid::termina()
@@ -163,8 +148,6 @@ void TTablaGrid::termina()
     if (llenando() || exportando())
         return;
     reloj_.stop();
-    if (panel_)
-        panel_->hide();
     viewport()->unsetCursor();
     emit trabajando(false, false);
 }
@@ -173,12 +156,12 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
 {
     if (rutas.isEmpty())
         return false;
-    if (trabajoLlenado_ && llenando()) {
-        trabajoLlenado_->cancelar = true;
-        llenado_.waitForFinished();
+    if (llenando()) {
+        // A superseded fill hands nothing more over; the new one follows it.
+        const std::shared_ptr<Trabajo> viejo = trabajoLlenado_;
+        viejo->entregado = true;
+        fondo()->cancela(viejo->id);
     }
-    if (trabajoLlenado_)
-        trabajoLlenado_->entregado = true;  // a superseded fill hands nothing more over
 
     porTipo_ = clase_ == Clase::Resumen ? porTipo : ColumnasPorTipo{};
     OpcionesGrid op;
@@ -194,38 +177,48 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
     t->llenadoDeColumnas = siguienteLlenado();
     trabajoLlenado_ = t;
     const bool resumen = clase_ == Clase::Resumen;
-    llenado_.setFuture(QtConcurrent::run([t, rutas, op, resumen] {
-        auto alFila = [&t, &op](QStringList &&f) {
-            QString ruta = op.conRuta && !f.isEmpty() ? f.takeLast() : QString();
-            std::lock_guard bloqueo(t->m);
-            t->pendientes.push_back(std::move(f));
-            if (op.conRuta)
-                t->pendientesRutas.push_back(std::move(ruta));
-        };
-        auto alAvanzar = [&t](const AvanceTabla &a) {
-            t->hechos = a.hechos;
-            return !t->cancelar.load();
-        };
-        try {
+    TTrabajoFondo::Opciones opciones;
+    opciones.clave = objectName() + QStringLiteral(" llenado");
+    opciones.automatico = true;
+    opciones.total = t->total;
+    QPointer<TTablaGrid> yo(this);
+    opciones.alAbandonar = [yo, t] {
+        ResultadoTabla r;
+        r.cancelado = true;
+        if (yo)
+            yo->terminaLlenado(t, r);
+    };
+    t->id = fondo()->encola<ResultadoTabla>(
+        [t, rutas, op, resumen](TTrabajoFondo::Estado &e) {
+            auto alFila = [&t, &op](QStringList &&f) {
+                QString ruta = op.conRuta && !f.isEmpty() ? f.takeLast() : QString();
+                std::lock_guard bloqueo(t->m);
+                t->pendientes.push_back(std::move(f));
+                if (op.conRuta)
+                    t->pendientesRutas.push_back(std::move(ruta));
+            };
+            auto alAvanzar = [&t, &e](const AvanceTabla &a) {
+                t->hechos = a.hechos;
+                return e.sigue(a.hechos, a.total);
+            };
             return resumen ? LlenaGrid(rutas, op, alFila, alAvanzar) : LlenaGrid2(rutas, op, alFila, alAvanzar);
-        } catch (const std::exception &e) {
-            ResultadoTabla r;
-            r.errores << QString::fromStdString(e.what());
-            return r;
-        }
-    }));
-    empieza(t);
+        },
+        [yo, t](ResultadoTabla r) {
+            if (yo)
+                yo->terminaLlenado(t, r);
+        },
+        opciones);
+    if (!t->entregado)
+        empieza();
     return true;
 }
 
-void TTablaGrid::terminaLlenado()
+void TTablaGrid::terminaLlenado(const std::shared_ptr<Trabajo> &t, const ResultadoTabla &r)
 {
-    const std::shared_ptr<Trabajo> t = trabajoLlenado_;
-    if (!t || t->entregado || !llenado_.isFinished())
+    if (t != trabajoLlenado_ || t->entregado)
         return;
     drena();
     t->entregado = true;
-    const ResultadoTabla r = llenado_.result();
     resizeColumnsToContents();
     setColumnWidth(0, 60);
     termina();
@@ -281,24 +274,40 @@ void TTablaGrid::exportaXlsx(const QStringList &rutas, const QString &salida)
     t->llenadoDeColumnas = trabajoLlenado_ ? trabajoLlenado_->llenadoDeColumnas : 0;
     trabajoExportacion_ = t;
     const bool desglosar = desglosar_;
-    exportacion_.setFuture(QtConcurrent::run([t, rutas, salida, porTipo, resumen, desglosar] {
-        auto alAvanzar = [&t](const AvanceTabla &a) {
-            t->hechos = a.hechos;
-            return !t->cancelar.load();
-        };
-        return resumen ? LlenaGrid0(rutas, salida, porTipo, alAvanzar)
-                       : LlenaGrid3(rutas, salida, desglosar, alAvanzar);
-    }));
-    empieza(t);
+    TTrabajoFondo::Opciones opciones;
+    opciones.clave = objectName() + QStringLiteral(" exportación");
+    opciones.total = t->total;
+    QPointer<TTablaGrid> yo(this);
+    opciones.alAbandonar = [yo, t, salida] {
+        ResultadoExportacion r;
+        r.ruta = salida;
+        r.cancelado = true;
+        if (yo)
+            yo->terminaExportacion(t, r);
+    };
+    t->id = fondo()->encola<ResultadoExportacion>(
+        [t, rutas, salida, porTipo, resumen, desglosar](TTrabajoFondo::Estado &e) {
+            auto alAvanzar = [&t, &e](const AvanceTabla &a) {
+                t->hechos = a.hechos;
+                return e.sigue(a.hechos, a.total);
+            };
+            return resumen ? LlenaGrid0(rutas, salida, porTipo, alAvanzar)
+                           : LlenaGrid3(rutas, salida, desglosar, alAvanzar);
+        },
+        [yo, t](ResultadoExportacion r) {
+            if (yo)
+                yo->terminaExportacion(t, r);
+        },
+        opciones);
+    if (!t->entregado)
+        empieza();
 }
 
-void TTablaGrid::terminaExportacion()
+void TTablaGrid::terminaExportacion(const std::shared_ptr<Trabajo> &t, const ResultadoExportacion &r)
 {
-    const std::shared_ptr<Trabajo> t = trabajoExportacion_;
-    if (!t || t->entregado || !exportacion_.isFinished())
+    if (t != trabajoExportacion_ || t->entregado)
         return;
     t->entregado = true;
-    const ResultadoExportacion r = exportacion_.result();
     // Once exported, the per-type columns leave the table, unless a newer
     // fill has replaced them meanwhile; a failed export keeps them for
     // another try.

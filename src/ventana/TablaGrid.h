@@ -6,7 +6,7 @@
 //
 // Use:
 //   auto *g = new TTablaGrid(TTablaGrid::Clase::Resumen, pagina);  // objectName "Grid1"
-//   g->usaProgreso(Panel25, ProgressBar1);
+//   g->usaFondo(Fondo_);                            // the window's runner
 //   g->llena(rutasSeleccionadas, porTipo);          // porTipo only after "Ver Tabla"
 //   connect(g, &TTablaGrid::exportada, ...);        // after g->exportaXlsx(rutas, ruta)
 //   MuestraResultadoExportacion(ventana, resultado, false);
@@ -19,9 +19,13 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QProgressBar;
+class TTrabajoFondo;
 
 class TTablaGrid : public QTableView
 {
@@ -36,8 +40,11 @@ public:
     Clase clase() const { return clase_; }
     TModeloTabla *modelo() const { return modelo_; }
 
-    // The window's Panel25 and ProgressBar1: shown, moved and hidden by each
-    // fill and export.
+    // The window's runner: each fill and export is one of its jobs, so that
+    // its progress panel, its "Cancelar" and Esc, and closing the window
+    // stop them as they stop any other.
+    void usaFondo(TTrabajoFondo *fondo);
+    // A grid on its own: a runner of its own over `panel` and `barra`.
     void usaProgreso(QWidget *panel, QProgressBar *barra);
     // How receipts are read (the window's " Desglosar"); the per-type
     // columns bring their own.
@@ -48,14 +55,16 @@ public:
     // is cancelled first.  `porTipo` (summary only) adds the columns of the
     // last Sum; the caller clears its "Ver Tabla" flag when this returns true.
     bool llena(const QStringList &rutas, const ColumnasPorTipo &porTipo = {});
-    bool llenando() const { return llenado_.isRunning(); }
-    bool exportando() const { return exportacion_.isRunning(); }
+    // A fill or an export is running, or queued behind another job.
+    bool llenando() const { return trabajoLlenado_ && !trabajoLlenado_->entregado; }
+    bool exportando() const { return trabajoExportacion_ && !trabajoExportacion_->entregado; }
     bool ordenando() const { return orden_.isRunning(); }
-    // Stops the running fill and export (the Cancel beside the progress bar,
-    // and Esc): they end at their next step, within a fraction of a second;
-    // a cancelled export leaves no file.  The rows already shown stay.
+    // Stops the running fill and export: they end at their next step, within
+    // a fraction of a second; a cancelled export leaves no file.  The rows
+    // already shown stay.
     void cancela();
-    // Waits for the running fill and export (tests, shutdown).
+    // Waits for the running fill and export (tests, a command that needs the
+    // table complete).
     void espera();
 
     // The columns after column 39 that the table shows now.
@@ -67,7 +76,8 @@ public:
     // failure with its reason and nothing is written; while an export runs,
     // a second one fails at once.
     void exportaXlsx(const QStringList &rutas, const QString &salida);
-    // The TXT export of the rows as shown (summary only).  Synchronous.
+    // The TXT export of the rows as shown (summary only), on this thread.
+    // The window runs it as a job of its own (TxtCancelable).
     ResultadoExportacion exportaTxt(const QString &salida) const;
 
     // Sorts by a column as a header click does.  The sort runs off the
@@ -88,24 +98,33 @@ protected:
     bool viewportEvent(QEvent *evento) override;
 
 private:
-    struct Trabajo;
-    void empieza(const std::shared_ptr<Trabajo> &t);
+    struct Trabajo
+    {
+        std::atomic<qint64> hechos{0};
+        qint64 total = 0;
+        quint64 id = 0;          // the runner's number of the job
+        bool entregado = false;  // its end was handled, or it was dropped (GUI thread only)
+        std::mutex m;
+        std::vector<QStringList> pendientes;
+        std::vector<QString> pendientesRutas;  // summary: the file of each pending row
+        // Summary export: the per-type columns it wrote, and the fill they belong to.
+        quint64 llenadoDeColumnas = 0;
+    };
+    TTrabajoFondo *fondo();
+    void empieza();
     void drena();
     void termina();
-    void terminaLlenado();
-    void terminaExportacion();
+    void terminaLlenado(const std::shared_ptr<Trabajo> &t, const ResultadoTabla &r);
+    void terminaExportacion(const std::shared_ptr<Trabajo> &t, const ResultadoExportacion &r);
     void terminaOrden();
     void avisa(const QString &texto, bool error);
 
     Clase clase_;
     TModeloTabla *modelo_;
-    QPointer<QWidget> panel_;
-    QPointer<QProgressBar> barra_;
+    QPointer<TTrabajoFondo> fondo_;
     bool desglosar_ = false;
     ColumnasPorTipo porTipo_;
     std::shared_ptr<Trabajo> trabajoLlenado_, trabajoExportacion_;
-    QFutureWatcher<ResultadoTabla> llenado_;
-    QFutureWatcher<ResultadoExportacion> exportacion_;
     QFutureWatcher<void> orden_;
     std::shared_ptr<std::vector<QStringList>> ordenadas_;  // the running sort's rows
     quint64 versionOrdenada_ = 0;                          // the model's version the running sort started from

@@ -66,7 +66,8 @@ TEST(Cbb40, CorpusRealSuImagenDaSuLiga)
         const QString liga = QString::fromUtf8(salida).trimmed();
         if (!d.SelloCFD.isEmpty()) {
             EXPECT_TRUE(liga.startsWith(QLatin1String(BaseVerificacionSat) + QStringLiteral("/default.aspx?id=")
-                                        + d.UUID + QStringLiteral("&re=") + d.RFC_Emisor + QStringLiteral("&rr=")))
+                                        + d.UUID + QStringLiteral("&re=") + RfcCbb(d.RFC_Emisor)
+                                        + QStringLiteral("&rr=")))
                 << liga.toStdString();
             EXPECT_TRUE(liga.endsWith(QStringLiteral("&fe=") + d.SelloCFD.right(8))) << liga.toStdString();
             EXPECT_TRUE(UrlVerificacion(liga, QLatin1String(BaseVerificacionSat)).has_value()) << liga.toStdString();

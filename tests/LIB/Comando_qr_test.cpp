@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoQr{"Cfdi33", "n12-cfdi33-pycfdi-02.xml", 0,
                "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=1ad04113-32d9-43a2-a84a-4e1aaf4f9f43"
-               "&re=H&E951128469&rr=KICR630120NX3&tt=0000007306.330000&fe=mg5M+A==\n"},
+               "&re=H&amp;E951128469&rr=KICR630120NX3&tt=0000007306.330000&fe=mg5M+A==\n"},
         CasoQr{"Cfdi32", "n11-cfdi32-satcfdi-sat-example.xml", 0,
-               "?re=AAA010101AAA&rr=E&\xC3\x91"
+               "?re=AAA010101AAA&rr=E&amp;\xC3\x91"
                "831019M53&tt=0000040600.000000&id=e403f396-6a57-4625-adb4-bb436b00789f\n"},
         CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 1, ""}),
     [](const auto &i) { return std::string(i.param.nombre); });

@@ -81,10 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"Cero", "A", "B", "0", "", QStringLiteral("?re=A&rr=B&tt=0000000000.000000&id=") + Uuid},
         CasoTexto{"TotalLargoSinRelleno", "A", "B", "12345678901.25", "",
                   QStringLiteral("?re=A&rr=B&tt=12345678901.250000&id=") + Uuid},
-        // The document's values go into the symbol untouched, "&" and "Ñ" included.
+        // An RFC's "&" is written "&amp;" (a bare one would end the value); "Ñ" goes in as it is.
         CasoTexto{"RfcConAmpersand", "H&E951128469", "E&Ñ831019M53", "1", "x",
                   Sat + QStringLiteral("/default.aspx?id=") + Uuid
-                      + QStringLiteral("&re=H&E951128469&rr=E&Ñ831019M53&tt=0000000001.000000&fe=x")}),
+                      + QStringLiteral("&re=H&amp;E951128469&rr=E&amp;Ñ831019M53&tt=0000000001.000000&fe=x")},
+        CasoTexto{"Cfdi32ConAmpersand", "H&E951128469", "B", "1", "",
+                  QStringLiteral("?re=H&amp;E951128469&rr=B&tt=0000000001.000000&id=") + Uuid}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(TextoCbb, UuidDeOtraLongitudEsRechazado)
@@ -260,12 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoUrl{
             "Codificada", liga("H&E951128469", "E&Ñ831019M53", "xxmg5M+A=="),
             Servicio
-                + QStringLiteral("&re=H%26E951128469&rr=E%26%C3%91831019M53&tt=0000007306.330000&fe=mg5M%2BA%3D%3D")},
+                + QStringLiteral(
+                    "&re=H%26amp%3BE951128469&rr=E%26amp%3B%C3%91831019M53&tt=0000007306.330000&fe=mg5M%2BA%3D%3D")},
         // A document cannot send the browser elsewhere or add keys.
-        CasoUrl{"RfcMalicioso", liga("X@evil.example/#", "Y&id=0&fe=1", "a?b#c"),
-                Servicio
-                    + QStringLiteral(
-                        "&re=X%40evil.example%2F%23&rr=Y%26id%3D0%26fe%3D1&tt=0000007306.330000&fe=a%3Fb%23c")},
+        CasoUrl{
+            "RfcMalicioso", liga("X@evil.example/#", "Y&id=0&fe=1", "a?b#c"),
+            Servicio
+                + QStringLiteral(
+                    "&re=X%40evil.example%2F%23&rr=Y%26amp%3Bid%3D0%26amp%3Bfe%3D1&tt=0000007306.330000&fe=a%3Fb%23c")},
         CasoUrl{"Cfdi32", QStringLiteral("?re=A&rr=B&tt=0000000001.000000&id=") + Uuid, std::nullopt},
         CasoUrl{"OtroServidor",
                 QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx.evil.example/default.aspx?id=")

@@ -124,7 +124,7 @@ TEST_F(DiscoLleno, CadaEscritorLoDiceIgual)
              const qsizetype i = e.indexOf(QStringLiteral("No se pudo generar"));
              return i < 0 ? e : e.mid(i, e.indexOf(QLatin1Char('\n'), i) + 1 - i);
          },
-         "No se pudo generar: %2\n"},
+         "No se pudo generar. %2\n"},
         {"PDF unido",
          [&](const QString &c) {
              try {

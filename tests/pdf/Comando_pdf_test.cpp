@@ -34,7 +34,8 @@ TEST(ComandoPdf, CarpetaYUnionComoElLote)
                                  + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf\n")));
     EXPECT_TRUE(
         err.contains(QStringLiteral("\nArchivo con los 3 PDF juntos: ") + salida + QStringLiteral("/Recibos_3.pdf\n")));
-    EXPECT_TRUE(err.contains(QStringLiteral("vexilo: Archivo con los 3 PDF juntos: ")));
+    // Named once, by the log line.
+    EXPECT_EQ(err.count(QStringLiteral("Archivo con los 3 PDF juntos: ")), 1) << errores.constData();
     EXPECT_EQ(Paginas(salida + QStringLiteral("/Recibos_3.pdf")) > 0, true);
 }
 
@@ -79,3 +80,91 @@ TEST(ComandoPdf, ListaDeArchivos)
 }
 
 }  // namespace
+
+namespace {
+
+QStringList Listado(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+// A folder that is not there yet is made; the XML folder stays as it was
+// (no QR picture beside the XML); Qt's platform notes stay off standard error.
+TEST(ComandoPdf, CarpetaNuevaYNadaFueraDeElla)
+{
+    QTemporaryDir dir;
+    const QString entrada = dir.filePath(QStringLiteral("xml"));
+    const QStringList xml = Recibos(entrada, 2);
+    QFile::setPermissions(entrada, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const QStringList antes = Listado(entrada);
+    const QString salida = dir.filePath(QStringLiteral("nueva/de/pdf"));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    QByteArray errores;
+    const int estado = pruebas::Vexilo(
+        QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")} + xml,
+        nullptr, &errores);
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    QFile::setPermissions(entrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(estado, 0) << errores.constData();
+    EXPECT_EQ(Listado(entrada), antes);
+    EXPECT_EQ(Listado(salida).size(), 3) << Listado(salida).join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(errores.contains("QStandardPaths")) << errores.constData();
+    EXPECT_TRUE(QFile::exists(salida + QStringLiteral("/Recibos_2.pdf")));
+
+    // Without --carpeta only the PDFs go beside the XML.
+    QByteArray otra;
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("pdf"), xml.at(0)}, nullptr, &otra), 0) << otra.constData();
+    QStringList esperado = QStringList(antes) << QFileInfo(xml.at(0)).completeBaseName() + QStringLiteral(".pdf");
+    esperado.sort();
+    EXPECT_EQ(Listado(entrada), esperado);
+}
+
+// The command line merges any number of receipts; a second run never
+// replaces the first run's merged file.
+TEST(ComandoPdf, UneMasDeCienSinReemplazar)
+{
+    QTemporaryDir dir;
+    const QStringList xml = Recibos(dir.filePath(QStringLiteral("xml")), 101);
+    const QString salida = dir.filePath(QStringLiteral("pdf"));
+    QByteArray errores;
+    EXPECT_EQ(
+        pruebas::Vexilo(
+            QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")} + xml,
+            nullptr, &errores),
+        0)
+        << errores.constData();
+    const QString unido = salida + QStringLiteral("/Recibos_101.pdf");
+    int paginas = 0;
+    for (const QString &x : xml)
+        paginas += Paginas(salida + QLatin1Char('/') + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf"));
+    EXPECT_GE(paginas, 101);
+    EXPECT_EQ(Paginas(unido), paginas);
+    EXPECT_TRUE(QString::fromUtf8(errores).contains(QStringLiteral("Archivo con los 101 PDF juntos: ") + unido));
+
+    // The same receipts again, into the same folder, after clearing the single PDFs.
+    QFile primero(unido);
+    ASSERT_TRUE(primero.open(QIODevice::ReadOnly));
+    const QByteArray bytes = primero.readAll();
+    primero.close();
+    for (const QString &x : xml)
+        QFile::remove(salida + QLatin1Char('/') + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf"));
+    EXPECT_EQ(pruebas::Vexilo(
+                  QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")}
+                      + xml.mid(0, 3),
+                  nullptr, &errores),
+              0);
+    QFile otra(unido);
+    ASSERT_TRUE(otra.open(QIODevice::ReadOnly));
+    EXPECT_EQ(otra.readAll(), bytes);
+    EXPECT_GE(Paginas(salida + QStringLiteral("/Recibos_3.pdf")), 3);
+    EXPECT_EQ(pruebas::Vexilo(
+                  QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")}
+                      + xml.mid(3, 3),
+                  nullptr, &errores),
+              0);
+    EXPECT_GE(Paginas(salida + QStringLiteral("/Recibos_3 (2).pdf")), 3);
+}

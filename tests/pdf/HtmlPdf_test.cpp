@@ -105,10 +105,17 @@ TEST(HtmlPdf, QrDe120PixelesYJpegRealJuntoAlXml)
     EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QImage(r.jpg).size(), QSize(1200, 1200));
     // pdfimages: the picture (one bit per pixel, half size) drawn 120 CSS
-    // pixels (1.25 inch) wide and high, so 480 pixels per inch both ways.
+    // pixels (1.25 inch) wide and high, so 480 pixels per inch both ways;
+    // more when the page is shrunk to fit (down to 0.8: 600).
     const QString lista = QString::fromUtf8(Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), r.pdf}));
-    EXPECT_TRUE(lista.contains(QRegularExpression(QStringLiteral("600\\s+600\\s+.*\\b480\\s+480\\b"))))
-        << lista.toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("600\\s+600\\s+.*\\b([0-9]+)\\s+([0-9]+)\\s+\\S+\\s+\\S+\\s*$"),
+                           QRegularExpression::MultilineOption)
+            .match(lista);
+    ASSERT_TRUE(m.hasMatch()) << lista.toStdString();
+    EXPECT_EQ(m.captured(1), m.captured(2));
+    EXPECT_GE(m.captured(1).toInt(), 480);
+    EXPECT_LE(m.captured(1).toInt(), 601);
 }
 
 TEST(HtmlPdf, UnaPaginaPorCadaPaginaDelTexto)

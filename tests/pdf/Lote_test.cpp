@@ -145,7 +145,9 @@ TEST(LotePdf, CienSeJuntanCientoUnoNo)
     EXPECT_TRUE(QDir(c.salida).entryList(QDir::Files).isEmpty());
     const ResultadoLotePdf cientoUno = Lote(xml, c.salida);
     EXPECT_EQ(cientoUno.generados.size(), 101);
-    EXPECT_EQ(cientoUno.mensajes, QStringList{QStringLiteral("Se generaron 101 archivos pdf.")});
+    // The window keeps its limit and says why there is no merged file.
+    EXPECT_EQ(cientoUno.mensajes, QStringList{QStringLiteral("Se generaron 101 archivos pdf.\r\n"
+                                                             "No se unieron en un solo archivo: son más de 100.")});
     EXPECT_TRUE(cientoUno.unido.isEmpty());
     EXPECT_TRUE(QDir(c.salida).entryList({QStringLiteral("Recibos_*")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(c.salida).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 101);
@@ -206,8 +208,8 @@ TEST(LotePdf, UnionQueNoSePuedeEscribirEsUnError)
 {
     Carpetas c;
     const QStringList xml = Recibos(c.xml, 2);
-    // A folder where the merged file would go.
-    QDir().mkpath(c.salida + QStringLiteral("/Recibos_2.pdf"));
+    // The merged file's name leads, through a link, into a folder that is not there.
+    ASSERT_TRUE(QFile::link(c.salida + QStringLiteral("/falta/x.pdf"), c.salida + QStringLiteral("/Recibos_2.pdf")));
     const ResultadoLotePdf r = Lote(xml, c.salida);
     EXPECT_TRUE(r.errorUnion);
     EXPECT_TRUE(r.unido.isEmpty());

@@ -95,6 +95,16 @@ const CasoFactura casosFactura[] = {
      },
      {FilaTotal("Descuento", "     0.00") + FilaTotal("IVA", "     0.00") + FilaTotal("Total", " 3,480.00")},
      {}},
+    // Withheld taxes get their row between "IVA." and "Total.", so the
+    // figures add up; a voucher without them shows no such row.
+    {"con_retenciones",
+     [](DatosCfdi &d) {
+         d.Impuestos_Retenidos = QStringLiteral("80.00");
+         d.Total = QStringLiteral("3400.00");
+     },
+     {FilaTotal("IVA", "   480.00") + FilaTotal("Retenciones", "    80.00") + FilaTotal("Total", " 3,400.00")},
+     {}},
+    {"sin_retenciones", [](DatosCfdi &) {}, {}, {QStringLiteral("Retenciones")}},
     {"conceptos_escapados",
      [](DatosCfdi &d) {
          d.Conceptos[0].Descripcion = QStringLiteral("Tornillo 1/4\" <M6> & tuerca");

@@ -415,10 +415,10 @@ private slots:
         if (conLiga) {
             QCOMPARE(abiertas.size(), 2);
             QCOMPARE(abiertas.first().host(), QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx"));
-            QCOMPARE(
-                abiertas.first().toString(QUrl::FullyEncoded),
-                QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=") + uuid
-                    + QStringLiteral("&re=H%26E951128469&rr=XAXX010101000&tt=0000001500.000000&fe=mg5M%2BA%3D%3D"));
+            QCOMPARE(abiertas.first().toString(QUrl::FullyEncoded),
+                     QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=") + uuid
+                         + QStringLiteral(
+                             "&re=H%26amp%3BE951128469&rr=XAXX010101000&tt=0000001500.000000&fe=mg5M%2BA%3D%3D"));
             QVERIFY(avisos.isEmpty());
         } else {
             QVERIFY(abiertas.isEmpty());

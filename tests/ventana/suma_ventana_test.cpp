@@ -175,8 +175,8 @@ private slots:
         g->ordena(14);  // by name, then by UUID: rows no longer follow the list
         g->ordena(1);
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
-        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso),
-                 QStringList{QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")});
+        QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso),
+                     QStringList{QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")});
         QCOMPARE(Seleccionados(w), (QStringList{QStringLiteral("b.xml"), QStringLiteral("c.xml")}));
         QTRY_VERIFY(!g->llenando() && g->modelo()->filas().size() == 2);
         for (const QStringList &f : g->modelo()->filas())
@@ -185,8 +185,8 @@ private slots:
         // Nothing names another row now.
         buzon.mensajes.clear();
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
-        QCOMPARE(buzon.textos(dialogos::Tipo::Aviso),
-                 QStringList{QStringLiteral("No hay recibo(s) referidos (cancelados).")});
+        QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso),
+                     QStringList{QStringLiteral("No hay recibo(s) referidos (cancelados).")});
         QCOMPARE(Seleccionados(w).size(), 2);
     }
 

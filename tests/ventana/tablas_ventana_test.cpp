@@ -475,7 +475,7 @@ private slots:
         Control<QPushButton>(&w, "bSeleccTodos")->click();
         TTablaGrid *g = Grid(w, qPrintable(grid));
         Pagina(w, qPrintable(pagina));
-        auto *cancelar = Control<QPushButton>(&w, "bCancelarTabla");
+        auto *cancelar = Control<QPushButton>(&w, "bCancelarFondo");
         if (!boton.isEmpty()) {
             g->espera();
             Control<QPushButton>(&w, qPrintable(boton))->click();

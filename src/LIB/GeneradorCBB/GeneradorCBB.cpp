@@ -125,17 +125,25 @@ QString CargaBaseVerificacion(const QString &rutaArchivo)
     return {};
 }
 
+QString RfcCbb(const QString &rfc)
+{
+    QString r = rfc;
+    r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    return r;
+}
+
 QString TextoCbb(const QString &emisor, const QString &receptor, Moneda total, const QString &uuid,
                  const QString &sello, const QString &base)
 {
     if (uuid.size() != 36)
         throw ErrorCbb(QStringLiteral("El UUID no tuvo la longitud correcta de 36"));
     const QString tt = TextoTotalCbb(total);
+    const QString re = RfcCbb(emisor), rr = RfcCbb(receptor);
     if (sello.isEmpty())
-        return QStringLiteral("?re=") + emisor + QStringLiteral("&rr=") + receptor + QStringLiteral("&tt=") + tt
+        return QStringLiteral("?re=") + re + QStringLiteral("&rr=") + rr + QStringLiteral("&tt=") + tt
                + QStringLiteral("&id=") + uuid;
-    return base + QStringLiteral("/default.aspx?id=") + uuid + QStringLiteral("&re=") + emisor + QStringLiteral("&rr=")
-           + receptor + QStringLiteral("&tt=") + tt + QStringLiteral("&fe=") + sello.right(8);
+    return base + QStringLiteral("/default.aspx?id=") + uuid + QStringLiteral("&re=") + re + QStringLiteral("&rr=") + rr
+           + QStringLiteral("&tt=") + tt + QStringLiteral("&fe=") + sello.right(8);
 }
 
 bool TieneLigaVerificacion(const QString &version)

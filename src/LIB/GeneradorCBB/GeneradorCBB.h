@@ -56,8 +56,14 @@ QString CargaBaseVerificacion(const QString &rutaArchivo);
 // The QR text.  With an empty `sello` (CFDI 3.2) the bare query
 // "?re=..&rr=..&tt=..&id=.."; otherwise (CFDI 3.3) `base` +
 // "/default.aspx?id=..&re=..&rr=..&tt=..&fe=" + the seal's last 8 characters.
-// Values go in as the document gives them: this is the text the tax authority
-// expects inside the symbol.  Throws ErrorCbb when `uuid` is not 36 characters.
+// Values go in as the document gives them, except that an RFC's "&" is
+// written "&amp;" (RfcCbb), as the tax authority's expression has it: a bare
+// "&" would end the value.  Throws ErrorCbb when `uuid` is not 36 characters.
+// An RFC as the QR text carries it: every "&" written "&amp;" ("H&E951128469"
+// -> "H&amp;E951128469").  The one rule of the window, `vexilo qr`, the PDF
+// and the mailing run, which all build their text with TextoCbb.
+QString RfcCbb(const QString &rfc);
+
 QString TextoCbb(const QString &emisor, const QString &receptor, Moneda total, const QString &uuid,
                  const QString &sello, const QString &base = BaseVerificacion());
 

@@ -1,0 +1,157 @@
+// " Resumen anual ": the annual totals and the annual ISR calculation of the
+// selected receipts, run through Fondo_ with Panel25's bar and Cancel; a
+// double-click on a row selects that employee's receipts in the list, and the
+// result goes to a workbook or to one PDF page per employee.
+
+#include "Vexilo_prin.h"
+#include "anual/SalidasAnual.h"
+#include "pdf/HtmlPdf.h"
+#include "shell/ErrorMotivo.h"
+#include "tables/LibroXlsx.h"
+#include "ventana/Dialogos.h"
+#include "ventana/ModeloRutas.h"
+#include "ventana/ResumenAnualPagina.h"
+#include "ventana/TrabajoFondo.h"
+
+#include <QAction>
+#include <QHash>
+#include <QItemSelection>
+#include <QListView>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace {
+
+// What a background export hands back: the error's text, empty when it went well.
+struct FinExportacion
+{
+    QString error;
+    int hechos = 0;
+    bool cancelado = false;
+};
+
+}  // namespace
+
+void TForm11::ConectaAnual()
+{
+    Anual_ = new TResumenAnualPagina(AdvPageControl2);
+    AdvPageControl2->insertTab(AdvPageControl2->indexOf(AdvTabSheet20) + 1, Anual_, QStringLiteral(" Resumen anual "));
+    mnResumenAnual = PopupMenu1->addAction(QStringLiteral("Resumen anual"));
+    connect(mnResumenAnual, &QAction::triggered, this, &TForm11::ResumenAnualClick);
+    connect(Anual_, &TResumenAnualPagina::calcular, this, &TForm11::ResumenAnualClick);
+    connect(Anual_, &TResumenAnualPagina::recibosDe, this, &TForm11::SeleccionaRecibos);
+    connect(Anual_, &TResumenAnualPagina::exportarXlsx, this, &TForm11::ExportaAnualXlsx);
+    connect(Anual_, &TResumenAnualPagina::generarPdf, this, &TForm11::GeneraPdfAnual);
+}
+
+void TForm11::ResumenAnualClick()
+{
+    const QStringList rutas = RutasSeleccionadas();
+    if (Fondo_->ocupado())
+        return;
+    if (rutas.isEmpty()) {
+        dialogos::Aviso(this, QStringLiteral("Seleccione los recibos de nómina del año."));
+        return;
+    }
+    Fondo_->corre<std::shared_ptr<ResultadoAnual>>(
+        [rutas](TTrabajoFondo::Estado &e) {
+            auto r = std::make_shared<ResultadoAnual>();
+            try {
+                *r = ResumenAnual(rutas, {}, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            } catch (const std::exception &ex) {
+                r->cancelado = true;
+                r->omitidos.push_back({-1, QString(), TextoError(ex)});
+            }
+            return r;
+        },
+        [this, rutas](std::shared_ptr<ResultadoAnual> r) {
+            if (r->cancelado) {
+                if (!r->omitidos.empty())
+                    dialogos::Error(this, r->omitidos.front().motivo);
+                return;
+            }
+            AdvPageControl2->setCurrentWidget(Anual_);
+            Anual_->muestra(r, rutas);
+        });
+}
+
+// Selects the receipts given in the list, as far as the list still holds them.
+void TForm11::SeleccionaRecibos(const QStringList &rutas)
+{
+    QHash<QString, bool> buscadas;
+    for (const QString &r : rutas)
+        buscadas.insert(r, true);
+    QItemSelection seleccion;
+    int primera = -1;
+    for (int i = 0; i < modelo_->rowCount(); ++i) {
+        if (buscadas.contains(modelo_->ruta(i))) {
+            seleccion.select(modelo_->index(i), modelo_->index(i));
+            if (primera < 0)
+                primera = i;
+        }
+    }
+    if (primera < 0) {
+        dialogos::Aviso(this, QStringLiteral("Los recibos de ese renglón ya no están en la lista."));
+        return;
+    }
+    ListBox1->selectionModel()->select(seleccion, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(modelo_->index(primera));
+}
+
+void TForm11::ExportaAnualXlsx()
+{
+    auto r = Anual_->resultado();
+    if (!r || Fondo_->ocupado())
+        return;
+    const QString ruta =
+        dialogos::GuardarArchivo(this, QStringLiteral("Exportar a XLSX"), QStringLiteral("Libro de Excel (*.xlsx)"),
+                                 QStringLiteral("Resumen anual.xlsx"));
+    if (ruta.isEmpty())
+        return;
+    const Catalogos catalogos = Catalogos_;
+    Fondo_->corre<FinExportacion>(
+        [r, ruta, catalogos](TTrabajoFondo::Estado &) {
+            FinExportacion f;
+            try {
+                EscribeLibroAnual(*r, ruta, &catalogos);
+            } catch (const std::exception &e) {
+                f.error = QString::fromUtf8(e.what());
+            }
+            return f;
+        },
+        [this, ruta](FinExportacion f) {
+            if (!f.error.isEmpty())
+                dialogos::Error(this, f.error);
+            else
+                dialogos::Aviso(this, QStringLiteral("Ha sido exportado: ") + ruta);
+        });
+}
+
+void TForm11::GeneraPdfAnual()
+{
+    auto r = Anual_->resultado();
+    if (!r || r->empleados.empty() || Fondo_->ocupado())
+        return;
+    const QString carpeta = dialogos::Carpeta(this, QStringLiteral("Carpeta para los PDF del resumen anual"));
+    if (carpeta.isEmpty())
+        return;
+    const Catalogos catalogos = Catalogos_;
+    Fondo_->corre<FinExportacion>(
+        [r, carpeta, catalogos](TTrabajoFondo::Estado &e) {
+            FinExportacion f;
+            try {
+                f.hechos = int(
+                    GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
+                f.cancelado = e.cancelar.load();
+            } catch (const std::exception &ex) {
+                f.error = QString::fromUtf8(ex.what());
+            }
+            return f;
+        },
+        [this, carpeta](FinExportacion f) {
+            if (!f.error.isEmpty())
+                dialogos::Error(this, f.error);
+            else if (!f.cancelado)
+                dialogos::Aviso(this, QStringLiteral("Se generaron %1 PDF en %2").arg(f.hechos).arg(carpeta));
+        });
+}

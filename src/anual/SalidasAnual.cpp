@@ -1,0 +1,353 @@
+#include "anual/SalidasAnual.h"
+
+#include "pdf/HtmlPdf.h"
+#include "presentation/EscapaHtml.h"
+#include "shell/Catalogos.h"
+#include "tables/LibroXlsx.h"
+
+#include <QDir>
+
+#include <set>
+
+namespace {
+
+QString tres(int tipo)
+{
+    return QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0'));
+}
+
+QString fecha(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString siNo(bool v)
+{
+    return v ? QStringLiteral("Sí") : QStringLiteral("No");
+}
+
+}  // namespace
+
+QString NombreOtroPago(int tipo)
+{
+    switch (tipo) {
+    case 1:
+        return QStringLiteral("Reintegro de ISR pagado en exceso");
+    case 2:
+        return QStringLiteral("Subsidio para el empleo (efectivamente entregado al trabajador)");
+    case 3:
+        return QStringLiteral("Viáticos");
+    case 4:
+        return QStringLiteral("Aplicación de saldo a favor por compensación anual");
+    case 5:
+        return QStringLiteral("Reintegro de ISR retenido en exceso de ejercicio anterior");
+    case 6:
+        return QStringLiteral("Alimentos en bienes");
+    case 7:
+        return QStringLiteral("ISR ajustado por subsidio");
+    case 8:
+        return QStringLiteral("Subsidio efectivamente entregado que no correspondía");
+    case 9:
+        return QStringLiteral("Reembolso de descuentos efectuados para el crédito de vivienda");
+    case 999:
+        return QStringLiteral("Pagos distintos a los listados");
+    default:
+        return {};
+    }
+}
+
+void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catalogos *catalogos)
+{
+    std::set<int> tiposP, tiposD, tiposO;
+    for (const TotalesEmpleado &t : r.empleados) {
+        for (const auto &[k, v] : t.percepciones)
+            tiposP.insert(k);
+        for (const auto &[k, v] : t.deducciones)
+            tiposD.insert(k);
+        for (const auto &[k, v] : t.otrosPagos)
+            tiposO.insert(k);
+    }
+
+    LibroXlsx libro(ruta, QStringLiteral("Resumen anual"));
+    FormatoXlsx *pesos = libro.formatoNumero("#,##0.00;[Red]-#,##0.00");
+    QStringList titulos = {QStringLiteral("RFC patrón"),
+                           QStringLiteral("Patrón"),
+                           QStringLiteral("RFC"),
+                           QStringLiteral("CURP"),
+                           QStringLiteral("Núm. empleado"),
+                           QStringLiteral("Nombre"),
+                           QStringLiteral("Año"),
+                           QStringLiteral("Recibos"),
+                           QStringLiteral("Meses con pago"),
+                           QStringLiteral("Primer pago"),
+                           QStringLiteral("Último pago"),
+                           QStringLiteral("Días pagados"),
+                           QStringLiteral("Total gravado"),
+                           QStringLiteral("Total exento"),
+                           QStringLiteral("Total deducciones"),
+                           QStringLiteral("Total otros pagos"),
+                           QStringLiteral("ISR retenido (002)"),
+                           QStringLiteral("ISR de ejercicio anterior (101)"),
+                           QStringLiteral("Subsidio causado"),
+                           QStringLiteral("Subsidio pagado (002)"),
+                           QStringLiteral("Compensación de saldos a favor (004)"),
+                           QStringLiteral("Cálculo anual"),
+                           QStringLiteral("Motivo"),
+                           QStringLiteral("Ingresos para el límite"),
+                           QStringLiteral("Impuesto local"),
+                           QStringLiteral("Base gravable"),
+                           QStringLiteral("ISR según tarifa"),
+                           QStringLiteral("ISR del ejercicio"),
+                           QStringLiteral("Diferencia (+ a cargo, - a favor)"),
+                           QStringLiteral("Estimado"),
+                           QStringLiteral("Por qué estimado"),
+                           QStringLiteral("Avisos")};
+    const int fijas = int(titulos.size());
+    auto nombreP = [&](int k) { return catalogos ? catalogos->BuscaTipoPercepcion(k) : QString(); };
+    auto nombreD = [&](int k) { return catalogos ? catalogos->BuscaTipoDeduccion(k) : QString(); };
+    auto conNombre = [](const QString &base, const QString &nombre) {
+        return nombre.isEmpty() ? base : base + QLatin1Char(' ') + nombre;
+    };
+    for (int k : tiposP) {
+        titulos << conNombre(QStringLiteral("P") + tres(k) + QStringLiteral(" gravado"), nombreP(k));
+        titulos << conNombre(QStringLiteral("P") + tres(k) + QStringLiteral(" exento"), nombreP(k));
+    }
+    for (int k : tiposD)
+        titulos << conNombre(QStringLiteral("D") + tres(k), nombreD(k));
+    for (int k : tiposO)
+        titulos << conNombre(QStringLiteral("O") + tres(k), NombreOtroPago(k));
+    for (int c = 0; c < int(titulos.size()); ++c)
+        libro.ancho(c, c == 1 || c == 5 || c == 22 || (c >= 30 && c < fijas) ? 36 : 14);
+    for (int c = 0; c < int(titulos.size()); ++c)
+        libro.texto(0, c, titulos[c]);
+
+    int fila = 1;
+    for (const TotalesEmpleado &t : r.empleados) {
+        const CalculoAnual &k = t.calculo;
+        int c = 0;
+        auto texto = [&](const QString &v) { libro.texto(fila, c++, v); };
+        auto numero = [&](double v) { libro.numero(fila, c++, v); };
+        auto monto = [&](Monto m) { libro.numero(fila, c++, m.aDouble(), pesos); };
+        auto montoSi = [&](Monto m) {
+            if (k.calcula)
+                monto(m);
+            else
+                ++c;
+        };
+        texto(t.rfcEmisor);
+        texto(t.nombreEmisor);
+        texto(t.rfc);
+        texto(t.curp);
+        texto(t.numEmpleado);
+        texto(t.nombre);
+        numero(t.ejercicio);
+        numero(t.recibos);
+        numero(t.mesesConPago());
+        texto(fecha(t.primerPago));
+        texto(fecha(t.ultimoPago));
+        numero(double(t.diasPagados.millonesimas()) / Monto::Unidad);
+        monto(t.totalGravado());
+        monto(t.totalExento());
+        monto(t.totalDeducciones());
+        monto(t.totalOtrosPagos());
+        monto(t.deduccion(2));
+        monto(t.deduccion(101));
+        monto(t.subsidioCausado);
+        monto(t.otroPago(2));
+        monto(t.otroPago(4));
+        texto(siNo(k.calcula));
+        texto(k.motivo);
+        monto(k.ingresos);
+        montoSi(k.impuestoLocal);
+        montoSi(k.tarifa.base);
+        montoSi(k.tarifa.isr);
+        montoSi(k.isrEjercicio);
+        montoSi(k.diferencia);
+        texto(k.estimado ? QStringLiteral("estimado") : QString());
+        texto(k.porQueEstimado.join(QStringLiteral("; ")));
+        texto(t.avisos.join(QStringLiteral("; ")));
+        for (int tipo : tiposP) {
+            auto it = t.percepciones.find(tipo);
+            if (it == t.percepciones.end()) {
+                c += 2;
+                continue;
+            }
+            monto(it->second.gravado);
+            monto(it->second.exento);
+        }
+        for (int tipo : tiposD) {
+            auto it = t.deducciones.find(tipo);
+            if (it == t.deducciones.end())
+                ++c;
+            else
+                monto(it->second.total());
+        }
+        for (int tipo : tiposO) {
+            auto it = t.otrosPagos.find(tipo);
+            if (it == t.otrosPagos.end())
+                ++c;
+            else
+                monto(it->second);
+        }
+        ++fila;
+    }
+
+    libro.agregaHoja(QStringLiteral("Omitidos y avisos"));
+    libro.ancho(0, 60);
+    libro.ancho(1, 16);
+    libro.ancho(2, 8);
+    libro.ancho(3, 80);
+    libro.texto(0, 0, QStringLiteral("Archivo o RFC"));
+    libro.texto(0, 1, QStringLiteral("RFC patrón"));
+    libro.texto(0, 2, QStringLiteral("Año"));
+    libro.texto(0, 3, QStringLiteral("Motivo o aviso"));
+    fila = 1;
+    for (const ReciboOmitido &o : r.omitidos) {
+        libro.texto(fila, 0, o.ruta);
+        libro.texto(fila, 3, o.motivo);
+        ++fila;
+    }
+    for (const TotalesEmpleado &t : r.empleados) {
+        QStringList avisos = t.avisos;
+        for (const QString &p : t.calculo.porQueEstimado)
+            avisos << QStringLiteral("Estimado: ") + p;
+        for (const QString &a : avisos) {
+            libro.texto(fila, 0, t.rfc);
+            libro.texto(fila, 1, t.rfcEmisor);
+            libro.numero(fila, 2, t.ejercicio);
+            libro.texto(fila, 3, a);
+            ++fila;
+        }
+    }
+    libro.cierra();
+}
+
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
+{
+    const CalculoAnual &k = t.calculo;
+    auto e = [](const QString &s) { return EscapaHtml(s); };
+    QString h;
+    h += QStringLiteral("<html><body style=\"font-family: Verdana, 'DejaVu Sans'; font-size: 8pt\">");
+    h += QStringLiteral("<h2 style=\"text-align: center\">Resumen anual de percepciones y retenciones</h2>");
+    h += QStringLiteral("<p style=\"text-align: center\"><b>Ejercicio %1</b></p>").arg(t.ejercicio);
+    h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+    auto dato = [&](const QString &etiqueta, const QString &valor) {
+        h += QStringLiteral("<tr><td width=\"30%\"><b>%1</b></td><td>%2</td></tr>").arg(e(etiqueta), e(valor));
+    };
+    dato(QStringLiteral("Patrón"), t.nombreEmisor + QStringLiteral("  (RFC ") + t.rfcEmisor + QLatin1Char(')'));
+    dato(QStringLiteral("Trabajador"), t.nombre);
+    dato(QStringLiteral("RFC"), t.rfc);
+    dato(QStringLiteral("CURP"), t.curps.join(QStringLiteral(", ")));
+    dato(QStringLiteral("Núm. empleado"), t.numEmpleado);
+    dato(QStringLiteral("Recibos"), QStringLiteral("%1 en %2 meses, del %3 al %4")
+                                        .arg(t.recibos)
+                                        .arg(t.mesesConPago())
+                                        .arg(fecha(t.primerPago), fecha(t.ultimoPago)));
+    dato(QStringLiteral("Días pagados"), QString::number(double(t.diasPagados.millonesimas()) / Monto::Unidad, 'f', 3));
+    h += QStringLiteral("</table>");
+
+    auto tabla = [&](const QString &titulo, const QStringList &columnas) {
+        h += QStringLiteral("<h3>%1</h3><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>")
+                 .arg(e(titulo));
+        for (const QString &c : columnas)
+            h += QStringLiteral("<th>%1</th>").arg(e(c));
+        h += QStringLiteral("</tr>");
+    };
+    auto fila = [&](const QStringList &celdas) {
+        h += QStringLiteral("<tr>");
+        for (qsizetype i = 0; i < celdas.size(); ++i)
+            h += (i < 2 ? QStringLiteral("<td>%1</td>") : QStringLiteral("<td align=\"right\">%1</td>"))
+                     .arg(e(celdas[i]));
+        h += QStringLiteral("</tr>");
+    };
+    tabla(QStringLiteral("Percepciones"),
+          {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Gravado"), QStringLiteral("Exento"),
+           QStringLiteral("Total")});
+    for (const auto &[tipo, v] : t.percepciones)
+        fila({tres(tipo), catalogos ? catalogos->BuscaTipoPercepcion(tipo) : QString(), v.gravado.conComas(),
+              v.exento.conComas(), v.total().conComas()});
+    fila({QString(), QStringLiteral("Totales"), t.totalGravado().conComas(), t.totalExento().conComas(),
+          (t.totalGravado() + t.totalExento()).conComas()});
+    h += QStringLiteral("</table>");
+    tabla(QStringLiteral("Deducciones"),
+          {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
+    for (const auto &[tipo, v] : t.deducciones)
+        fila({tres(tipo), catalogos ? catalogos->BuscaTipoDeduccion(tipo) : QString(), v.total().conComas()});
+    fila({QString(), QStringLiteral("Total"), t.totalDeducciones().conComas()});
+    h += QStringLiteral("</table>");
+    if (!t.otrosPagos.empty()) {
+        tabla(QStringLiteral("Otros pagos"),
+              {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
+        for (const auto &[tipo, v] : t.otrosPagos)
+            fila({tres(tipo), NombreOtroPago(tipo), v.conComas()});
+        fila({QString(), QStringLiteral("Total"), t.totalOtrosPagos().conComas()});
+        h += QStringLiteral("</table>");
+    }
+
+    tabla(QStringLiteral("Cálculo anual del ISR (art. 97)"), {QStringLiteral("Concepto"), QStringLiteral("Importe")});
+    auto renglon = [&](const QString &c, const QString &v) {
+        h += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(e(c), e(v));
+    };
+    renglon(QStringLiteral("ISR retenido en el año (002)"), t.deduccion(2).conComas());
+    renglon(QStringLiteral("Subsidio para el empleo causado"), t.subsidioCausado.conComas());
+    renglon(QStringLiteral("Subsidio para el empleo pagado (002)"), t.otroPago(2).conComas());
+    renglon(QStringLiteral("ISR de ejercicio anterior (101)"), t.deduccion(101).conComas());
+    renglon(QStringLiteral("Compensación de saldos a favor (004)"), t.otroPago(4).conComas());
+    if (!k.calcula) {
+        renglon(QStringLiteral("El patrón no hace el cálculo anual"), k.motivo);
+    } else {
+        renglon(QStringLiteral("Ingresos gravados"), t.totalGravado().conComas());
+        renglon(QStringLiteral("Impuesto local sobre salarios"), k.impuestoLocal.conComas());
+        renglon(QStringLiteral("Base gravable"), k.tarifa.base.conComas());
+        renglon(QStringLiteral("ISR según tarifa anual (art. 152)"), k.tarifa.isr.conComas());
+        renglon(QStringLiteral("ISR del ejercicio (menos subsidio causado)"), k.isrEjercicio.conComas());
+        renglon(k.diferencia < Monto() ? QStringLiteral("Saldo a favor del trabajador")
+                                       : QStringLiteral("ISR a cargo del trabajador"),
+                (k.diferencia < Monto() ? -k.diferencia : k.diferencia).conComas());
+    }
+    h += QStringLiteral("</table>");
+    QStringList notas;
+    for (const QString &p : k.porQueEstimado)
+        notas << QStringLiteral("Estimado: ") + p;
+    notas << t.avisos;
+    if (!notas.isEmpty()) {
+        h += QStringLiteral("<ul>");
+        for (const QString &n : notas)
+            h += QStringLiteral("<li>%1</li>").arg(e(n));
+        h += QStringLiteral("</ul>");
+    }
+    h += QStringLiteral("</body></html>");
+    return h;
+}
+
+QString NombrePdfAnual(const TotalesEmpleado &t)
+{
+    auto limpio = [](QString s) {
+        for (QChar &c : s) {
+            if (!c.isLetterOrNumber() && c != QLatin1Char('&'))
+                c = QLatin1Char('_');
+        }
+        return s;
+    };
+    return QStringLiteral("Resumen_anual_%1_%2_%3.pdf").arg(t.ejercicio).arg(limpio(t.rfcEmisor), limpio(t.rfc));
+}
+
+QStringList GeneraPdfsAnuales(const ResultadoAnual &r, const QString &carpeta, const Catalogos *catalogos,
+                              const std::function<bool(int, int)> &seguir)
+{
+    QStringList escritos;
+    if (!QDir().mkpath(carpeta))
+        throw ErrorPdf(carpeta, QStringLiteral("no se pudo crear la carpeta"));
+    const int total = int(r.empleados.size());
+    for (int i = 0; i < total; ++i) {
+        if (seguir && !seguir(i, total))
+            break;
+        const TotalesEmpleado &t = r.empleados[size_t(i)];
+        const QString ruta = QDir(carpeta).filePath(NombrePdfAnual(t));
+        PaginaPdf pagina;
+        pagina.titulo = QStringLiteral("Resumen anual de percepciones y retenciones %1 %2").arg(t.ejercicio).arg(t.rfc);
+        HTML_PDF(HtmlResumenAnual(t, catalogos), ruta, pagina);
+        escritos << ruta;
+    }
+    return escritos;
+}

@@ -1,0 +1,251 @@
+// vexilo anual: the annual totals per employer, employee and fiscal year of
+// the payroll receipts given, with the employer's annual ISR calculation:
+// a table on standard output, JSON Lines, a workbook or one PDF page per
+// employee.  Same code as the window's "Resumen anual".
+
+#include "anual/ResumenAnual.h"
+#include "anual/SalidasAnual.h"
+#include "cli/Comandos.h"
+#include "pdf/HtmlPdf.h"
+#include "shell/Catalogos.h"
+#include "shell/Rutas.h"
+#include "tables/LibroXlsx.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString Nombre = QStringLiteral("anual");
+
+void escribe(const QByteArray &b)
+{
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+bool sigue(const AvanceTabla &)
+{
+    return !Interrumpido;
+}
+
+double num(Monto m)
+{
+    return m.aDouble();
+}
+
+std::string u8(const QString &s)
+{
+    return s.toStdString();
+}
+
+Json comoJson(const TotalesEmpleado &t)
+{
+    const CalculoAnual &k = t.calculo;
+    Json j;
+    j["rfcEmisor"] = u8(t.rfcEmisor);
+    j["nombreEmisor"] = u8(t.nombreEmisor);
+    j["rfc"] = u8(t.rfc);
+    j["nombre"] = u8(t.nombre);
+    j["curp"] = u8(t.curp);
+    Json curps = Json::array();
+    for (const QString &c : t.curps)
+        curps.push_back(u8(c));
+    j["curps"] = curps;
+    j["numEmpleado"] = u8(t.numEmpleado);
+    j["ejercicio"] = t.ejercicio;
+    j["recibos"] = t.recibos;
+    Json meses = Json::array();
+    for (int n : t.recibosPorMes)
+        meses.push_back(n);
+    j["recibosPorMes"] = meses;
+    j["mesesConPago"] = t.mesesConPago();
+    j["primerPago"] = u8(t.primerPago.toString(Qt::ISODate));
+    j["ultimoPago"] = u8(t.ultimoPago.toString(Qt::ISODate));
+    j["diasPagados"] = double(t.diasPagados.millonesimas()) / Monto::Unidad;
+    Json p = Json::object(), d = Json::object(), o = Json::object();
+    for (const auto &[tipo, v] : t.percepciones)
+        p[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] =
+            Json{{"gravado", num(v.gravado)}, {"exento", num(v.exento)}};
+    for (const auto &[tipo, v] : t.deducciones)
+        d[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] = num(v.total());
+    for (const auto &[tipo, v] : t.otrosPagos)
+        o[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] = num(v);
+    j["percepciones"] = p;
+    j["deducciones"] = d;
+    j["otrosPagos"] = o;
+    j["totalGravado"] = num(t.totalGravado());
+    j["totalExento"] = num(t.totalExento());
+    j["totalDeducciones"] = num(t.totalDeducciones());
+    j["totalOtrosPagos"] = num(t.totalOtrosPagos());
+    j["isrRetenido"] = num(t.deduccion(2));
+    j["isrEjercicioAnterior"] = num(t.deduccion(101));
+    j["subsidioCausado"] = num(t.subsidioCausado);
+    j["subsidioPagado"] = num(t.otroPago(2));
+    j["compensaciones"] = num(t.otroPago(4));
+    Json c;
+    c["calcula"] = k.calcula;
+    if (!k.calcula) {
+        c["motivo"] = u8(k.motivo);
+    } else {
+        c["ingresos"] = num(k.ingresos);
+        c["impuestoLocal"] = num(k.impuestoLocal);
+        c["base"] = num(k.tarifa.base);
+        c["excedente"] = num(k.tarifa.excedente);
+        c["marginal"] = num(k.tarifa.marginal);
+        c["isrTarifa"] = num(k.tarifa.isr);
+        c["subsidio"] = num(k.subsidio);
+        c["isrEjercicio"] = num(k.isrEjercicio);
+        c["retenido"] = num(k.retenido);
+        c["diferencia"] = num(k.diferencia);
+    }
+    c["estimado"] = k.estimado;
+    Json porque = Json::array();
+    for (const QString &s : k.porQueEstimado)
+        porque.push_back(u8(s));
+    c["porQueEstimado"] = porque;
+    j["calculo"] = c;
+    Json avisos = Json::array();
+    for (const QString &s : t.avisos)
+        avisos.push_back(u8(s));
+    j["avisos"] = avisos;
+    return j;
+}
+
+// Left-aligned text cut or padded to `ancho` characters.
+QString col(const QString &s, int ancho)
+{
+    return s.left(ancho).leftJustified(ancho);
+}
+
+QString der(const QString &s, int ancho)
+{
+    return s.rightJustified(ancho);
+}
+
+void tabla(const ResultadoAnual &r)
+{
+    QString salida;
+    salida += col(QStringLiteral("RFC patrón"), 13) + QLatin1Char(' ') + col(QStringLiteral("RFC"), 13)
+              + QLatin1Char(' ') + col(QStringLiteral("Nombre"), 30) + QLatin1Char(' ') + QStringLiteral(" Año")
+              + der(QStringLiteral("Recibos"), 8) + der(QStringLiteral("Gravado"), 15)
+              + der(QStringLiteral("Exento"), 14) + der(QStringLiteral("ISR retenido"), 14)
+              + der(QStringLiteral("ISR anual"), 14) + der(QStringLiteral("Diferencia"), 14) + QLatin1Char('\n');
+    for (const TotalesEmpleado &t : r.empleados) {
+        const CalculoAnual &k = t.calculo;
+        salida += col(t.rfcEmisor, 13) + QLatin1Char(' ') + col(t.rfc, 13) + QLatin1Char(' ') + col(t.nombre, 30)
+                  + QLatin1Char(' ') + der(QString::number(t.ejercicio), 4) + der(QString::number(t.recibos), 8)
+                  + der(t.totalGravado().conComas(), 15) + der(t.totalExento().conComas(), 14)
+                  + der(t.deduccion(2).conComas(), 14);
+        if (k.calcula) {
+            salida += der(k.isrEjercicio.conComas(), 14) + der(k.diferencia.conComas(), 14);
+            if (k.estimado)
+                salida += QStringLiteral("  estimado");
+        } else {
+            salida += QStringLiteral("  sin cálculo: ") + k.motivo;
+        }
+        salida += QLatin1Char('\n');
+    }
+    escribe(salida.toUtf8());
+}
+
+int anual(const QStringList &argumentos)
+{
+    OpcionesResumenAnual op;
+    bool json = false, opciones = true;
+    QString xlsx, pdf;
+    QStringList rutas;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (!opciones) {
+            rutas << a;
+            continue;
+        }
+        auto valor = [&](QString &destino) {
+            if (i + 1 >= argumentos.size())
+                return false;
+            destino = argumentos[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--")) {
+            opciones = false;
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QStringLiteral("--año") || a == QLatin1String("--anio")) {
+            bool ok = false;
+            if (!valor(v) || (op.ejercicio = v.toInt(&ok), !ok) || op.ejercicio < 1900 || op.ejercicio > 9999)
+                return ErrorDeUso(Nombre, QStringLiteral("--año espera un año de cuatro cifras"));
+        } else if (a == QLatin1String("--xlsx")) {
+            if (!valor(xlsx))
+                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --xlsx"));
+        } else if (a == QLatin1String("--pdf")) {
+            if (!valor(pdf))
+                return ErrorDeUso(Nombre, QStringLiteral("falta CARPETA después de --pdf"));
+        } else if (a == QLatin1String("--lista")) {
+            if (!valor(v))
+                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de --lista"));
+            QString error;
+            if (!LeeListaDeRutas(v, rutas, '\n', &error))
+                return ErrorDeUso(Nombre, error);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return ErrorDeUso(Nombre, QStringLiteral("opción desconocida: %1").arg(a));
+        } else {
+            rutas << a;
+        }
+    }
+    if (rutas.isEmpty())
+        return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
+
+    const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
+    if (r.cancelado)
+        return 130;
+    bool fallo = false;
+    for (const ReciboOmitido &o : r.omitidos)
+        Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
+
+    Catalogos catalogos;
+    catalogos.carga(DirPrograma());
+    if (json) {
+        QByteArray b;
+        for (const TotalesEmpleado &t : r.empleados)
+            b += QByteArray::fromStdString(comoJson(t).dump()) + '\n';
+        escribe(b);
+    } else if (xlsx.isEmpty() && pdf.isEmpty()) {
+        tabla(r);
+    }
+    if (!xlsx.isEmpty()) {
+        try {
+            EscribeLibroAnual(r, xlsx, &catalogos);
+        } catch (const ErrorXlsx &e) {
+            Avisa(QString::fromUtf8(e.what()));
+            return 2;
+        }
+    }
+    if (!pdf.isEmpty()) {
+        try {
+            GeneraPdfsAnuales(r, pdf, &catalogos, [](int, int) { return !Interrumpido; });
+            if (Interrumpido)
+                return 130;
+        } catch (const ErrorPdf &e) {
+            Avisa(QString::fromUtf8(e.what()));
+            return 2;
+        }
+    }
+    // Files that could not be read make the run incomplete; duplicates and
+    // replaced receipts are left out by design.
+    for (const ReciboOmitido &o : r.omitidos) {
+        if (!o.motivo.startsWith(QLatin1String("UUID ")) && !o.motivo.startsWith(QLatin1String("sustituido"))
+            && !o.motivo.startsWith(QLatin1String("no es un recibo")))
+            fallo = true;
+    }
+    return fallo ? 1 : 0;
+}
+
+const RegistroComando
+    registro("anual", "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO] ARCHIVO...",
+             anual);
+
+}  // namespace
