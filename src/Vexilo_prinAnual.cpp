@@ -142,7 +142,7 @@ void TForm11::GeneraPdfAnual()
             try {
                 f.hechos = int(
                     GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
-                f.cancelado = e.cancelar.load();
+                f.cancelado = e.cancelado();
             } catch (const std::exception &ex) {
                 f.error = QString::fromUtf8(ex.what());
             }
