@@ -332,6 +332,7 @@ void TForm11::ConectaControles()
     ConectaTablas();
     ConectaSuma();
     ConectaAnual();
+    ConectaAuditoria();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
     connect(CheckBox10, &QCheckBox::toggled, this,

@@ -70,6 +70,7 @@ class QWidget;
 class TTablaGrid;
 class TTrabajoFondo;
 struct ResultadoRelacionados;
+class PaginaAuditoria;
 struct ResultadoSuma;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
@@ -293,6 +294,13 @@ private:
     void ZipClick(bool conCarpetas);
     void ExcluyeRelacionados(const ResultadoRelacionados &r);
     void AnotaEnTexto(const QStringList &lineas);
+
+    // Vexilo_prinAuditoria.cpp: "Auditar" and its findings page.
+    void ConectaAuditoria();
+    void bAuditarClick();
+    void AbreDesdeAuditoria(const QString &ruta);
+    QPushButton *bAuditar = nullptr;
+    PaginaAuditoria *PaginaAuditoria_ = nullptr;
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
 

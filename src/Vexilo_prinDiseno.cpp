@@ -379,11 +379,13 @@ QWidget *TForm11::CreaBarraSuperior()
                    QStringLiteral("Suma cantidades de archivos seleccionados."));
     bGeneraPDF = Boton(Panel3, "bGeneraPDF", QStringLiteral("Genera PDF"),
                        QStringLiteral("Genera PDF de los archivos seleccionados"));
-    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF})
+    bAuditar = Boton(Panel3, "bAuditar", QStringLiteral("Auditar"),
+                     QStringLiteral("Revisa los recibos seleccionados contra las reglas de llenado del SAT."));
+    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
         b->hide();
     l->addWidget(Label3, 1);
     l->addWidget(AdvWii);
-    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF})
+    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
         l->addWidget(b);
     Panel3->setMinimumHeight(30);
     return Panel3;

@@ -349,6 +349,7 @@ void TForm11::ComandosPorSeleccion(int n)
     bGuardaHTML->setVisible(n == 1);
     chDesglosa->setVisible(n == 1);
     bCopiar->setVisible(n > 0);
+    bAuditar->setVisible(n > 0);
     for (QPushButton *b : {bZip, bZipDir, bSumar, bGeneraPDF})
         b->setVisible(n > 1);
     for (QAction *a : {mnZip, mnZipDir, mnSumar, mnGeneraPdf})
@@ -380,6 +381,7 @@ void TForm11::bSeleccTodosClick()
         Label19->setText(QStringLiteral("Archivos seleccionados: %1").arg(n));
     }
     bCopiar->setVisible(n > 0);
+    bAuditar->setVisible(n > 0);
     for (QPushButton *b : {bZip, bZipDir, bSumar, bGeneraPDF})
         b->setVisible(n > 1);
     for (QAction *a : {mnZip, mnZipDir, mnSumar, mnGeneraPdf})

@@ -8,6 +8,7 @@
 #include "shell/TextoArchivo.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/PaginaAuditoria.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -218,6 +219,8 @@ void TForm11::CambioPagina()
     } else if (pagina == AdvTabSheet2) {
         ListBox1->setEnabled(true);
         RefrescaSeleccion();
+    } else if (pagina == PaginaAuditoria_) {
+        // The findings stay as the audit left them.
     } else {
         LlenaTablaVisible(true);
     }

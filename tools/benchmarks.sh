@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs every benchmark over generated data.
-#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual ...]
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
@@ -18,7 +18,7 @@ genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
 }
 
 casos=("$@")
-[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual)
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual auditoria)
 for c in "${casos[@]}"; do
   echo "== $c"
   case "$c" in
@@ -52,6 +52,9 @@ for c in "${casos[@]}"; do
         touch "$DATOS/anual100k/.completo-100000"
       fi
       "$RAIZ/build/bench_anual" "$DATOS/anual100k" ;;
+    auditoria)
+      genera recibos "$DATOS/recibos100k" 100000
+      "$RAIZ/build/bench_auditoria" "$DATOS/recibos100k" ;;
     arranque)
       [ -x "$RAIZ/build/bench_arranque" ] && QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_arranque" "$RAIZ/muestras" ;;
     correo)

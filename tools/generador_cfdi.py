@@ -25,6 +25,12 @@ Sub-commands:
        [--otro-pago TIPO:IMPORTE[:SUBSIDIO_CAUSADO]]... [--sustituye UUID]...
                                          one named case on standard output (the
                                          payroll lines given replace the case's)
+       [--fija ELEMENTO@ATRIBUTO=VALOR] [--quita ELEMENTO[@ATRIBUTO]]
+       [--agrega ELEMENTO/prefijo:Nombre@ATRIBUTO=VALOR...]
+                                         edits applied in order to the case
+                                         written (the audit's broken fields):
+                                         ELEMENTO is a local name with an
+                                         optional 1-based index, "Percepcion[2]"
   anual DESTINO --empleados N --recibos K [--anio A] [--semilla S]
                                          N employees of a few employers, K
                                          receipts each, all paid in year A
@@ -1451,6 +1457,46 @@ def _aplica_importes(c, op):
         _recalcula(c)
 
 
+def _elemento(doc, selector):
+    """'Percepcion[2]': the second element of that local name, in document order."""
+    m = re.fullmatch(r"([^\[\]/@]+)(?:\[(\d+)\])?", selector)
+    if not m:
+        raise SystemExit("generador_cfdi: selector no válido: %s" % selector)
+    todos = doc.getElementsByTagNameNS("*", m.group(1))
+    k = int(m.group(2) or 1)
+    if k > len(todos):
+        raise SystemExit("generador_cfdi: no hay elemento %s" % selector)
+    return todos[k - 1]
+
+
+def _aplica_ediciones(datos, ediciones):
+    """Sets, removes or adds attributes and elements of the document written."""
+    import xml.dom.minidom
+    doc = xml.dom.minidom.parseString(datos)
+    for accion, texto in ediciones:
+        if accion == "fija":
+            selector, _, resto = texto.partition("@")
+            atributo, _, valor = resto.partition("=")
+            _elemento(doc, selector).setAttribute(atributo, valor)
+        elif accion == "quita":
+            selector, _, atributo = texto.partition("@")
+            e = _elemento(doc, selector)
+            if atributo:
+                e.removeAttribute(atributo)
+            else:
+                e.parentNode.removeChild(e)
+        else:
+            padre, _, resto = texto.partition("/")
+            partes = resto.split("@")
+            p = _elemento(doc, padre)
+            nuevo = doc.createElementNS(p.namespaceURI, partes[0])
+            for par in partes[1:]:
+                atributo, _, valor = par.partition("=")
+                nuevo.setAttribute(atributo, valor)
+            p.appendChild(nuevo)
+    return doc.toxml(encoding="UTF-8")
+
+
 def genera_caso(nombre, op):
     """The bytes of one named case."""
     if nombre not in CASOS:
@@ -1462,6 +1508,11 @@ def genera_caso(nombre, op):
     construye, transforma = CASOS[nombre]
     c = construye()
     _aplica_opciones(c, op)
+    if getattr(op, "ediciones", None):
+        texto = escribe_comprobante(c)
+        if transforma:
+            texto = transforma(texto)
+        return _aplica_ediciones(texto.encode("utf-8"), op.ediciones)
     texto = escribe_comprobante(c)
     if transforma:
         texto = transforma(texto)
@@ -1868,6 +1919,9 @@ def main(argv=None):
     for opcion in ("--rfc-emisor", "--rfc-receptor", "--fecha-pago", "--fecha-inicial", "--fecha-final",
                    "--uuid", "--nombre", "--inicio-relacion", "--curp", "--tipo-regimen"):
         c.add_argument(opcion)
+    for accion in ("fija", "quita", "agrega"):
+        c.add_argument("--" + accion, dest="ediciones", action="append", metavar="EDICION",
+                       type=lambda v, a=accion: (a, v))
     for opcion in ("--percepcion", "--deduccion", "--otro-pago", "--sustituye"):
         c.add_argument(opcion, action="append")
     n = sub.add_parser("anual")

@@ -4,6 +4,7 @@
 // batches and a list of 100,000 paths must take each batch in one insert.
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QStringList>
 
 class ModeloRutas : public QAbstractListModel
@@ -20,6 +21,12 @@ public:
     const QStringList &rutas() const { return rutas_; }
     QString ruta(int fila) const { return rutas_.value(fila); }
 
+    // Entries a finished audit found errors in: shown in red, and said so in
+    // their tip, until the next audit or a new list.
+    void marcaConErrores(const QSet<QString> &rutas);
+    bool conErrores(const QString &ruta) const { return conErrores_.contains(ruta); }
+
 private:
     QStringList rutas_;
+    QSet<QString> conErrores_;
 };

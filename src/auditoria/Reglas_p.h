@@ -1,0 +1,222 @@
+#pragma once
+// The audit's internals: the view of a loaded document the rules read, and
+// the rule table.  A rule is a row (id, severity, versions, dates, source)
+// and a small function over a Contexto that calls informa() per finding.
+
+#include "auditoria/Auditoria.h"
+#include "auditoria/Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace auditoria {
+
+// A read-only element of the document, named by local name (the prefixes
+// the files use vary: "nomina12:", "nom:", a default namespace).
+class Nodo
+{
+public:
+    Nodo() = default;
+    explicit Nodo(xmlNode *n)
+        : n_(n)
+    {
+    }
+    explicit operator bool() const { return n_ != nullptr; }
+    xmlNode *crudo() const { return n_; }
+
+    bool es(const char *local) const { return n_ && std::strcmp(reinterpret_cast<const char *>(n_->name), local) == 0; }
+    // Namespace URI, "" when none.
+    std::string_view espacio() const
+    {
+        return n_ && n_->ns && n_->ns->href ? std::string_view(reinterpret_cast<const char *>(n_->ns->href))
+                                            : std::string_view();
+    }
+    std::optional<std::string_view> at(const char *nombre) const
+    {
+        if (!n_)
+            return std::nullopt;
+        // The first character rules most names out without a call.
+        for (xmlAttr *a = n_->properties; a; a = a->next) {
+            if (a->name[0] == static_cast<unsigned char>(nombre[0])
+                && std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
+                if (a->children && a->children->content)
+                    return std::string_view(reinterpret_cast<const char *>(a->children->content));
+                return std::string_view();
+            }
+        }
+        return std::nullopt;
+    }
+    bool tiene(const char *nombre) const { return at(nombre).has_value(); }
+    QString texto(const char *nombre) const
+    {
+        const auto v = at(nombre);
+        return v ? QString::fromUtf8(v->data(), qsizetype(v->size())) : QString();
+    }
+    Nodo hijo(const char *local) const
+    {
+        for (xmlNode *h = n_ ? n_->children : nullptr; h; h = h->next) {
+            if (h->type == XML_ELEMENT_NODE && h->name[0] == static_cast<unsigned char>(local[0])
+                && std::strcmp(reinterpret_cast<const char *>(h->name), local) == 0)
+                return Nodo(h);
+        }
+        return {};
+    }
+    // The child elements of one local name, walked in place (no list is made:
+    // the rules ask for them many times per receipt).
+    class Hijos
+    {
+    public:
+        class iterator
+        {
+        public:
+            iterator(xmlNode *n, const char *local)
+                : n_(n)
+                , local_(local)
+            {
+                salta();
+            }
+            Nodo operator*() const { return Nodo(n_); }
+            iterator &operator++()
+            {
+                n_ = n_->next;
+                salta();
+                return *this;
+            }
+            bool operator!=(const iterator &o) const { return n_ != o.n_; }
+
+        private:
+            void salta()
+            {
+                while (n_
+                       && (n_->type != XML_ELEMENT_NODE || n_->name[0] != static_cast<unsigned char>(local_[0])
+                           || std::strcmp(reinterpret_cast<const char *>(n_->name), local_) != 0))
+                    n_ = n_->next;
+            }
+            xmlNode *n_;
+            const char *local_;
+        };
+        Hijos(xmlNode *primero, const char *local)
+            : primero_(primero)
+            , local_(local)
+        {
+        }
+        iterator begin() const { return iterator(primero_, local_); }
+        iterator end() const { return iterator(nullptr, local_); }
+        bool empty() const { return !(begin() != end()); }
+        size_t size() const
+        {
+            size_t k = 0;
+            for (auto it = begin(); it != end(); ++it)
+                ++k;
+            return k;
+        }
+        Nodo front() const { return *begin(); }
+
+    private:
+        xmlNode *primero_;
+        const char *local_;
+    };
+    Hijos hijos(const char *local) const { return Hijos(n_ ? n_->children : nullptr, local); }
+    int elementos() const
+    {
+        int k = 0;
+        for (xmlNode *h = n_ ? n_->children : nullptr; h; h = h->next)
+            k += h->type == XML_ELEMENT_NODE;
+        return k;
+    }
+
+private:
+    xmlNode *n_ = nullptr;
+};
+
+enum Version : unsigned {
+    V11 = 1,  // CFDI 3.2 + Nómina 1.1
+    V32 = 2,  // CFDI 3.2 + Nómina 1.2
+    V33 = 4,
+    V40 = 8,
+    N12 = V32 | V33 | V40,
+    V3x = V33 | V40,
+    Todas = V11 | N12,
+};
+
+struct Regla;
+
+struct Contexto
+{
+    explicit Contexto(const CifrasAnuales &c)
+        : cifras(c)
+    {
+    }
+    const CifrasAnuales &cifras;
+    unsigned version = V33;
+    QString conjunto;
+    QDate fecha;  // Comprobante@Fecha (date part)
+    Nodo comprobante, emisor, receptor, conceptos, impuestos, complemento, timbre;
+    std::vector<Nodo> nominas;       // direct children of Complemento
+    std::vector<Nodo> nominasFuera;  // anywhere else
+
+    const Regla *regla = nullptr;
+    std::vector<Hallazgo> *salida = nullptr;
+
+    bool es32() const { return version & (V11 | V32); }
+    // Voucher attribute by its 3.3 name, or the 3.2 spelling.
+    std::optional<std::string_view> atC(Nodo n, const char *n33, const char *n32) const
+    {
+        return n.at(es32() ? n32 : n33);
+    }
+
+    void informa(const QString &mensaje, const QString &esperado = QString(), const QString &encontrado = QString());
+    void informa(Severidad severidad, const QString &mensaje, const QString &esperado = QString(),
+                 const QString &encontrado = QString());
+    // Finding "etiqueta X; descripcion = Y (diferencia Z)" unless X and Y
+    // are equal within a cent.  Returns whether they were.
+    bool comparaImporte(const QString &etiqueta, Decimal encontrado, const QString &descripcion, Decimal esperado);
+};
+
+// Amount of an attribute: 0 when absent or not a number (AUD-125 judges the form).
+inline Decimal Imp(Nodo n, const char *atributo)
+{
+    const auto v = n.at(atributo);
+    if (!v)
+        return {};
+    return Decimal::Lee(*v).value_or(Decimal());
+}
+
+inline QString Q(std::string_view v)
+{
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+// "YYYY-MM-DD" (the first ten characters) as a date; invalid otherwise.
+QDate Fecha(std::optional<std::string_view> v);
+
+using FuncionRegla = void (*)(Contexto &c);
+
+struct Regla
+{
+    const char *id;
+    Severidad severidad;
+    unsigned versiones;
+    QDate desde;  // voucher date from which it applies; invalid: always
+    const char *codigo;
+    const char *fuente;
+    const char *descripcion;
+    FuncionRegla funcion;
+};
+
+// Every rule, in id order.
+const std::vector<Regla> &TablaReglas();
+
+// The rows of each section (Reglas*.cpp).
+void AgregaReglasComprobante(std::vector<Regla> &t);
+void AgregaReglasNomina(std::vector<Regla> &t);
+void AgregaReglasFormatos(std::vector<Regla> &t);
+
+}  // namespace auditoria

@@ -1,0 +1,163 @@
+// vexilo auditar: every payroll receipt given checked against the filling
+// rules of the tax authority; one line per finding, then a summary.
+
+#include "auditoria/Auditoria.h"
+#include "auditoria/LibroAuditoria.h"
+#include "cli/Comandos.h"
+#include "shell/RutaBytes.h"
+#include "tables/LibroXlsx.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct OpcionesComando
+{
+    bool json = false, reglas = false, soloErrores = false;
+    QString xlsx;
+    QStringList rutas;
+};
+
+// Its own small parser: "--json --xlsx SALIDA --reglas --solo-errores
+// --lista ARCHIVO -- ARCHIVO...".
+int leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
+{
+    bool opciones = true;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (!opciones) {
+            op.rutas << a;
+        } else if (a == QLatin1String("--")) {
+            opciones = false;
+        } else if (a == QLatin1String("--json")) {
+            op.json = true;
+        } else if (a == QLatin1String("--reglas")) {
+            op.reglas = true;
+        } else if (a == QLatin1String("--solo-errores")) {
+            op.soloErrores = true;
+        } else if (a == QLatin1String("--xlsx")) {
+            if (i + 1 >= argumentos.size())
+                return ErrorDeUso(comando, QStringLiteral("falta SALIDA después de --xlsx"));
+            op.xlsx = argumentos[++i];
+        } else if (a == QLatin1String("--lista")) {
+            if (i + 1 >= argumentos.size())
+                return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO después de --lista"));
+            QString error;
+            if (!LeeListaDeRutas(argumentos[++i], op.rutas, '\n', &error))
+                return ErrorDeUso(comando, QStringLiteral("no se pudo leer la lista %1: %2").arg(argumentos[i], error));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
+        } else {
+            op.rutas << a;
+        }
+    }
+    if (op.rutas.isEmpty() && !op.reglas)
+        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
+    return 0;
+}
+
+bool escribe(const QByteArray &b)
+{
+    return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
+}
+
+int listaReglas()
+{
+    QByteArray salida;
+    for (const DescripcionRegla &r : ReglasImplementadas())
+        salida += QStringLiteral("%1 %2 [%3] %4 — %5 (%6)\n")
+                      .arg(r.id, TextoSeveridad(r.severidad), r.versiones, r.descripcion, r.codigo, r.fuente)
+                      .toUtf8();
+    if (!escribe(salida) || std::fflush(stdout) != 0) {
+        Avisa(QStringLiteral("no se pudo escribir la salida"));
+        return 1;
+    }
+    return 0;
+}
+
+int auditar(const QStringList &argumentos)
+{
+    const QString nombre = QStringLiteral("auditar");
+    OpcionesComando op;
+    if (const int uso = leeArgumentos(nombre, argumentos, op))
+        return uso;
+    if (op.reglas)
+        return listaReglas();
+
+    CifrasAnuales cifras;
+    try {
+        cifras = CifrasAnuales::DelPrograma();
+    } catch (const std::exception &e) {
+        Avisa(TextoError(e));
+        return 2;
+    }
+
+    ResumenAuditoria resumen;
+    std::vector<FilaHallazgo> filas;  // kept only for the workbook
+    bool salidaFallida = false;
+    auto alRecibo = [&](ReciboAuditado &&r) {
+        resumen.cuenta(r);
+        QByteArray salida;
+        for (Hallazgo &h : r.hallazgos) {
+            if (op.soloErrores && h.severidad != Severidad::Error)
+                continue;
+            if (op.json) {
+                const Json j{{"archivo", BytesDeRuta(r.ruta).toStdString()},
+                             {"uuid", r.uuid.toStdString()},
+                             {"rfcEmpleado", r.rfcEmpleado.toStdString()},
+                             {"regla", h.regla.toStdString()},
+                             {"severidad", TextoSeveridad(h.severidad).toStdString()},
+                             {"conjunto", h.conjunto.toStdString()},
+                             {"esperado", h.esperado.toStdString()},
+                             {"encontrado", h.encontrado.toStdString()},
+                             {"mensaje", h.mensaje.toStdString()}};
+                salida += QByteArray::fromStdString(j.dump(-1, ' ', false, Json::error_handler_t::replace)) + '\n';
+            } else {
+                salida += BytesDeRuta(r.ruta) + ": "
+                          + QStringLiteral("%1 %2: %3").arg(h.regla, TextoSeveridad(h.severidad), h.mensaje).toUtf8()
+                          + '\n';
+            }
+            if (!op.xlsx.isEmpty())
+                filas.push_back(FilaHallazgo{r.ruta, r.uuid, r.rfcEmpleado, std::move(h)});
+        }
+        if (!salida.isEmpty() && !escribe(salida))
+            salidaFallida = true;
+    };
+    OpcionesAuditoria opciones;
+    opciones.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    const ResultadoAuditoria r = AuditaArchivos(op.rutas, cifras, alRecibo, opciones);
+    for (const QString &a : r.avisos)
+        Avisa(a);
+    resumen.noLeidos = r.avisos;
+    if (r.cancelado)
+        return 130;
+
+    const QByteArray lineas = LineasResumen(resumen).join(QLatin1Char('\n')).toUtf8() + '\n';
+    if (op.json) {
+        std::fwrite(lineas.constData(), 1, size_t(lineas.size()), stderr);
+    } else if (!escribe("\n" + lineas)) {
+        salidaFallida = true;
+    }
+    if (std::fflush(stdout) != 0 || salidaFallida) {
+        Avisa(QStringLiteral("no se pudo escribir la salida"));
+        return 1;
+    }
+    if (!op.xlsx.isEmpty()) {
+        try {
+            EscribeLibroAuditoria(op.xlsx, filas, resumen);
+        } catch (const ErrorXlsx &e) {
+            Avisa(QString::fromUtf8(e.what()));
+            return 2;
+        }
+    }
+    return resumen.recibosConError > 0 || !r.avisos.isEmpty() ? 1 : 0;
+}
+
+RegistroComando registroAuditar(
+    "auditar", "auditar [--json] [--xlsx SALIDA] [--reglas] [--solo-errores] [--lista ARCHIVO] ARCHIVO...", &auditar);
+
+}  // namespace
