@@ -4,6 +4,7 @@
 // application to an annual taxable base.
 
 #include "anual/Monto.h"
+#include "shell/ErrorMotivo.h"
 
 #include <QList>
 #include <QString>
@@ -29,10 +30,13 @@ struct TarifaAnual
 };
 
 // A data file that does not read as tariffs; what() names the line.
-class ErrorTarifa : public std::runtime_error
+class ErrorTarifa : public ErrorMotivo
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ErrorTarifa(const std::string &motivo)
+        : ErrorMotivo(QString(), QString::fromStdString(motivo))
+    {
+    }
 };
 
 class TarifasIsr

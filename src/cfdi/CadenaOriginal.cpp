@@ -73,30 +73,46 @@ void recogeMensaje(void *destino, const char *formato, ...)
     *static_cast<QByteArray *>(destino) += linea;
 }
 
-// Routes both libraries' generic error output into `destino` while alive.
+// libxslt's generic error output is one process-wide setting: it is set once
+// (Motor) to this, which hands each message to the thread's own collector.
+thread_local QByteArray *mensajesDelHilo = nullptr;
+
+void recogeMensajeDelHilo(void *, const char *formato, ...)
+{
+    if (!mensajesDelHilo)
+        return;
+    char linea[1024];
+    va_list args;
+    va_start(args, formato);
+    std::vsnprintf(linea, sizeof linea, formato, args);
+    va_end(args);
+    *mensajesDelHilo += linea;
+}
+
+// Routes both libraries' generic error output of this thread into `destino`
+// while alive.  libxml2 keeps its handler per thread; libxslt's goes through
+// recogeMensajeDelHilo.  Threads never touch each other's.
 class Silencio
 {
 public:
     explicit Silencio(QByteArray *destino)
-        : xsltFuncion_(xsltGenericError)
-        , xsltContexto_(xsltGenericErrorContext)
+        : anterior_(mensajesDelHilo)
         , xmlFuncion_(xmlGenericError)
         , xmlContexto_(xmlGenericErrorContext)
     {
-        xsltSetGenericErrorFunc(destino, recogeMensaje);
+        mensajesDelHilo = destino;
         xmlSetGenericErrorFunc(destino, recogeMensaje);
     }
     ~Silencio()
     {
-        xsltSetGenericErrorFunc(xsltContexto_, xsltFuncion_);
+        mensajesDelHilo = anterior_;
         xmlSetGenericErrorFunc(xmlContexto_, xmlFuncion_);
     }
     Silencio(const Silencio &) = delete;
     Silencio &operator=(const Silencio &) = delete;
 
 private:
-    xmlGenericErrorFunc xsltFuncion_;
-    void *xsltContexto_;
+    QByteArray *anterior_;
     xmlGenericErrorFunc xmlFuncion_;
     void *xmlContexto_;
 };
@@ -128,9 +144,11 @@ PreferenciasPtr preferencias(bool permiteLeerArchivos)
     return p;
 }
 
-// Process-wide libxslt state.  One lock serialises compiles and transforms:
-// the generic error handlers it swaps are global, and the cached stylesheets
-// are shared.
+// Process-wide libxslt state.  The lock guards the cache of compiled
+// stylesheets (and a compile); transforms run in parallel without it, each
+// with a transform context of its own over the shared compiled stylesheet,
+// which libxslt only reads while transforming.  A stylesheet stays cached,
+// and so valid, until the process ends.
 struct Motor
 {
     std::mutex cerrojo;
@@ -146,6 +164,7 @@ struct Motor
         if (!alCompilar || !alTransformar)
             return;
         xsltSetDefaultSecurityPrefs(alCompilar.get());
+        xsltSetGenericErrorFunc(nullptr, recogeMensajeDelHilo);
         cargadorDeLibxslt = xsltDocDefaultLoader;
         xsltSetLoaderFunc(cargadorSeguro);
         listo = true;
@@ -434,8 +453,11 @@ QString TransformaXSLT(const QString &rutaXml, const QString &rutaHoja, bool *ok
     }
 
     Motor &m = motor();
-    std::lock_guard<std::mutex> bloqueo(m.cerrojo);
-    xsltStylesheet *hoja = hojaCompilada(m, rutaHoja, nullptr);
+    xsltStylesheet *hoja = nullptr;
+    {
+        std::lock_guard<std::mutex> bloqueo(m.cerrojo);
+        hoja = hojaCompilada(m, rutaHoja, nullptr);
+    }
     if (!hoja)
         return error;
 

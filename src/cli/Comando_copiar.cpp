@@ -5,16 +5,18 @@
 #include "cli/Comandos.h"
 #include "fileops/ComprimeZip.h"
 #include "fileops/CopiaArchivos.h"
-
-#include <QFileInfo>
+#include "shell/RutaBytes.h"
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
 void escribe(const QString &texto)
 {
-    const QByteArray b = texto.toUtf8() + '\n';
+    // The paths in it keep their bytes (RutaBytes.h).
+    const QByteArray b = BytesDeRuta(texto) + '\n';
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     std::fflush(stdout);
 }
@@ -26,33 +28,19 @@ bool sigue(const AvanceArchivos &)
 
 // "[--con-carpetas] [--lista FILE] DESTINO ARCHIVO..."; the first word that
 // is not an option is the destination.
-int leeArgumentos(const QString &comando, const QStringList &argumentos, bool admiteCarpetas, bool &conCarpetas,
-                  QString &destino, QStringList &rutas)
+std::optional<int> leeArgumentos(const QString &comando, const QStringList &argumentos, bool admiteCarpetas,
+                                 bool &conCarpetas, QString &destino, QStringList &rutas)
 {
-    bool hayDestino = false;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (admiteCarpetas && a == QLatin1String("--con-carpetas")) {
-            conCarpetas = true;
-        } else if (a == QLatin1String("--lista")) {
-            if (i + 1 >= argumentos.size())
-                return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO después de --lista"));
-            if (!LeeListaDeRutas(argumentos[++i], rutas))
-                return ErrorDeUso(comando, QStringLiteral("no se pudo leer la lista %1").arg(argumentos[i]));
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
-        } else if (!hayDestino) {
-            destino = a;
-            hayDestino = true;
-        } else {
-            rutas << a;
-        }
-    }
-    if (!hayDestino)
-        return ErrorDeUso(comando, QStringLiteral("falta el destino"));
-    if (rutas.isEmpty())
-        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
-    return 0;
+    ReglasOpciones reglas{.fijos = 1};
+    if (admiteCarpetas)
+        reglas.banderas << QStringLiteral("--con-carpetas");
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(comando, argumentos, reglas, o))
+        return fin;
+    conCarpetas = o.tiene("--con-carpetas");
+    destino = o.fijos.value(0);
+    rutas = o.rutas;
+    return std::nullopt;
 }
 
 int copiar(const QStringList &argumentos)
@@ -61,9 +49,12 @@ int copiar(const QStringList &argumentos)
     bool conCarpetas = false;
     QString destino;
     QStringList rutas;
-    if (const int uso = leeArgumentos(nombre, argumentos, false, conCarpetas, destino, rutas))
-        return uso;
-    if (!QFileInfo(destino).isDir()) {
+    if (const auto fin = leeArgumentos(nombre, argumentos, false, conCarpetas, destino, rutas))
+        return *fin;
+    struct stat st
+    {
+    };
+    if (::stat(BytesDeRuta(destino).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         Avisa(QStringLiteral("no existe el directorio %1").arg(destino));
         return 2;
     }
@@ -86,8 +77,8 @@ int zip(const QStringList &argumentos)
     bool conCarpetas = false;
     QString salida;
     QStringList rutas;
-    if (const int uso = leeArgumentos(nombre, argumentos, true, conCarpetas, salida, rutas))
-        return uso;
+    if (const auto fin = leeArgumentos(nombre, argumentos, true, conCarpetas, salida, rutas))
+        return *fin;
     if (!ExtensionZipValida(salida)) {
         Avisa(TextoExtensionZip().trimmed());
         return 2;
@@ -105,7 +96,10 @@ int zip(const QStringList &argumentos)
     return r.omitidos == 0 ? 0 : 1;
 }
 
-RegistroComando registroCopiar("copiar", "copiar [--lista ARCHIVO] DESTINO ARCHIVO...", &copiar);
-RegistroComando registroZip("zip", "zip [--con-carpetas] [--lista ARCHIVO] SALIDA.zip ARCHIVO...", &zip);
+RegistroComando registroCopiar("copiar", "copiar [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] DESTINO ARCHIVO...",
+                               &copiar);
+RegistroComando registroZip("zip",
+                            "zip [--con-carpetas] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] SALIDA.zip ARCHIVO...",
+                            &zip);
 
 }  // namespace

@@ -75,36 +75,25 @@ void MudaPassword(const QString &rutaCfg, ConfigCorreo &cfg, const CuentaSmtp &c
 int correo(const QStringList &argumentos)
 {
     const QString cmd = QStringLiteral("correo");
-    QString directorio;
-    bool prueba = false;
+    OpcionesLeidas leidas;
+    if (const auto fin = LeeOpciones(cmd, argumentos,
+                                     {.banderas = {QStringLiteral("--prueba")},
+                                      .conValor = {QStringLiteral("--directorio"), QStringLiteral("--retraso")}},
+                                     leidas))
+        return *fin;
+    const QString directorio = leidas.valor("--directorio");
+    const bool prueba = leidas.tiene("--prueba");
+    const QStringList archivos = leidas.rutas;
     int retraso = 0;
-    QStringList archivos;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (a == QLatin1String("--prueba")) {
-            prueba = true;
-        } else if (a == QLatin1String("--directorio") || a == QLatin1String("--retraso")) {
-            if (i + 1 >= argumentos.size())
-                return ErrorDeUso(cmd, QStringLiteral("falta el valor de %1").arg(a));
-            const QString v = argumentos[++i];
-            if (a == QLatin1String("--directorio")) {
-                directorio = v;
-            } else {
-                bool ok = false;
-                retraso = v.toInt(&ok);
-                if (!ok || retraso < 0)
-                    return ErrorDeUso(cmd, QStringLiteral("--retraso espera milisegundos: %1").arg(v));
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(cmd, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            archivos << a;
-        }
+    if (leidas.valores.count(QStringLiteral("--retraso"))) {
+        const QString v = leidas.valor("--retraso");
+        bool ok = false;
+        retraso = v.toInt(&ok);
+        if (!ok || retraso < 0)
+            return ErrorDeUso(cmd, QStringLiteral("--retraso espera milisegundos: %1").arg(v));
     }
     if (directorio.isEmpty())
         return ErrorDeUso(cmd, QStringLiteral("falta --directorio"));
-    if (archivos.isEmpty())
-        return ErrorDeUso(cmd, QStringLiteral("falta ARCHIVO"));
 
     OpcionesEnvio o;
     CodificacionDirectorio cod{};
@@ -175,6 +164,10 @@ int correo(const QStringList &argumentos)
     return r.noEnviados() > 0 ? 1 : 0;
 }
 
-RegistroComando r("correo", "correo --directorio DIR.txt [--prueba] [--retraso MS] ARCHIVO...", &correo);
+RegistroComando
+    r("correo",
+      "correo --directorio DIR.txt [--prueba] [--retraso MS] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
+      "ARCHIVO...",
+      &correo);
 
 }  // namespace

@@ -190,8 +190,8 @@ int leer(const QStringList &argumentos)
 {
     bool desglosar = false;
     QStringList archivos;
-    if (const int uso = LeeDesglosarYArchivos(QStringLiteral("leer"), argumentos, desglosar, archivos))
-        return uso;
+    if (const auto fin = LeeDesglosarYArchivos(QStringLiteral("leer"), argumentos, desglosar, archivos))
+        return *fin;
 
     // One record for the whole run, as in the window: the names met by clave
     // carry over from file to file.
@@ -236,6 +236,6 @@ int leer(const QStringList &argumentos)
     return algunoFallo ? 1 : 0;
 }
 
-RegistroComando registro("leer", "leer [--desglosar] ARCHIVO...", &leer);
+RegistroComando registro("leer", "leer [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...", &leer);
 
 }  // namespace

@@ -28,31 +28,17 @@ void Linea(const QString &texto)
 int pdf(const QStringList &argumentos)
 {
     const QString comando = QStringLiteral("pdf");
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(comando, argumentos,
+                                     {.banderas = {QStringLiteral("--unir"), QStringLiteral("--desglosar")},
+                                      .conValor = {QStringLiteral("--carpeta")}},
+                                     o))
+        return *fin;
     OpcionesLotePdf op;
-    op.unir = false;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos.at(i);
-        if (a == QLatin1String("--carpeta") || a == QLatin1String("--lista")) {
-            if (++i >= argumentos.size())
-                return ErrorDeUso(comando, QStringLiteral("%1 espera un valor").arg(a));
-            if (a == QLatin1String("--carpeta")) {
-                op.carpeta = argumentos.at(i);
-            } else if (!LeeListaDeRutas(argumentos.at(i), op.archivos)) {
-                Avisa(QStringLiteral("no se puede leer la lista: %1").arg(argumentos.at(i)));
-                return 2;
-            }
-        } else if (a == QLatin1String("--unir")) {
-            op.unir = true;
-        } else if (a == QLatin1String("--desglosar")) {
-            op.desglosar = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            op.archivos << a;
-        }
-    }
-    if (op.archivos.isEmpty())
-        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
+    op.unir = o.tiene("--unir");
+    op.desglosar = o.tiene("--desglosar");
+    op.carpeta = o.valor("--carpeta");
+    op.archivos = o.rutas;
     if (op.unir && op.carpeta.isEmpty())
         return ErrorDeUso(comando, QStringLiteral("--unir necesita --carpeta"));
     // A missing folder is made, with its parents.
@@ -97,6 +83,9 @@ int pdf(const QStringList &argumentos)
     return r.fallidos > 0 || r.existentes > 0 ? 1 : 0;
 }
 
-RegistroComando registro("pdf", "pdf [--carpeta SALIDA] [--unir] [--desglosar] ARCHIVO... | --lista ARCHIVO", &pdf);
+RegistroComando registro("pdf",
+                         "pdf [--carpeta SALIDA] [--unir] [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
+                         "ARCHIVO...",
+                         &pdf);
 
 }  // namespace

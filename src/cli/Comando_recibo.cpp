@@ -16,12 +16,12 @@ namespace {
 
 int recibo(const QStringList &argumentos)
 {
-    bool desglosar = false;
-    QStringList archivos;
-    if (const int uso = LeeDesglosarYArchivos(QStringLiteral("recibo"), argumentos, desglosar, archivos))
-        return uso;
-    if (archivos.size() != 1)
-        return ErrorDeUso(QStringLiteral("recibo"), QStringLiteral("un solo ARCHIVO"));
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(QStringLiteral("recibo"), argumentos,
+                                     {.banderas = {QStringLiteral("--desglosar")}, .fijos = 1, .listas = false}, o))
+        return *fin;
+    const bool desglosar = o.tiene("--desglosar");
+    const QStringList archivos = o.fijos;
 
     Catalogos catalogos;
     catalogos.carga(DirPrograma());

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -29,31 +30,15 @@ bool sigue(const AvanceTabla &)
     return !Interrumpido;
 }
 
-// "[--desglosar] [--json] [--lista FILE] ARCHIVO..."; options not allowed
-// by the command are usage errors.
-int leeArgumentos(const QString &comando, const QStringList &argumentos, bool admiteOpciones, bool &desglosar,
-                  bool &json, QStringList &rutas)
+// An amount as the exact decimal of the sum: the binary sum rounded to
+// millionths (the amounts of the files carry at most six decimals), so that
+// 24626.4 prints as such and not as 24626.399999999998.  The double nearest
+// to a decimal of up to 15 digits prints back as that decimal.
+double importe(double v)
 {
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (admiteOpciones && a == QLatin1String("--desglosar")) {
-            desglosar = true;
-        } else if (admiteOpciones && a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--lista")) {
-            if (i + 1 >= argumentos.size())
-                return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO después de --lista"));
-            if (!LeeListaDeRutas(argumentos[++i], rutas))
-                return ErrorDeUso(comando, QStringLiteral("no se pudo leer la lista %1").arg(argumentos[i]));
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            rutas << a;
-        }
-    }
-    if (rutas.isEmpty())
-        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
-    return 0;
+    if (!std::isfinite(v) || std::fabs(v) >= 1e9)
+        return v;
+    return std::round(v * 1e6) / 1e6 + 0.0;  // + 0.0: no "-0.0"
 }
 
 Json tablaPorTipo(const TablaPorTipo &t, int hasta)
@@ -61,7 +46,8 @@ Json tablaPorTipo(const TablaPorTipo &t, int hasta)
     Json o = Json::object();
     for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
         if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            o[std::to_string(k)] = Json{{"Gravado", t[size_t(k)].Gravado}, {"Exento", t[size_t(k)].Exento}};
+            o[std::to_string(k)] =
+                Json{{"Gravado", importe(t[size_t(k)].Gravado)}, {"Exento", importe(t[size_t(k)].Exento)}};
     }
     return o;
 }
@@ -71,8 +57,10 @@ Json tablaPorClave(const TablaPorClave &t)
     Json o = Json::object();
     for (const auto &[clave, e] : t) {
         if (e.Gravado != 0 || e.Exento != 0)
-            o[clave.texto().toStdString()] = Json{
-                {"Nombre", e.Nombre.toStdString()}, {"Tipo", e.Tipo}, {"Gravado", e.Gravado}, {"Exento", e.Exento}};
+            o[clave.texto().toStdString()] = Json{{"Nombre", e.Nombre.toStdString()},
+                                                  {"Tipo", e.Tipo},
+                                                  {"Gravado", importe(e.Gravado)},
+                                                  {"Exento", importe(e.Exento)}};
     }
     return o;
 }
@@ -92,11 +80,11 @@ Json comoJson(const ResultadoSuma &r, bool desglosar)
         j["percepciones"] = tablaPorTipo(d.SumaPercepcionesPorTipo, d.NumTiposPercepcion);
         j["deducciones"] = tablaPorTipo(d.SumaDeduccionesPorTipo, d.NumTiposDeduccion);
     }
-    j["otrosPagos"] = r.otrosPagos;
-    j["totales"] = Json{{"PercepcionesGravado", d.TotalPercepcionesGravado},
-                        {"PercepcionesExento", d.TotalPercepcionesExento},
-                        {"DeduccionesGravado", d.TotalDeduccionesGravado},
-                        {"DeduccionesExento", d.TotalDeduccionesExento}};
+    j["otrosPagos"] = importe(r.otrosPagos);
+    j["totales"] = Json{{"PercepcionesGravado", importe(d.TotalPercepcionesGravado)},
+                        {"PercepcionesExento", importe(d.TotalPercepcionesExento)},
+                        {"DeduccionesGravado", importe(d.TotalDeduccionesGravado)},
+                        {"DeduccionesExento", importe(d.TotalDeduccionesExento)}};
     if (desglosar) {
         // The key texts, in the receipt's order.
         auto textos = [](const std::vector<ClaveConcepto> &v) {
@@ -116,11 +104,12 @@ Json comoJson(const ResultadoSuma &r, bool desglosar)
 
 int sumar(const QStringList &argumentos)
 {
-    const QString nombre = QStringLiteral("sumar");
-    bool desglosar = false, json = false;
-    QStringList rutas;
-    if (const int uso = leeArgumentos(nombre, argumentos, true, desglosar, json, rutas))
-        return uso;
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(QStringLiteral("sumar"), argumentos,
+                                     {.banderas = {QStringLiteral("--desglosar"), QStringLiteral("--json")}}, o))
+        return *fin;
+    const bool desglosar = o.tiene("--desglosar"), json = o.tiene("--json");
+    const QStringList &rutas = o.rutas;
 
     OpcionesSuma op;
     op.desglosar = desglosar;
@@ -155,12 +144,10 @@ int sumar(const QStringList &argumentos)
 
 int duplicados(const QStringList &argumentos)
 {
-    const QString nombre = QStringLiteral("duplicados");
-    bool desglosar = false, json = false;
-    QStringList rutas;
-    if (const int uso = leeArgumentos(nombre, argumentos, false, desglosar, json, rutas))
-        return uso;
-    const ResultadoDuplicados r = RevisaDuplicados(rutas, sigue);
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(QStringLiteral("duplicados"), argumentos, {}, o))
+        return *fin;
+    const ResultadoDuplicados r = RevisaDuplicados(o.rutas, sigue);
     for (const QString &a : r.avisos)
         Avisa(a);
     if (r.cancelado)
@@ -171,7 +158,10 @@ int duplicados(const QStringList &argumentos)
     return r.avisos.isEmpty() ? 0 : 1;
 }
 
-RegistroComando registroSumar("sumar", "sumar [--desglosar] [--json] [--lista ARCHIVO] ARCHIVO...", &sumar);
-RegistroComando registroDuplicados("duplicados", "duplicados [--lista ARCHIVO] ARCHIVO...", &duplicados);
+RegistroComando registroSumar("sumar",
+                              "sumar [--desglosar] [--json] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                              &sumar);
+RegistroComando registroDuplicados("duplicados", "duplicados [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                                   &duplicados);
 
 }  // namespace

@@ -60,74 +60,22 @@ void avisa(const QStringList &avisos)
 
 int tabla(const QStringList &argumentos)
 {
-    bool expandida = false, desglosar = false, csv = false;
-    QString xlsx, txt;
-    // Files and lists in the order given; the lists are read once every
-    // option is known (-0 may follow --lista).
-    enum class Fuente { Archivo, Lista, ListaNul };
-    std::vector<std::pair<Fuente, QString>> fuentes;
-    bool nul = false, opciones = true;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (!opciones || a == QLatin1String("--")) {
-            if (opciones)
-                opciones = false;
-            else
-                fuentes.emplace_back(Fuente::Archivo, a);
-            continue;
-        }
-        auto valor = [&](QString &destino) {
-            if (i + 1 >= argumentos.size())
-                return false;
-            destino = argumentos[++i];
-            return true;
-        };
-        if (a == QLatin1String("--expandida")) {
-            expandida = true;
-        } else if (a == QLatin1String("--desglosar")) {
-            desglosar = true;
-        } else if (a == QLatin1String("--csv")) {
-            csv = true;
-        } else if (a == QLatin1String("--xlsx")) {
-            if (!valor(xlsx))
-                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --xlsx"));
-        } else if (a == QLatin1String("--txt")) {
-            if (!valor(txt))
-                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --txt"));
-        } else if (a == QLatin1String("--lista") || a == QLatin1String("--lista0")) {
-            QString lista;
-            if (!valor(lista))
-                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de %1").arg(a));
-            fuentes.emplace_back(a == QLatin1String("--lista") ? Fuente::Lista : Fuente::ListaNul, lista);
-        } else if (a == QLatin1String("-0")) {
-            nul = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return ErrorDeUso(Nombre, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            fuentes.emplace_back(Fuente::Archivo, a);
-        }
-    }
-    QStringList rutas;
-    for (const auto &[fuente, valor] : fuentes) {
-        if (fuente == Fuente::Archivo) {
-            rutas << valor;
-            continue;
-        }
-        QString error;
-        const char separador = fuente == Fuente::ListaNul || nul ? '\0' : '\n';
-        if (!LeeListaDeRutas(valor, rutas, separador, &error)) {
-            Avisa(QStringLiteral("no se pudo leer la lista %1: %2").arg(valor, error));
-            return 2;
-        }
-    }
+    OpcionesLeidas o;
+    const ReglasOpciones reglas{
+        .banderas = {QStringLiteral("--expandida"), QStringLiteral("--desglosar"), QStringLiteral("--csv")},
+        .conValor = {QStringLiteral("--xlsx"), QStringLiteral("--txt")},
+        // A list that came empty (a search that found nothing) gives an
+        // empty table.
+        .correSinArchivos = true};
+    if (const auto fin = LeeOpciones(Nombre, argumentos, reglas, o))
+        return *fin;
+    const bool expandida = o.tiene("--expandida"), desglosar = o.tiene("--desglosar"), csv = o.tiene("--csv");
+    const QString xlsx = o.valor("--xlsx"), txt = o.valor("--txt");
+    const QStringList &rutas = o.rutas;
     if (int(!xlsx.isEmpty()) + int(!txt.isEmpty()) + int(csv) != 1)
         return ErrorDeUso(Nombre, QStringLiteral("indique una sola salida: --xlsx, --txt o --csv"));
     if (expandida && !txt.isEmpty())
         return ErrorDeUso(Nombre, QStringLiteral("el TXT es de la tabla resumen; no admite --expandida"));
-    // No file at all is a usage error; a list that came empty (a search that
-    // found nothing) gives an empty table.
-    if (fuentes.empty())
-        return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
 
     if (!xlsx.isEmpty()) {
         const ResultadoExportacion r =

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 
 using FuncionComando = int (*)(const QStringList &argumentos);
 
@@ -36,14 +37,52 @@ extern std::atomic_bool Interrumpido;
 void Avisa(const QString &mensaje);
 // Prints the usage of one command on standard error and returns 2.
 int ErrorDeUso(const QString &comando, const QString &detalle = QString());
-// Splits the arguments "[--desglosar] [--] ARCHIVO..." of `comando` ("--"
-// ends the options, so a file may be named "--x").  Returns 0 when they
-// parse, or the usage error's status (an unknown option or no file) after
-// printing it.
-int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
-                          QStringList &archivos);
-// Reads the paths of a --lista FILE ("-" for standard input), one per line,
-// or separated by NUL bytes (`separador` '\0', for names holding line
-// breaks, as find -print0 writes them).  Names are taken as bytes
-// (RutaBytes.h).  False with the Spanish reason in `error`.
+// The options every command over files shares, read in one place:
+//
+//   --lista ARCHIVO    the paths one a line ("-" for standard input); lines
+//                      of blanks are skipped
+//   --lista0 ARCHIVO   the paths separated by NUL bytes (find -print0)
+//   -0                 every --lista is NUL-separated too
+//   --                 ends the options: what follows is a file, "--x" too
+//
+// (--help is answered before the command runs.)  Files and lists count in
+// the order given.  A list that names no file, with no file given beside it,
+// is an empty run: a notice on standard error and status 0.
+struct ReglasOpciones
+{
+    QStringList banderas = {};  // the command's own options without a value
+    QStringList conValor = {};  // the command's own options followed by a value
+    int fijos = 0;              // leading words that are not files (copiar's DESTINO)
+    bool listas = true;         // takes files and lists; false: `fijos` words alone
+    // An empty list runs the command on no file (tabla's empty table)
+    // instead of ending it.
+    bool correSinArchivos = false;
+};
+
+struct OpcionesLeidas
+{
+    QStringList banderas;                // own options given
+    std::map<QString, QString> valores;  // own options with their values (the last one given)
+    QStringList fijos;                   // the leading words, as many as given up to ReglasOpciones::fijos
+    QStringList rutas;                   // the files, lists read in place
+
+    bool tiene(const char *bandera) const { return banderas.contains(QLatin1String(bandera)); }
+    QString valor(const char *opcion) const;
+};
+
+// Reads `argumentos` of `comando` by `reglas`.  Nothing when the command is
+// to run; otherwise its exit status, after the message: 2 for a usage error
+// (an unknown option, a value or the files missing, a list that cannot be
+// read), 0 for an empty list.
+std::optional<int> LeeOpciones(const QString &comando, const QStringList &argumentos, const ReglasOpciones &reglas,
+                               OpcionesLeidas &leidas);
+
+// "[--desglosar] [--] ARCHIVO..." with the shared options, for the commands
+// that take nothing else.
+std::optional<int> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                                         QStringList &archivos);
+// Reads the paths of a --lista FILE ("-" for standard input), one per line
+// (a line of blanks names no file), or separated by NUL bytes (`separador`
+// '\0', for names holding line breaks, as find -print0 writes them).  Names
+// are taken as bytes (RutaBytes.h).  False with the Spanish reason in `error`.
 bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador = '\n', QString *error = nullptr);

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 std::atomic_bool Interrumpido{false};
 
@@ -28,7 +30,8 @@ std::map<QString, Comando> &RegistroDeComandos()
 
 void Avisa(const QString &mensaje)
 {
-    std::fprintf(stderr, "vexilo: %s\n", mensaje.toUtf8().constData());
+    // The paths in it keep their bytes (a Latin-1 name prints as it is).
+    std::fprintf(stderr, "vexilo: %s\n", BytesDeRuta(mensaje).constData());
 }
 
 int ErrorDeUso(const QString &comando, const QString &detalle)
@@ -42,25 +45,99 @@ int ErrorDeUso(const QString &comando, const QString &detalle)
     return 2;
 }
 
-int LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar, QStringList &archivos)
+QString OpcionesLeidas::valor(const char *opcion) const
 {
-    desglosar = false;
-    bool opciones = true;
-    for (const QString &a : argumentos) {
-        if (!opciones)
-            archivos << a;
-        else if (a == QLatin1String("--"))
-            opciones = false;
-        else if (a == QLatin1String("--desglosar"))
-            desglosar = true;
-        else if (a.startsWith(QLatin1String("--")))
-            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
+    const auto it = valores.find(QLatin1String(opcion));
+    return it == valores.end() ? QString() : it->second;
+}
+
+std::optional<int> LeeOpciones(const QString &comando, const QStringList &argumentos, const ReglasOpciones &reglas,
+                               OpcionesLeidas &leidas)
+{
+    // Files and lists in the order given; the lists are read once every
+    // option is known (-0 may follow --lista).
+    enum class Fuente { Archivo, Lista, ListaNul };
+    std::vector<std::pair<Fuente, QString>> fuentes;
+    bool nul = false, opciones = true;
+    auto palabra = [&](const QString &a) {
+        if (leidas.fijos.size() < reglas.fijos)
+            leidas.fijos << a;
         else
-            archivos << a;
+            fuentes.emplace_back(Fuente::Archivo, a);
+    };
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (!opciones) {
+            palabra(a);
+            continue;
+        }
+        auto valor = [&](QString &destino) {
+            if (i + 1 >= argumentos.size())
+                return false;
+            destino = argumentos[++i];
+            return true;
+        };
+        if (a == QLatin1String("--")) {
+            opciones = false;
+        } else if (reglas.banderas.contains(a)) {
+            if (!leidas.banderas.contains(a))
+                leidas.banderas << a;
+        } else if (reglas.conValor.contains(a)) {
+            if (!valor(leidas.valores[a]))
+                return ErrorDeUso(comando, QStringLiteral("falta el valor después de %1").arg(a));
+        } else if (reglas.listas && (a == QLatin1String("--lista") || a == QLatin1String("--lista0"))) {
+            QString lista;
+            if (!valor(lista))
+                return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO después de %1").arg(a));
+            fuentes.emplace_back(a == QLatin1String("--lista") ? Fuente::Lista : Fuente::ListaNul, lista);
+        } else if (reglas.listas && a == QLatin1String("-0")) {
+            nul = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
+        } else {
+            palabra(a);
+        }
     }
-    if (archivos.isEmpty())
-        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
-    return 0;
+    if (!reglas.listas) {
+        if (!fuentes.empty())
+            return ErrorDeUso(comando, QStringLiteral("sobra %1").arg(fuentes.front().second));
+        if (leidas.fijos.size() < reglas.fijos)
+            return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
+        return std::nullopt;
+    }
+    if (leidas.fijos.size() < reglas.fijos || fuentes.empty())
+        return ErrorDeUso(comando, leidas.fijos.size() < reglas.fijos ? QStringLiteral("falta el destino")
+                                                                      : QStringLiteral("falta ARCHIVO"));
+    for (const auto &[fuente, valor] : fuentes) {
+        if (fuente == Fuente::Archivo) {
+            leidas.rutas << valor;
+            continue;
+        }
+        QString error;
+        const char separador = fuente == Fuente::ListaNul || nul ? '\0' : '\n';
+        if (!LeeListaDeRutas(valor, leidas.rutas, separador, &error)) {
+            Avisa(QStringLiteral("no se pudo leer la lista %1: %2").arg(valor, error));
+            return 2;
+        }
+    }
+    if (leidas.rutas.isEmpty()) {
+        // A search that found nothing: nothing to do, and no error.
+        Avisa(QStringLiteral("la lista no nombra ningún archivo"));
+        if (!reglas.correSinArchivos)
+            return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                                         QStringList &archivos)
+{
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(comando, argumentos, {.banderas = {QStringLiteral("--desglosar")}}, o))
+        return fin;
+    desglosar = o.tiene("--desglosar");
+    archivos = o.rutas;
+    return std::nullopt;
 }
 
 bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador, QString *error)
@@ -91,6 +168,9 @@ bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador,
             while (linea.endsWith('\r'))
                 linea.chop(1);
         }
+        // A line of blanks (a list edited by hand) names no file.
+        if (separador == '\n' && linea.trimmed().isEmpty())
+            continue;
         if (!linea.isEmpty())
             rutas << RutaDeBytes(linea);
     }
@@ -177,7 +257,18 @@ int main(int argc, char *argv[])
         Avisa(faltan);
         return 2;
     }
-    const int estado = it->second.funcion(args);
+    int estado = 1;
+    try {
+        estado = it->second.funcion(args);
+    } catch (const std::bad_alloc &) {
+        Avisa(MotivoSistema(ENOMEM, Acceso::Lectura));
+    } catch (const std::exception &e) {
+        // Whatever a command let through ends it with its reason, never
+        // with an abort.
+        Avisa(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Avisa(QStringLiteral("error inesperado"));
+    }
     // A full disk or a closed pipe behind standard output must not pass for
     // success: the output would be short without a word.
     errno = 0;

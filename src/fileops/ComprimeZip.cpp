@@ -1,17 +1,23 @@
 #include "fileops/ComprimeZip.h"
 
 #include "fileops/MotivoZip.h"
+#include "shell/ArchivoEntrada.h"
+#include "shell/ArchivoSalida.h"
+#include "shell/RutaBytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,26 +60,76 @@ int alCancelar(zip_t *, void *ud)
     return static_cast<Estado *>(ud)->cancelado ? 1 : 0;
 }
 
-// Copies the existing archive into the temporary file.
-bool copiaEn(const QString &origen, QFile &destino, QString &motivo)
+// Whether the archive holds an entry of that name.  A name that is not UTF-8
+// is compared with the stored bytes one entry after another: libzip's index
+// holds the names turned into UTF-8.
+bool hayEntrada(zip_t *z, const QByteArray &nombre, bool crudo)
 {
-    QFile f(origen);
-    if (!f.open(QIODevice::ReadOnly)) {
-        motivo = f.errorString();
-        return false;
+    if (!crudo)
+        return zip_name_locate(z, nombre.constData(), 0) >= 0;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *otro = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (otro && nombre == otro)
+            return true;
     }
-    while (!f.atEnd()) {
-        const QByteArray b = f.read(1 << 20);
-        if (b.isEmpty() && f.error() != QFileDevice::NoError) {
-            motivo = f.errorString();
-            return false;
-        }
-        if (destino.write(b) != b.size()) {
-            motivo = destino.errorString();
-            return false;
+    return false;
+}
+
+// Appends the file `ruta` to the spool, taken by the program's input rule
+// (a regular file; a FIFO, device or socket refused at once).  `escritos`
+// grows by what was written, also when a read fails halfway.  The empty
+// text, or the reason the file could not be read; a failed write throws
+// ErrorSalida.
+QString acopia(const QString &ruta, ArchivoSalida &acopio, qint64 &escritos)
+{
+    int fd = -1;
+    try {
+        fd = AbreArchivoEntrada(ruta, nullptr);
+    } catch (const ErrorEntrada &e) {
+        return e.motivo();
+    }
+    const std::unique_ptr<int, void (*)(int *)> cierra(&fd, [](int *d) { ::close(*d); });
+    char bloque[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return MotivoSistema(errno, Acceso::Lectura);
+        if (n == 0)
+            return {};
+        acopio.escribe(bloque, n);
+        escritos += n;
+    }
+}
+
+// Copies the existing archive into the temporary file.  The empty text, or
+// the reason.
+QString copiaEn(const QByteArray &origen, ArchivoSalida &destino)
+{
+    const int fd = ::open(origen.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return MotivoSistema(errno, Acceso::Lectura);
+    QString motivo;
+    char bloque[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            motivo = MotivoSistema(errno, Acceso::Lectura);
+        if (n <= 0)
+            break;
+        try {
+            destino.escribe(bloque, n);
+        } catch (const ErrorSalida &e) {
+            motivo = e.motivo();
+            break;
         }
     }
-    return destino.flush();
+    ::close(fd);
+    return motivo;
 }
 
 }  // namespace
@@ -116,30 +172,49 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
 {
     ResultadoZip r;
     r.archivo = archivoZip;
-    const QFileInfo destino(archivoZip);
-    const bool existe = destino.exists();
-
-    // The temporary file sits beside the target, so the final rename stays
-    // within one file system.
-    QTemporaryFile temporal(destino.absolutePath() + QStringLiteral("/.vexilo-zip-XXXXXX"));
-    if (!temporal.open()) {
-        r.error = QStringLiteral("No se pudo comprimir\n%1").arg(temporal.errorString());
+    auto noSePudo = [&](const QString &motivo) {
+        r.error = QStringLiteral("No se pudo comprimir\n%1").arg(motivo);
+        r.comprimidos = 0;
         return r;
+    };
+
+    // Through the program's output routine: a link is written at its
+    // target, a folder or device is refused, and the archive moves over the
+    // old one only once complete.
+    std::optional<ArchivoSalida> salida;
+    // The sources are read as they are added, into one spool file beside
+    // the archive: a file deleted or changed later is packed as it was, and
+    // no file stays open meanwhile however long the list.
+    std::optional<ArchivoSalida> acopio;
+    try {
+        salida.emplace(archivoZip);
+        acopio.emplace(archivoZip);
+    } catch (const ErrorSalida &e) {
+        return noSePudo(QString::fromUtf8(e.what()));
     }
-    const QString rutaTemporal = temporal.fileName();
+    const QByteArray rutaObjetivo = BytesDeRuta(salida->objetivo());
+    struct stat st
+    {
+    };
+    const bool existe = ::stat(rutaObjetivo.constData(), &st) == 0;
     if (existe) {
-        QString motivo;
-        if (!copiaEn(archivoZip, temporal, motivo)) {
+        // An existing archive is copied first and added to.
+        const QString motivo = copiaEn(rutaObjetivo, *salida);
+        if (!motivo.isEmpty()) {
             r.error = QStringLiteral("No se pudo abrir el archivo zip:\n%1\n%2")
                           .arg(QDir::toNativeSeparators(archivoZip), motivo);
             r.noAbre = true;
             return r;
         }
     }
-    temporal.close();
+    try {
+        salida->cierraDescriptor();
+    } catch (const ErrorSalida &e) {
+        return noSePudo(QString::fromUtf8(e.what()));
+    }
 
     int codigo = 0;
-    Zip z(zip_open(QFile::encodeName(rutaTemporal).constData(), existe ? ZIP_CHECKCONS : ZIP_TRUNCATE, &codigo));
+    Zip z(zip_open(BytesDeRuta(salida->temporal()).constData(), existe ? ZIP_CHECKCONS : ZIP_TRUNCATE, &codigo));
     if (!z) {
         r.error = QStringLiteral("No se pudo abrir el archivo zip:\n%1\n%2")
                       .arg(QDir::toNativeSeparators(archivoZip), MotivoZipCodigo(codigo));
@@ -149,6 +224,8 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
 
     Estado estado;
     estado.alAvanzar = &alAvanzar;
+    const QByteArray rutaAcopio = BytesDeRuta(acopio->temporal());
+    qint64 enAcopio = 0;
     const qint64 total = rutas.size();
     for (qint64 i = 0; i < total; ++i) {
         const QString &ruta = rutas[i];
@@ -157,25 +234,34 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
             ++r.omitidos;
             r.bitacora << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(ruta), motivo);
         };
-        const QByteArray nombreUtf8 = nombre.toUtf8();
+        // The entry's name is the file's own bytes: UTF-8 flagged as such,
+        // anything else (a Latin-1 name) stored as it is.
+        const QByteArray bytesNombre = BytesDeRuta(nombre);
+        const bool crudo = !esAscii(nombre) && QString::fromUtf8(bytesNombre) != nombre;
+        const zip_flags_t banderas = crudo ? ZIP_FL_ENC_RAW : esAscii(nombre) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
         if (nombre.isEmpty()) {
             omite(QStringLiteral("no es un archivo"));
-        } else if (zip_name_locate(z.get(), nombreUtf8.constData(), 0) >= 0) {
+        } else if (hayEntrada(z.get(), bytesNombre, crudo)) {
             omite(QStringLiteral("ya hay una entrada %1 en el archivo zip").arg(nombre));
         } else {
-            // libzip reads the sources only when the archive is written, and
-            // one missing source then fails the whole archive: a file that
-            // cannot be read now is left out here.
-            QFile prueba(ruta);
-            if (!QFileInfo(ruta).isFile() || !prueba.open(QIODevice::ReadOnly)) {
-                omite(QStringLiteral("no se pudo leer: %1").arg(prueba.errorString()));
+            const qint64 inicio = enAcopio;
+            QString motivo;
+            try {
+                motivo = acopia(ruta, *acopio, enAcopio);
+            } catch (const ErrorSalida &e) {
+                return noSePudo(QString::fromUtf8(e.what()));
+            }
+            if (!motivo.isEmpty()) {
+                omite(QStringLiteral("no se pudo leer: %1").arg(motivo));
             } else {
-                prueba.close();
-                zip_source_t *fuente = zip_source_file(z.get(), QFile::encodeName(ruta).constData(), 0, -1);
-                const zip_flags_t banderas = esAscii(nombre) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+                // zip_source_file takes a length of 0 as "to the end".
+                zip_source_t *fuente = enAcopio == inicio
+                                           ? zip_source_buffer(z.get(), nullptr, 0, 0)
+                                           : zip_source_file(z.get(), rutaAcopio.constData(), zip_uint64_t(inicio),
+                                                             zip_int64_t(enAcopio - inicio));
                 if (!fuente) {
                     omite(MotivoZip(z.get()));
-                } else if (zip_file_add(z.get(), nombreUtf8.constData(), fuente, banderas) < 0) {
+                } else if (zip_file_add(z.get(), bytesNombre.constData(), fuente, banderas) < 0) {
                     zip_source_free(fuente);
                     omite(MotivoZip(z.get()));
                 } else {
@@ -185,7 +271,7 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         }
         if (alAvanzar && ((i + 1) % 256 == 0) && !alAvanzar(AvanceArchivos{0, 100})) {
             r.cancelado = true;
-            return r;  // discarded; the temporary file goes with `temporal`
+            return r;  // discarded; both temporary files go with their owners
         }
     }
 
@@ -202,27 +288,16 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         const int fallo = zip_error_code_zip(zip_get_error(z.get()));
         if (estado.cancelado || fallo == ZIP_ER_CANCELLED) {
             r.cancelado = true;
-        } else {
-            r.error = QStringLiteral("No se pudo comprimir\n%1").arg(MotivoZip(z.get()));
+            return r;
         }
-        return r;  // `z` discards the half-written archive
+        return noSePudo(MotivoZip(z.get()));  // `z` discards the half-written archive
     }
     z.release();  // closed: the handle is gone
-
-    const QFileDevice::Permissions permisos = existe ? QFile::permissions(archivoZip)
-                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(rutaTemporal, permisos);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(rutaTemporal).toStdString()),
-                            std::filesystem::path(QFile::encodeName(archivoZip).toStdString()), ec);
-    if (ec) {
-        r.error = QStringLiteral("No se pudo comprimir\n%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
-        r.comprimidos = 0;
-        return r;
+    try {
+        salida->confirma();
+    } catch (const ErrorSalida &e) {
+        return noSePudo(QString::fromUtf8(e.what()));
     }
-    temporal.setAutoRemove(false);  // it is the archive now
     if (alAvanzar)
         alAvanzar(AvanceArchivos{100, 100});
     r.ok = true;
@@ -237,8 +312,6 @@ QString TextoZip(const ResultadoZip &r)
                         .arg(r.comprimidos)
                         .arg(QDir::toNativeSeparators(r.archivo));
     if (r.omitidos > 0)
-        texto +=
-            QStringLiteral("\nNo se comprimieron %1 archivos: ya había una entrada con ese nombre o no se pudo leer.")
-                .arg(r.omitidos);
+        texto += QStringLiteral("\nNo se comprimieron %1 archivos:\n").arg(r.omitidos) + ListaDeOmitidos(r.bitacora);
     return texto;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Packing the selected files into one ZIP archive ("> Zip", "Zip+ Dir").
 //
-// The archive is built in a temporary file beside the target (a copy of the
-// target when it exists, so that files are added to it) and renamed over the
-// target only once it was written whole: a failed or cancelled run leaves an
-// existing archive exactly as it was.
+// The archive is written through the program's output routine
+// (shell/ArchivoSalida.h): built in a temporary file beside the target (a
+// copy of the target when it exists, so that files are added to it) and
+// moved over it only once written whole, so a failed or cancelled run leaves
+// an existing archive exactly as it was; a link is written at its target, a
+// folder or device is refused.  Each source is read when it is added (only a
+// regular file; a FIFO, device or socket is refused at once), so a file
+// deleted meanwhile is still packed; one that cannot be read is left out and
+// named.  Entry names keep the files' bytes (RutaBytes.h).
 
 #include "fileops/CopiaArchivos.h"
 
@@ -40,6 +45,7 @@ struct ResultadoZip
 ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZip, bool conCarpetas,
                               const AlAvanzarArchivos &alAvanzar = {});
 
-// "Se comprimieron N archivos al archivo zip:" + the path (and a line with
-// the files left out), or "No se pudo comprimir" with the reason.
+// "Se comprimieron N archivos al archivo zip:" + the path (and "No se
+// comprimieron K archivos:" with their lines), or "No se pudo comprimir" with
+// the reason.
 QString TextoZip(const ResultadoZip &resultado);

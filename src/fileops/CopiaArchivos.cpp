@@ -1,54 +1,90 @@
 #include "fileops/CopiaArchivos.h"
 
+#include "shell/ArchivoEntrada.h"
+#include "shell/RutaBytes.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Copies one file without ever replacing an existing target.  The empty text
-// on success, the reason otherwise.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+const QString YaExiste = QStringLiteral("ya existe un archivo con ese nombre en el directorio");
+
+// Copies one file without ever replacing an existing target.  The source is
+// taken by the program's input rule (a regular file, a link followed to
+// one; a FIFO, device or socket refused at once); the names are bytes.  The
+// empty text on success, the reason otherwise.
 QString copiaUno(const QString &origen, const QString &destino)
 {
-    QFile entrada(origen);
-    if (!entrada.open(QIODevice::ReadOnly))
-        return QStringLiteral("no se pudo leer: %1").arg(entrada.errorString());
-    if (QFileInfo::exists(destino))
-        return QStringLiteral("ya existe un archivo con ese nombre en el directorio");
-    QFile salida(destino);
-    // NewOnly: created here or not at all, even if another program writes
-    // the same name between the check above and this line.
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QFileInfo::exists(destino) ? QStringLiteral("ya existe un archivo con ese nombre en el directorio")
-                                          : QStringLiteral("no se pudo crear: %1").arg(salida.errorString());
-    QByteArray bloque;
-    bool ok = true;
-    while (ok && !entrada.atEnd()) {
-        bloque = entrada.read(1 << 16);
-        if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError)
-            ok = false;
-        else
-            ok = salida.write(bloque) == bloque.size();
+    struct stat st
+    {
+    };
+    Descriptor entrada;
+    try {
+        entrada.fd = AbreArchivoEntrada(origen, &st);
+    } catch (const ErrorEntrada &e) {
+        return QStringLiteral("no se pudo leer: %1").arg(e.motivo());
     }
-    const QString motivo =
-        ok ? QString()
-           : QStringLiteral("no se pudo copiar: %1")
-                 .arg(entrada.error() != QFileDevice::NoError ? entrada.errorString() : salida.errorString());
-    if (ok)
-        ok = salida.flush();
-    salida.close();
-    if (!ok) {
-        salida.remove();  // ours: it was created above
-        return motivo.isEmpty() ? QStringLiteral("no se pudo copiar: %1").arg(salida.errorString()) : motivo;
+    const QByteArray rutaDestino = BytesDeRuta(destino);
+    // O_EXCL: created here or not at all, even if another program writes
+    // the same name meanwhile (a link of that name counts as there).
+    Descriptor salida{::open(rutaDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
+    if (salida.fd < 0) {
+        if (errno == EEXIST)
+            return YaExiste;
+        return QStringLiteral("no se pudo crear: %1").arg(MotivoSistema(errno, Acceso::Escritura));
     }
-    // Like a copy made by the desktop, the copy keeps the file's date.
-    if (salida.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-        salida.setFileTime(QFileInfo(origen).lastModified(), QFileDevice::FileModificationTime);
-        salida.close();
+    QString motivo;
+    char bloque[1 << 16];
+    while (motivo.isEmpty()) {
+        const ssize_t n = ::read(entrada.fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            motivo = QStringLiteral("no se pudo leer: %1").arg(MotivoSistema(errno, Acceso::Lectura));
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t hecho = 0; hecho < n && motivo.isEmpty();) {
+            const ssize_t w = ::write(salida.fd, bloque + hecho, size_t(n - hecho));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                motivo = QStringLiteral("no se pudo copiar: %1").arg(MotivoSistema(errno, Acceso::Escritura));
+            else
+                hecho += w;
+        }
     }
-    return {};
+    if (motivo.isEmpty()) {
+        // Like a copy made by the desktop, the copy keeps the file's date.
+        const struct timespec tiempos[2] = {st.st_atim, st.st_mtim};
+        ::futimens(salida.fd, tiempos);
+        // A network disk or a full one may say so only now.
+        if (::close(std::exchange(salida.fd, -1)) != 0)
+            motivo = QStringLiteral("no se pudo copiar: %1").arg(MotivoSistema(errno, Acceso::Escritura));
+    }
+    if (!motivo.isEmpty())
+        ::unlink(rutaDestino.constData());  // ours: it was created above
+    return motivo;
 }
 
 }  // namespace
@@ -63,12 +99,13 @@ ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, c
         const QString &origen = rutas[i];
         const QString nombre = QFileInfo(origen).fileName();
         r.bitacora << QStringLiteral("Copiando: ") + QDir::toNativeSeparators(origen);
-        const QString motivo = copiaUno(origen, QDir(destino).filePath(nombre));
+        const QString motivo = nombre.isEmpty() ? QStringLiteral("no nombra un archivo")
+                                                : copiaUno(origen, QDir(destino).filePath(nombre));
         if (motivo.isEmpty()) {
             ++r.copiados;
         } else {
             ++r.noCopiados;
-            r.avisos << QStringLiteral("%1: %2").arg(origen, motivo);
+            r.avisos << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(origen), motivo);
         }
         if (alAvanzar && ((i + 1) % paso == 0 || i + 1 == total) && !alAvanzar(AvanceArchivos{i + 1, total})) {
             r.cancelado = true;
@@ -78,13 +115,21 @@ ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, c
     return r;
 }
 
+QString ListaDeOmitidos(const QStringList &avisos)
+{
+    constexpr qsizetype Muestra = 10;
+    QString texto = avisos.mid(0, Muestra).join(QLatin1Char('\n'));
+    if (avisos.size() > Muestra)
+        texto += QStringLiteral("\n… y %1 más").arg(avisos.size() - Muestra);
+    return texto;
+}
+
 QString TextoCopia(const ResultadoCopia &r)
 {
     QString texto = QStringLiteral("Se copiaron %1 archivos al directorio:\n%2")
                         .arg(r.copiados)
                         .arg(QDir::toNativeSeparators(r.destino));
     if (r.noCopiados > 0)
-        texto += QStringLiteral("\nNo se copiaron %1 archivos: ya había uno con ese nombre o no se pudo leer.")
-                     .arg(r.noCopiados);
+        texto += QStringLiteral("\nNo se copiaron %1 archivos:\n").arg(r.noCopiados) + ListaDeOmitidos(r.avisos);
     return texto;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Copying the selected files into one folder ("Copiar").  A file of the same
 // name already in the folder is never overwritten: that copy is not made.
+// Only regular files are copied (a link is followed to one): a FIFO, a
+// device or a socket is refused at once with its reason, never waited on.
+// Names are kept as bytes (RutaBytes.h).
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +34,9 @@ struct ResultadoCopia
 // every few files on the calling thread.
 ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzarArchivos &alAvanzar = {});
 
-// "Se copiaron N archivos al directorio:" + the folder, and a line with the
-// files not copied when there are any.
+// "Se copiaron N archivos al directorio:" + the folder, and when some were
+// not copied "No se copiaron K archivos:" with their "ruta: motivo" lines.
 QString TextoCopia(const ResultadoCopia &resultado);
+
+// The first ten of `avisos`, one a line, and "… y N más" for the rest.
+QString ListaDeOmitidos(const QStringList &avisos);

@@ -1,6 +1,6 @@
 #include "fileops/MotivoZip.h"
 
-#include "shell/ArchivoEntrada.h"
+#include "shell/ErrorMotivo.h"
 
 namespace {
 
@@ -65,7 +65,21 @@ QString MotivoZip(const zip_error_t *e)
     const int codigo = zip_error_code_zip(e);
     if (zip_error_system_type(e) != ZIP_ET_SYS || zip_error_code_system(e) == 0)
         return Texto(codigo);
-    const QString sistema = MotivoErrno(zip_error_code_system(e));
+    // A failed write speaks as a writer ("no queda espacio en el disco",
+    // "no hay permiso para escribir ahí"), the rest as a reader.
+    bool escribe = false;
+    switch (codigo) {
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        escribe = true;
+        break;
+    default:
+        break;
+    }
+    const QString sistema = MotivoSistema(zip_error_code_system(e), escribe ? Acceso::Escritura : Acceso::Lectura);
     switch (codigo) {
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:

@@ -1,6 +1,7 @@
 #pragma once
 // libzip's errors as the clerk reads them: one Spanish reason, with the
-// system's reason (MotivoErrno) where libzip kept the errno behind it.
+// system's reason (MotivoSistema, in a writer's words for a failed write)
+// where libzip kept the errno behind it.
 
 #include <QString>
 

@@ -506,8 +506,7 @@ bool HostLocal(const QString &host)
 }
 
 ErrorSmtp::ErrorSmtp(const QString &motivo, bool sinRespuesta)
-    : std::runtime_error(motivo.toStdString())
-    , motivo_(motivo)
+    : ErrorMotivo(QString(), motivo)
     , sinRespuesta_(sinRespuesta)
 {
 }

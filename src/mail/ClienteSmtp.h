@@ -8,6 +8,7 @@
 // the client never falls back to plain text because of it.
 
 #include "mail/Direcciones.h"
+#include "shell/ErrorMotivo.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,15 +79,13 @@ bool HostLocal(const QString &host);
 // (with the server's own reply when it gave one).  `sinRespuesta` when the
 // server could not be reached or did not answer (refused, no route, name not
 // found, timed out), as opposed to one that answered and said no.
-class ErrorSmtp : public std::runtime_error
+class ErrorSmtp : public ErrorMotivo
 {
 public:
     explicit ErrorSmtp(const QString &motivo, bool sinRespuesta = false);
-    const QString &motivo() const { return motivo_; }
     bool sinRespuesta() const { return sinRespuesta_; }
 
 private:
-    QString motivo_;
     bool sinRespuesta_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "presentation/FormatoImporte.h"
+#include "tables/Duplicados.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -90,13 +91,14 @@ QByteArray Jpeg(const QImage &gris)
     return bytes;
 }
 
-bool EscribeBytes(const QString &ruta, const QByteArray &bytes)
+// The empty text when written, else the reason.
+QString EscribeBytes(const QString &ruta, const QByteArray &bytes)
 {
     try {
         EscribeArchivo(ruta, bytes);
-        return true;
-    } catch (const ErrorSalida &) {
-        return false;
+        return {};
+    } catch (const ErrorSalida &e) {
+        return e.motivo();
     }
 }
 
@@ -376,8 +378,12 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     r.uuids << p.uuid;
     for (const QString &a : p.avisos)
         log(AvisoDeLectura(Nativa(e.ruta), a));
-    if (op.guardarQr && !p.qrJpeg.isEmpty() && !EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg))
-        log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()));
+    if (op.guardarQr && !p.qrJpeg.isEmpty()) {
+        const QString motivo = EscribeBytes(e.nombres.rutaJpg(), p.qrJpeg);
+        if (!motivo.isEmpty())
+            log(QStringLiteral("No se pudo escribir la imagen: ") + Nativa(e.nombres.rutaJpg()) + QStringLiteral(": ")
+                + motivo);
+    }
     log(QStringLiteral("Generando: ") + Nativa(e.destino));
     try {
         EscribeArchivoPdf(e.destino, p.pdf);
@@ -391,16 +397,13 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     return true;
 }
 
+// The rule of the Sum and the duplicate check: exact texts.
 void RevisaDuplicados(ResultadoLotePdf &r)
 {
-    QStringList orden = r.uuids;
-    orden.sort();
-    for (qsizetype i = 1; i < orden.size(); ++i)
-        if (orden.at(i) == orden.at(i - 1)) {
-            r.duplicados = true;
-            r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
-            return;
-        }
+    if (HayUuidRepetido(r.uuids)) {
+        r.duplicados = true;
+        r.mensajes << QStringLiteral("Existen UUIDs duplicados.");
+    }
 }
 
 // "Recibos_N.pdf" in `prefijo`, or "Recibos_N (2).pdf" and on when that name

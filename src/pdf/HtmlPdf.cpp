@@ -21,10 +21,8 @@
 #include <limits>
 
 ErrorPdf::ErrorPdf(const QString &ruta, const QString &motivo)
-    : std::runtime_error(
-        QStringLiteral("No se pudo escribir el PDF %1: %2").arg(QDir::toNativeSeparators(ruta), motivo).toStdString())
-    , ruta_(ruta)
-    , motivo_(motivo)
+    : ErrorMotivo(ruta, motivo,
+                  QStringLiteral("No se pudo escribir el PDF %1: %2").arg(QDir::toNativeSeparators(ruta), motivo))
 {
 }
 
@@ -376,11 +374,7 @@ void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)
     try {
         EscribeArchivo(arch, bytes);
     } catch (const ErrorSalida &e) {
-        QString detalle = e.motivo();
-        const QString prefijo = ArchivoSalida::Motivo(arch, QString());
-        if (detalle.startsWith(prefijo))
-            detalle = detalle.mid(prefijo.size());
-        throw ErrorPdf(arch, detalle);
+        throw ErrorPdf(arch, e.motivo());
     }
 }
 

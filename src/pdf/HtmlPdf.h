@@ -4,6 +4,8 @@
 // page is drawn onto its own PDF page.  Fonts go into the file as subsets,
 // so the text can be searched and copied.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -14,15 +16,10 @@
 
 // A PDF that could not be written.  what() is the Spanish sentence for the
 // user, naming the file.
-class ErrorPdf : public std::runtime_error
+class ErrorPdf : public ErrorMotivo
 {
 public:
     ErrorPdf(const QString &ruta, const QString &motivo);
-    const QString &ruta() const { return ruta_; }
-    const QString &motivo() const { return motivo_; }
-
-private:
-    QString ruta_, motivo_;
 };
 
 struct PaginaPdf

@@ -7,7 +7,7 @@
 #include <string>
 
 ErrorImporte::ErrorImporte(const QString &campo, const QString &texto)
-    : std::runtime_error(QStringLiteral("Importe no numérico en %1: «%2»").arg(campo, texto).toStdString())
+    : ErrorMotivo(QString(), QStringLiteral("Importe no numérico en %1: «%2»").arg(campo, texto))
     , campo_(campo)
     , texto_(texto)
 {

@@ -1,13 +1,15 @@
 #pragma once
 // Amounts as the receipt and invoice pages show them.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QString>
 
 #include <stdexcept>
 
 // An amount text that is not a number.  what() is the Spanish sentence for
 // the user ("Importe no numérico en Total: «abc»").
-class ErrorImporte : public std::runtime_error
+class ErrorImporte : public ErrorMotivo
 {
 public:
     ErrorImporte(const QString &campo, const QString &texto);

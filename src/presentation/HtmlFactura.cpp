@@ -23,11 +23,8 @@ void AnadeTotal(QStringList &l, const QString &etiqueta, double importe)
 
 }  // namespace
 
-void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &lineas)
+std::vector<std::pair<double, double>> html_recibo::ImportesDeConceptos(const DatosCfdi &datos)
 {
-    // Every amount is converted before the first line is appended: a bad
-    // amount leaves the list untouched instead of half a page.  Absent
-    // optional amounts (no discount, no transferred taxes) count as 0.
     const int n = std::clamp(datos.NumConceptos, 0, static_cast<int>(datos.Conceptos.size()));
     std::vector<std::pair<double, double>> importes;
     importes.reserve(static_cast<std::size_t>(n));
@@ -37,6 +34,37 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
         importes.emplace_back(ImporteDeTexto(c.ValorUnitario, QStringLiteral("ValorUnitario") + cual),
                               ImporteDeTexto(c.Importe, QStringLiteral("Importe") + cual));
     }
+    return importes;
+}
+
+void html_recibo::FilasDeConceptos(const DatosCfdi &datos, const std::vector<std::pair<double, double>> &importes,
+                                   const QString &fondoEncabezado, const QString &fondo, QStringList &l)
+{
+    l << QStringLiteral("<tr bgcolor=\"%1\">").arg(fondoEncabezado) << QStringLiteral("<td align=center>Cantidad</td>")
+      << QStringLiteral("<td align=center>Codigo</td>") << QStringLiteral("<td align=center>Unidad</td>")
+      << QStringLiteral("<td align=center>Descripcion</td>") << QStringLiteral("<td align=center>P.Unitario</td>")
+      << QStringLiteral("<td align=center>Importe</td>") << QStringLiteral("</tr>");
+    const QString celda = QStringLiteral("<td bgcolor=\"%1\"").arg(fondo);
+    for (std::size_t i = 0; i < importes.size(); ++i) {
+        const Concepto &c = datos.Conceptos[i];
+        const auto &[valorUnitario, importe] = importes[i];
+        l << QStringLiteral("<tr>")
+          << celda + QStringLiteral(" align=right>") + EscapaHtml(c.Cantidad) + QStringLiteral("&nbsp;</td>")
+          << celda + QStringLiteral(">&nbsp;") + EscapaHtml(c.NoIdentificacion) + QStringLiteral("&nbsp;</td>")
+          << celda + QStringLiteral(" align=center>") + EscapaHtml(c.Unidad) + QStringLiteral("&nbsp;</td>")
+          << celda + QStringLiteral(">") + EscapaHtml(c.Descripcion) + QStringLiteral("&nbsp;</td>")
+          << celda + QStringLiteral(" align=right>") + FormatoImporte(valorUnitario) + QStringLiteral("&nbsp;</td>")
+          << celda + QStringLiteral(" align=right>") + FormatoImporte(importe) + QStringLiteral("&nbsp;</td>")
+          << QStringLiteral("</tr>");
+    }
+}
+
+void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &lineas)
+{
+    // Every amount is converted before the first line is appended: a bad
+    // amount leaves the list untouched instead of half a page.  Absent
+    // optional amounts (no discount, no transferred taxes) count as 0.
+    const std::vector<std::pair<double, double>> importes = html_recibo::ImportesDeConceptos(datos);
     const double subtotal = ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"));
     const double descuento = ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"));
     const double impuestos = ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"));
@@ -49,27 +77,7 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
 
     QStringList l;
     html_recibo::Cabecera(e, l);
-    l << QStringLiteral("<tr bgcolor=\"#a0b8c8\">") << QStringLiteral("<td align=center>Cantidad</td>")
-      << QStringLiteral("<td align=center>Codigo</td>") << QStringLiteral("<td align=center>Unidad</td>")
-      << QStringLiteral("<td align=center>Descripcion</td>") << QStringLiteral("<td align=center>P.Unitario</td>")
-      << QStringLiteral("<td align=center>Importe</td>") << QStringLiteral("</tr>");
-    for (int i = 0; i < n; ++i) {
-        const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
-        const auto &[valorUnitario, importe] = importes[static_cast<std::size_t>(i)];
-        l << QStringLiteral("<tr>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + EscapaHtml(c.Cantidad)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\">&nbsp;") + EscapaHtml(c.NoIdentificacion)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>") + EscapaHtml(c.Unidad)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\">") + EscapaHtml(c.Descripcion) + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + FormatoImporte(valorUnitario)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>") + FormatoImporte(importe)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("</tr>");
-    }
+    html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#a0b8c8"), QStringLiteral("#dcdcdc"), l);
 
     l << QStringLiteral("<tr></tr><tr></tr>");
     AnadeTotal(l, QStringLiteral("Subtotal"), subtotal);

@@ -15,13 +15,7 @@ using html_recibo::NombreIncapacidad;
 using html_recibo::PrefijoHoras;
 using html_recibo::Usadas;
 
-// The head texts come from fixed-size fields on the pages that carry them
-// (mail bodies, saved pages); the cut is made on the raw text so that an
-// entity is never split.
-QString Texto(const QString &valor)
-{
-    return EscapaHtml(valor.left(255));
-}
+using html_recibo::Texto;
 
 // The clave's name field holds at most 64 characters; " <b>" follows it so
 // the bold code always opens, whatever the reader stored.
@@ -176,6 +170,11 @@ ListasConceptos ListasDeConceptos(const DatosCfdi &d)
         if (d.DeduccionesPorTipo[k].Gravado != 0 || d.DeduccionesPorTipo[k].Exento != 0)
             r.ListaDeducciones.push_back(k);
     return r;
+}
+
+QString html_recibo::Texto(const QString &valor)
+{
+    return EscapaHtml(valor.left(255));
 }
 
 void html_recibo::Cabecera(const EncabezadoRecibo &e, QStringList &l)

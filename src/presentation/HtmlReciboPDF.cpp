@@ -23,12 +23,7 @@ using html_recibo::NombreIncapacidad;
 using html_recibo::PrefijoHoras;
 using html_recibo::Usadas;
 
-// Texts taken from the document or the settings: cut on the raw text (so an
-// entity is never split) and escaped, so that no value can add markup.
-QString Texto(const QString &valor)
-{
-    return EscapaHtml(valor.left(255));
-}
+using html_recibo::Texto;
 
 const QString Abre = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=98% align=\"center\">");
 const QString S34 = QStringLiteral("&nbsp;").repeated(34);
@@ -504,15 +499,7 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
 {
     // Every amount is converted before the first line is appended.  Absent
     // optional amounts (no discount, no transferred taxes) print as 0.00.
-    const int n = std::clamp(datos.NumConceptos, 0, static_cast<int>(datos.Conceptos.size()));
-    std::vector<std::pair<double, double>> importes;
-    importes.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
-        const QString cual = QStringLiteral(" del concepto %1").arg(i + 1);
-        importes.emplace_back(ImporteDeTexto(c.ValorUnitario, QStringLiteral("ValorUnitario") + cual),
-                              ImporteDeTexto(c.Importe, QStringLiteral("Importe") + cual));
-    }
+    const std::vector<std::pair<double, double>> importes = html_recibo::ImportesDeConceptos(datos);
     const std::pair<QString, double> totales[] = {
         {QStringLiteral("Subtotal"), ImporteDeTexto(datos.Subtotal, QStringLiteral("Subtotal"))},
         {QStringLiteral("Descuento"), ImporteDeTexto(datos.Descuento, QStringLiteral("Descuento"))},
@@ -547,27 +534,7 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
       << QStringLiteral("<td colspan=2  align=\"left\">") + Texto(datos.RFC_Receptor) + QStringLiteral("</td>")
       << QStringLiteral("</tr>") << Vacia << Vacia;
 
-    l << QStringLiteral("<tr bgcolor=\"#e2e9ee\">") << QStringLiteral("<td align=center>Cantidad</td>")
-      << QStringLiteral("<td align=center>Codigo</td>") << QStringLiteral("<td align=center>Unidad</td>")
-      << QStringLiteral("<td align=center>Descripcion</td>") << QStringLiteral("<td align=center>P.Unitario</td>")
-      << QStringLiteral("<td align=center>Importe</td>") << QStringLiteral("</tr>");
-    for (int i = 0; i < n; ++i) {
-        const Concepto &c = datos.Conceptos[static_cast<std::size_t>(i)];
-        const auto &[valorUnitario, importe] = importes[static_cast<std::size_t>(i)];
-        l << QStringLiteral("<tr>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + EscapaHtml(c.Cantidad)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\">&nbsp;") + EscapaHtml(c.NoIdentificacion)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=center>") + EscapaHtml(c.Unidad)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\">") + EscapaHtml(c.Descripcion) + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + FormatoImporte(valorUnitario)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("<td bgcolor=\"#e2e9ee\" align=right>") + FormatoImporte(importe)
-                 + QStringLiteral("&nbsp;</td>")
-          << QStringLiteral("</tr>");
-    }
+    html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#e2e9ee"), QStringLiteral("#e2e9ee"), l);
 
     l << Separa;
     for (const auto &[etiqueta, importe] : totales) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace html_recibo {
@@ -13,6 +14,20 @@ namespace html_recibo {
 // the table left open; a CFDI 4.0 voucher has five more lines before the
 // last one (the receiver's regime and postal code).  Texts are cut to 255
 // characters and escaped here.
+// A text taken from the document or the settings, for a page: cut to 255
+// characters on the raw text (so an entity is never split) and escaped, so
+// that no value can add markup.
+QString Texto(const QString &valor);
+
+// The unit value and amount of each of an invoice's concepts, all converted
+// before the first line is written.  Throws ErrorImporte.
+std::vector<std::pair<double, double>> ImportesDeConceptos(const DatosCfdi &datos);
+
+// The concept table of an invoice: its header row on `fondoEncabezado` and
+// one row per concept on `fondo`, with the amounts of ImportesDeConceptos.
+void FilasDeConceptos(const DatosCfdi &datos, const std::vector<std::pair<double, double>> &importes,
+                      const QString &fondoEncabezado, const QString &fondo, QStringList &lineas);
+
 void Cabecera(const EncabezadoRecibo &encabezado, QStringList &lineas);
 
 // One line of the perceptions or deductions table: its label (description,

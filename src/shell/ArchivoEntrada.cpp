@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,46 +12,7 @@
 
 QString MotivoErrno(int numero)
 {
-    // strerror() would speak the C locale's English: every errno a clerk can
-    // meet is said here, the rest by number.
-    switch (numero) {
-    case ENOENT:
-        return QStringLiteral("el archivo no existe");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no hay permiso para leer el archivo");
-    case EISDIR:
-        return QStringLiteral("es una carpeta, no un archivo");
-    case ENOTDIR:
-        return QStringLiteral("una parte de la ruta no es una carpeta");
-    case ELOOP:
-        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos (¿un enlace que apunta a sí mismo?)");
-    case ENAMETOOLONG:
-        return QStringLiteral("el nombre del archivo es demasiado largo");
-    case EIO:
-        return QStringLiteral("error de entrada/salida del disco");
-    case ENXIO:
-    case ENODEV:
-        return QStringLiteral("el dispositivo del archivo no está disponible");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("hay demasiados archivos abiertos");
-    case ENOMEM:
-        return QStringLiteral("no hay memoria suficiente");
-    case EOVERFLOW:
-    case EFBIG:
-        return QStringLiteral("el archivo es demasiado grande");
-    case ETXTBSY:
-    case EBUSY:
-        return QStringLiteral("el archivo está ocupado por otro programa");
-    case ESTALE:
-    case ENOTCONN:
-    case EHOSTDOWN:
-    case ETIMEDOUT:
-        return QStringLiteral("la unidad de red del archivo no responde");
-    default:
-        return QStringLiteral("error %1 del sistema").arg(numero);
-    }
+    return MotivoSistema(numero, Acceso::Lectura);
 }
 
 namespace {
@@ -65,6 +27,11 @@ struct Descriptor
     }
 };
 
+QString NoEsComun()
+{
+    return QStringLiteral("no es un archivo común (es un dispositivo, una tubería o un socket); no se lee");
+}
+
 QString megas(qint64 bytes)
 {
     return QString::number(double(bytes) / double(1 << 20), 'f', 1);
@@ -72,12 +39,21 @@ QString megas(qint64 bytes)
 
 }  // namespace
 
-QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
+int AbreArchivoEntrada(const QString &ruta, struct stat *estado)
 {
     // O_NONBLOCK: opening a FIFO without a writer would wait for ever.
-    const Descriptor d{::open(BytesDeRuta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (d.fd < 0)
-        throw ErrorEntrada(MotivoErrno(errno));
+    const QByteArray bytes = BytesDeRuta(ruta);
+    Descriptor d{::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (d.fd < 0) {
+        const int numero = errno;
+        // A socket cannot even be opened (ENXIO): say what it is.
+        struct stat st
+        {
+        };
+        if (::stat(bytes.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            throw ErrorEntrada(NoEsComun());
+        throw ErrorEntrada(MotivoErrno(numero));
+    }
     struct stat st
     {
     };
@@ -86,8 +62,22 @@ QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
     if (S_ISDIR(st.st_mode))
         throw ErrorEntrada(QStringLiteral("es una carpeta, no un archivo"));
     if (!S_ISREG(st.st_mode))
-        throw ErrorEntrada(
-            QStringLiteral("no es un archivo común (es un dispositivo, una tubería o un socket); no se lee"));
+        throw ErrorEntrada(NoEsComun());
+    // Reads of a regular file wait as usual.
+    const int banderas = ::fcntl(d.fd, F_GETFL);
+    if (banderas >= 0)
+        ::fcntl(d.fd, F_SETFL, banderas & ~O_NONBLOCK);
+    if (estado)
+        *estado = st;
+    return std::exchange(d.fd, -1);
+}
+
+QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite)
+{
+    struct stat st
+    {
+    };
+    const Descriptor d{AbreArchivoEntrada(ruta, &st)};
     if (st.st_size > limite)
         throw ErrorEntrada(QStringLiteral("el archivo mide %1 MiB, más de los %2 MiB que se leen")
                                .arg(megas(st.st_size), megas(limite)));

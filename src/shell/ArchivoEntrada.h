@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 inline constexpr qint64 LimiteEntrada = qint64(64) << 20;
 
 // The reason, in Spanish, without the file's name (the caller adds it as it
@@ -30,9 +32,14 @@ public:
     }
 };
 
-// What an errno of opening or reading a file means, in Spanish, for a clerk
-// ("el archivo no existe", "no hay permiso para leer el archivo").
+// What an errno of opening or reading a file means ("el archivo no existe",
+// "no hay permiso para leer el archivo"): MotivoSistema's reading words.
 QString MotivoErrno(int numero);
+
+// `ruta` opened for reading when it is a regular file (the same refusals as
+// below, without the size limit): a descriptor the caller closes, and the
+// file's status.  Throws ErrorEntrada.
+int AbreArchivoEntrada(const QString &ruta, struct stat *estado);
 
 // The whole content of `ruta`.  Throws ErrorEntrada.
 QByteArray LeeArchivoEntrada(const QString &ruta, qint64 limite = LimiteEntrada);

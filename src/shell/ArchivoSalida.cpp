@@ -17,7 +17,12 @@
 #include <unistd.h>
 
 ErrorSalida::ErrorSalida(const QString &motivo)
-    : std::runtime_error(motivo.toStdString())
+    : ErrorMotivo(QString(), motivo)
+{
+}
+
+ErrorSalida::ErrorSalida(const QString &ruta, const QString &detalle)
+    : ErrorMotivo(ruta, detalle, ArchivoSalida::Motivo(ruta, detalle))
 {
 }
 
@@ -50,41 +55,12 @@ QString ArchivoSalida::Motivo(const QString &ruta, const QString &detalle)
 
 QString ArchivoSalida::TextoError(int numero)
 {
-    switch (numero) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no hay permiso para escribir ahí");
-    case ENOENT:
-        return QStringLiteral("la carpeta no existe");
-    case ENOTDIR:
-        return QStringLiteral("una parte de la ruta no es una carpeta");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("no queda espacio en el disco");
-    case EROFS:
-        return QStringLiteral("el disco es de solo lectura");
-    case EISDIR:
-        return QStringLiteral("es una carpeta");
-    case ENAMETOOLONG:
-        return QStringLiteral("el nombre es demasiado largo");
-    case ELOOP:
-        return QStringLiteral("demasiados enlaces simbólicos");
-    case EIO:
-        return QStringLiteral("error de entrada/salida del disco");
-    case EFBIG:
-        return QStringLiteral("el archivo es demasiado grande");
-    case EXDEV:
-        return QStringLiteral("el destino está en otro disco");
-    case EPIPE:
-        return QStringLiteral("el programa que recibía la salida ya terminó");
-    default:
-        return MotivoErrno(numero);
-    }
+    return MotivoSistema(numero, Acceso::Escritura);
 }
 
 void ArchivoSalida::falla(const QString &detalle)
 {
-    throw ErrorSalida(Motivo(destino_, detalle));
+    throw ErrorSalida(destino_, detalle);
 }
 
 ArchivoSalida::ArchivoSalida(const QString &destino)

@@ -27,17 +27,22 @@
 // confirma() the destructor removes the temporary file.  An object is used by
 // one thread at a time.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <stdexcept>
 
-// The reason a file could not be written, in Spanish, naming the file.
-class ErrorSalida : public std::runtime_error
+// The reason a file could not be written, in Spanish: what() is the sentence
+// that names the file ("No se pudo escribir el archivo RUTA: detalle"),
+// ruta() and motivo() the path and the detail alone.
+class ErrorSalida : public ErrorMotivo
 {
 public:
+    // A reason that is no file's (no destination given): what() is it alone.
     explicit ErrorSalida(const QString &motivo);
-    QString motivo() const { return QString::fromUtf8(what()); }
+    ErrorSalida(const QString &ruta, const QString &detalle);
 };
 
 class ArchivoSalida
@@ -69,7 +74,7 @@ public:
 
     // "No se pudo escribir el archivo RUTA: detalle".
     static QString Motivo(const QString &ruta, const QString &detalle);
-    // A system error number in Spanish words.
+    // A system error number in Spanish words, as a writer says it.
     static QString TextoError(int numero);
 
 private:

@@ -108,7 +108,7 @@ bool EscribeLineas(const QString &ruta, const QStringList &lineas, QString *erro
         EscribeArchivo(ruta, bytes);
     } catch (const ErrorSalida &e) {
         if (error)
-            *error = e.motivo();
+            *error = QString::fromUtf8(e.what());
         return false;
     }
     return true;

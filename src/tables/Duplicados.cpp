@@ -7,47 +7,72 @@
 
 #include <algorithm>
 
-namespace {
-
-struct UuidEnLista
+void ListaUuids::agrega(QStringView uuid)
 {
-    QString texto;  // UUID + "," + position from 1, as the check sorts them
-    QString uuid;
-    qsizetype indice = 0;
-};
+    texto_.insert(texto_.end(), uuid.utf16(), uuid.utf16() + uuid.size());
+    fin_.push_back(qsizetype(texto_.size()));
+}
 
-}  // namespace
+QStringView ListaUuids::operator[](qsizetype i) const
+{
+    const qsizetype inicio = i == 0 ? 0 : fin_[size_t(i - 1)];
+    return QStringView(texto_.data() + inicio, fin_[size_t(i)] - inicio);
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> ListaUuids::pares() const
+{
+    std::vector<qsizetype> orden;
+    orden.reserve(fin_.size());
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (!(*this)[i].isEmpty())
+            orden.push_back(i);
+    }
+    // Exact order (UTF-16 code units), then list order among equals.
+    std::sort(orden.begin(), orden.end(), [this](qsizetype a, qsizetype b) {
+        const int c = (*this)[a].compare((*this)[b], Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    std::vector<std::pair<qsizetype, qsizetype>> r;
+    for (size_t j = 1; j < orden.size(); ++j) {
+        if ((*this)[orden[j - 1]] == (*this)[orden[j]])
+            r.emplace_back(orden[j - 1], orden[j]);
+    }
+    return r;
+}
+
+bool ListaUuids::hayRepetido() const
+{
+    return !pares().empty();
+}
+
+bool HayUuidRepetido(const QStringList &uuids)
+{
+    ListaUuids lista;
+    for (const QString &u : uuids)
+        lista.agrega(u);
+    return lista.hayRepetido();
+}
 
 ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTabla &alAvanzar, int hilos)
 {
     ResultadoDuplicados r;
-    std::vector<UuidEnLista> lista;
+    ListaUuids uuids;
     const recorrido::Fin fin = recorrido::Recorre(
         rutas, {.hilos = hilos, .alAvanzar = alAvanzar},
         [](const XML1 &, const DatosCfdi &d, const QString &) { return d.UUID; },
-        [&](qsizetype i, recorrido::Lectura<QString> &&l) {
+        [&](qsizetype, recorrido::Lectura<QString> &&l) {
             if (!l.leido())
                 r.avisos << l.motivo;
             else if (!l.producto.isEmpty())
-                lista.push_back({l.producto + QLatin1Char(',') + QString::number(i + 1), l.producto, i});
+                ++r.conUuid;
+            uuids.agrega(l.leido() ? QStringView(l.producto) : QStringView());
         });
     if (fin == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }
-    r.conUuid = qint64(lista.size());
-
-    // Letter case is ignored by the sort and counts in the comparison, so two
-    // UUIDs that differ only in case sit side by side and are not a pair.
-    std::stable_sort(lista.begin(), lista.end(), [](const UuidEnLista &a, const UuidEnLista &b) {
-        return QString::compare(a.texto, b.texto, Qt::CaseInsensitive) < 0;
-    });
-    for (size_t j = 1; j < lista.size(); ++j) {
-        const UuidEnLista &a = lista[j - 1];
-        const UuidEnLista &b = lista[j];
-        if (a.texto.left(36) == b.texto.left(36))
-            r.pares.push_back({a.uuid.left(36), rutas[a.indice], b.uuid.left(36), rutas[b.indice]});
-    }
+    for (const auto &[a, b] : uuids.pares())
+        r.pares.push_back({uuids[a].toString(), rutas[a], uuids[b].toString(), rutas[b]});
     return r;
 }
 

@@ -6,8 +6,38 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <utility>
 #include <vector>
+
+// The one rule for "the same UUID twice", shared by the Sum, the duplicate
+// check and the batch PDF: the texts are sorted exactly (letter case counts)
+// and each is compared exactly with the one after it, so equal texts are
+// always neighbours and a variant in another case never sits between them.
+//
+// The texts are kept flat in one block (100,000 separate strings held to the
+// end of a run would scatter the heap under the reader's allocations).
+class ListaUuids
+{
+public:
+    // One per file, in list order; an empty text (no UUID, or the file was
+    // not read) keeps its place and never pairs.
+    void agrega(QStringView uuid);
+    qsizetype size() const { return qsizetype(fin_.size()); }
+    QStringView operator[](qsizetype i) const;
+
+    // The positions of equal texts, the earlier one first, in UUID order and
+    // then in list order; a UUID in three places gives two pairs.
+    std::vector<std::pair<qsizetype, qsizetype>> pares() const;
+    bool hayRepetido() const;
+
+private:
+    std::vector<char16_t> texto_;
+    std::vector<qsizetype> fin_;  // where each text ends in texto_
+};
+
+bool HayUuidRepetido(const QStringList &uuids);
 
 struct ParDuplicado
 {
@@ -18,9 +48,7 @@ struct ParDuplicado
 struct ResultadoDuplicados
 {
     qint64 conUuid = 0;  // files read that carry a UUID
-    // The pairs found: after sorting the UUIDs (letter case ignored), each
-    // UUID whose first 36 characters equal those of the one before it
-    // exactly, case included.  A UUID in three files gives two pairs.
+    // The pairs found by ParesUuidRepetidos, in its order.
     std::vector<ParDuplicado> pares;
     QStringList avisos;  // "ruta: motivo" of files that could not be read
     bool cancelado = false;

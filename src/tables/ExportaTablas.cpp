@@ -236,47 +236,7 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo)
                                     10, 10, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12, 15, 15, 15};
     for (int c = 0; c < int(std::size(anchos)); ++c)
         libro.ancho(c, anchos[c]);
-    static const QStringList encabezados = {
-        QStringLiteral("UUID"),
-        QStringLiteral("Fecha Timbrado"),
-        QStringLiteral("RFC Emisor"),
-        QStringLiteral("RFC Receptor"),
-        QStringLiteral("Fecha XML"),
-        QStringLiteral("NumCertificado"),
-        QStringLiteral("NumEmpleado"),
-        QStringLiteral("CURP"),
-        QStringLiteral("Fecha Pago"),
-        QStringLiteral("Fecha Inicio"),
-        QStringLiteral("Fecha Fin"),
-        QStringLiteral("Dias Pagados"),
-        QStringLiteral("Periodicidad"),
-        QStringLiteral("Nombre"),
-        QStringLiteral("Tot Per Gr"),
-        QStringLiteral("Tot Per Ex"),
-        QStringLiteral("Tot Ded Gr"),
-        QStringLiteral("Tot Ded Ex"),
-        QStringLiteral("SubTotal"),
-        QStringLiteral("Descuento"),
-        QStringLiteral("Total"),
-        QStringLiteral("Impuestos Transladados"),
-        QStringLiteral("Impuestos Retenidos"),
-        QStringLiteral("Otros Pagos"),
-        QStringLiteral("Version"),
-        QStringLiteral("RFC Labora"),
-        QStringLiteral("CFDI Relacionado"),
-        QStringLiteral("Departamento"),
-        QStringLiteral("Puesto"),
-        QStringLiteral("RiesgoPuesto"),
-        QStringLiteral("SalarioBaseCotApor"),
-        QStringLiteral("SalarioDiarioIntegrado"),
-        QStringLiteral("ClaveFedEnt"),
-        QStringLiteral("NumeroSeguridadSocial"),
-        QStringLiteral("FechaInicioRelLaboral"),
-        QStringLiteral("TipoContrato"),
-        QStringLiteral("Sindicalizado"),
-        QStringLiteral("TipoJornada"),
-        QStringLiteral("RegistroPatronal"),
-    };
+    static const QStringList encabezados = EncabezadosDe(ColumnasDeResumen(), true);
     const QStringList todos = encabezados + porTipo.encabezados;
     for (int c = 0; c < todos.size(); ++c)
         libro.texto(FilaEncabezados, c + 1, todos[c]);
@@ -290,27 +250,7 @@ void Inicia123(LibroXlsx &libro)
         const bool importe = (c >= 8 && c <= 11) || c == 18;
         libro.ancho(c, anchos[c], importe ? rojo : nullptr);
     }
-    static const QStringList encabezados = {
-        QStringLiteral("RFC_Emisor"),
-        QStringLiteral("RFC_Receptor"),
-        QStringLiteral("NumEmpleado"),
-        QStringLiteral("Empleado"),
-        QStringLiteral("Concepto"),
-        QStringLiteral("Clave"),
-        QStringLiteral("Tipo"),
-        QStringLiteral("Per_Gra"),
-        QStringLiteral("Per_Exe"),
-        QStringLiteral("Ded_Gra"),
-        QStringLiteral("Ded_Exe"),
-        QStringLiteral("Fecha_Pago"),
-        QStringLiteral("Fecha_Inicio"),
-        QStringLiteral("Fecha_Fin"),
-        QStringLiteral("OP Tipo"),
-        QStringLiteral("OP Clave"),
-        QStringLiteral("OP Concepto"),
-        QStringLiteral("Op Importe"),
-        QStringLiteral("CFDI_Relacionado"),
-    };
+    static const QStringList encabezados = EncabezadosDe(ColumnasDeExpandida(), true);
     for (int c = 0; c < encabezados.size(); ++c)
         libro.texto(FilaEncabezados, c + 1, encabezados[c]);
 }
@@ -442,7 +382,7 @@ ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida)
     try {
         EscribeArchivo(salida, txt.bytes());
     } catch (const ErrorSalida &e) {
-        r.error = e.motivo();
+        r.error = QString::fromUtf8(e.what());
         return r;
     }
     r.filas = txt.filas();

@@ -1,7 +1,7 @@
 #include "tables/LibroXlsx.h"
 
+#include "fileops/ZipSalida.h"
 #include "shell/ArchivoSalida.h"
-#include "tables/ZipSalida.h"
 
 #include <QDir>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 ErrorXlsx::ErrorXlsx(const QString &motivo)
-    : std::runtime_error(motivo.toStdString())
+    : ErrorMotivo(QString(), motivo)
 {
 }
 
@@ -42,7 +42,7 @@ const char RelacionesRaiz[] =
 
 QString noSePudo(const QString &ruta, const QString &detalle)
 {
-    return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), detalle);
+    return ArchivoSalida::Motivo(ruta, detalle);
 }
 
 void ponEntero(std::string &s, long long v)
@@ -217,7 +217,7 @@ LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
         e_->salida->cierraDescriptor();
         e_->zip = std::make_unique<EscritorZip>(e_->salida->temporal());
     } catch (const ErrorSalida &s) {
-        throw ErrorXlsx(s.motivo());
+        throw ErrorXlsx(QString::fromUtf8(s.what()));
     } catch (const ErrorZip &z) {
         falla(QString::fromStdString(z.what()));
     }
@@ -635,6 +635,6 @@ void LibroXlsx::cierra()
     } catch (const ErrorZip &z) {
         falla(QString::fromStdString(z.what()));
     } catch (const ErrorSalida &s) {
-        throw ErrorXlsx(s.motivo());
+        throw ErrorXlsx(QString::fromUtf8(s.what()));
     }
 }

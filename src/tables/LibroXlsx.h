@@ -9,7 +9,9 @@
 // destination under a hidden temporary name and moved over it only by a
 // successful cierra(), so a failed or abandoned export never leaves a
 // half-written file, nor clobbers an earlier one; a destination that is not a
-// regular file is refused.  The container is libzip's (see ZipSalida.h).
+// regular file is refused.  The container is libzip's (see fileops/ZipSalida.h).
+
+#include "shell/ErrorMotivo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +24,7 @@
 
 // Anything that kept the workbook from being written; what() is the Spanish
 // reason for the user, naming the file.
-class ErrorXlsx : public std::runtime_error
+class ErrorXlsx : public ErrorMotivo
 {
 public:
     explicit ErrorXlsx(const QString &motivo);

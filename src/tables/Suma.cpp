@@ -3,6 +3,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "presentation/FormatoImporte.h"
 #include "shell/Catalogos.h"
+#include "tables/Duplicados.h"
 #include "tables/Recorrido_p.h"
 
 #include <algorithm>
@@ -71,11 +72,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     auto suma = std::make_unique<DatosCfdi>();
     suma->Desglosar = desglosar;
     suma->ReiniciaSumas();
-    // UUIDs of the usual 36 characters are kept flat, in one block: 100,000
-    // separate strings kept to the end would scatter the heap under the
-    // reader's own allocations and slow every read after them.
-    std::vector<std::array<char16_t, 36>> uuids;
-    QStringList otrosUuids;
+    ListaUuids uuids;
     qsizetype ultimo = -1;  // the last file that went into the sums
 
     recorrido::Opciones opciones{.desglosar = desglosar, .hilos = op.hilos, .alAvanzar = alAvanzar};
@@ -102,14 +99,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         ++r.leidos;
         r.avisosLectura += l.avisos;
         ultimo = i;
-        const QString &uuid = l.producto.uuid;
-        if (uuid.size() == 36) {
-            std::array<char16_t, 36> u;
-            std::copy_n(uuid.utf16(), 36, u.begin());
-            uuids.push_back(u);
-        } else if (!uuid.isEmpty()) {
-            otrosUuids << uuid;
-        }
+        uuids.agrega(l.producto.uuid);
         r.otrosPagos += l.producto.otrosPagos;
         if (desglosar) {
             sumaPorClave(l.producto.percepciones, suma->SumaPercepcionesPorClave);
@@ -130,11 +120,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         return r;
     }
 
-    // Exact comparison, letter case included.
-    std::sort(uuids.begin(), uuids.end());
-    otrosUuids.sort(Qt::CaseSensitive);
-    r.hayDuplicados = std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end()
-                      || std::adjacent_find(otrosUuids.begin(), otrosUuids.end()) != otrosUuids.end();
+    r.hayDuplicados = uuids.hayRepetido();
 
     // The record keeps the last file's own fields (its version chooses the
     // receipt's layout); it is read again rather than kept from the threads.

@@ -106,35 +106,42 @@ private:
 }  // namespace
 
 ErrorDetalle::ErrorDetalle(const QString &ruta, const QString &nodo, const QString &atributo)
-    : std::runtime_error(mensajeDetalle(ruta, nodo, atributo).toStdString())
+    : ErrorMotivo(ruta, mensajeDetalle(QString(), nodo, atributo), mensajeDetalle(ruta, nodo, atributo))
     , nodo_(nodo)
     , atributo_(atributo)
 {
 }
 
+const std::vector<ColumnaTabla> &ColumnasDeExpandida()
+{
+    // The workbook spells one caption its own way and adds the related CFDI.
+    static const std::vector<ColumnaTabla> c = {
+        {QStringLiteral("RFC_Emisor")},
+        {QStringLiteral("RFC_Receptor")},
+        {QStringLiteral("NumEmpleado")},
+        {QStringLiteral("Empleado")},
+        {QStringLiteral("Concepto")},
+        {QStringLiteral("Clave")},
+        {QStringLiteral("Tipo")},
+        {QStringLiteral("Per_Gra")},
+        {QStringLiteral("Per_Exe")},
+        {QStringLiteral("Ded_Gra")},
+        {QStringLiteral("Ded_Exe")},
+        {QStringLiteral("Fecha_Pago")},
+        {QStringLiteral("Fecha_Inicio")},
+        {QStringLiteral("Fecha_Fin")},
+        {QStringLiteral("OP Tipo")},
+        {QStringLiteral("OP Clave")},
+        {QStringLiteral("OP Concepto")},
+        {QStringLiteral("OP Importe"), QStringLiteral("Op Importe")},
+        {QString(), QStringLiteral("CFDI_Relacionado")},
+    };
+    return c;
+}
+
 const QStringList &EncabezadosExpandida()
 {
-    static const QStringList e = {
-        QString(),
-        QStringLiteral("RFC_Emisor"),
-        QStringLiteral("RFC_Receptor"),
-        QStringLiteral("NumEmpleado"),
-        QStringLiteral("Empleado"),
-        QStringLiteral("Concepto"),
-        QStringLiteral("Clave"),
-        QStringLiteral("Tipo"),
-        QStringLiteral("Per_Gra"),
-        QStringLiteral("Per_Exe"),
-        QStringLiteral("Ded_Gra"),
-        QStringLiteral("Ded_Exe"),
-        QStringLiteral("Fecha_Pago"),
-        QStringLiteral("Fecha_Inicio"),
-        QStringLiteral("Fecha_Fin"),
-        QStringLiteral("OP Tipo"),
-        QStringLiteral("OP Clave"),
-        QStringLiteral("OP Concepto"),
-        QStringLiteral("OP Importe"),
-    };
+    static const QStringList e = EncabezadosDe(ColumnasDeExpandida(), false);
     return e;
 }
 

@@ -3,6 +3,9 @@
 // payment of a payroll receipt.  Concepts are read straight from the XML;
 // from the record come only the employee, the period and the other payments.
 
+#include "shell/ErrorMotivo.h"
+#include "tables/TablaResumen.h"
+
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/XML1.h"
 
@@ -14,7 +17,11 @@
 
 inline constexpr int ColumnasExpandida = 19;
 
-// Headers of the 19 columns; column 0 (the row number) has none.
+// The columns 1 to 18 on screen, and the workbook's 19 (it adds the related
+// CFDI).
+const std::vector<ColumnaTabla> &ColumnasDeExpandida();
+
+// Headers of the 19 columns on screen; column 0 (the row number) has none.
 const QStringList &EncabezadosExpandida();
 
 enum class ClaseDetalle { Percepcion, Deduccion11, Deduccion12, OtroPago };
@@ -33,7 +40,7 @@ struct DetalleExpandido
 
 // A concept node lacking an attribute its row reads.  what() is the Spanish
 // sentence for the user, naming the file when the caller gave one.
-class ErrorDetalle : public std::runtime_error
+class ErrorDetalle : public ErrorMotivo
 {
 public:
     ErrorDetalle(const QString &ruta, const QString &nodo, const QString &atributo);

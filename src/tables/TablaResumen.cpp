@@ -5,50 +5,71 @@
 #include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 
+const std::vector<ColumnaTabla> &ColumnasDeResumen()
+{
+    // The workbook writes blanks for the underscores of the first 27 and has
+    // a few names of its own.
+    static const std::vector<ColumnaTabla> c = {
+        {QStringLiteral("UUID")},
+        {QStringLiteral("Fecha_Timbrado"), QStringLiteral("Fecha Timbrado")},
+        {QStringLiteral("RFC_Emisor"), QStringLiteral("RFC Emisor")},
+        {QStringLiteral("RFC_Receptor"), QStringLiteral("RFC Receptor")},
+        {QStringLiteral("Fecha_XML"), QStringLiteral("Fecha XML")},
+        {QStringLiteral("NumCertificado")},
+        {QStringLiteral("NumEmpleado")},
+        {QStringLiteral("CURP")},
+        {QStringLiteral("Fecha_Pago"), QStringLiteral("Fecha Pago")},
+        {QStringLiteral("Fecha_Inicio"), QStringLiteral("Fecha Inicio")},
+        {QStringLiteral("Fecha_Fin"), QStringLiteral("Fecha Fin")},
+        {QStringLiteral("Dias_pagados"), QStringLiteral("Dias Pagados")},
+        {QStringLiteral("Periodicidad")},
+        {QStringLiteral("Nombre")},
+        {QStringLiteral("Tot_Per_Gr"), QStringLiteral("Tot Per Gr")},
+        {QStringLiteral("Tot_Per_Ex"), QStringLiteral("Tot Per Ex")},
+        {QStringLiteral("Tot_Ded_Gr"), QStringLiteral("Tot Ded Gr")},
+        {QStringLiteral("Tot_Ded_Ex"), QStringLiteral("Tot Ded Ex")},
+        {QStringLiteral("Subtotal"), QStringLiteral("SubTotal")},
+        {QStringLiteral("Descuento")},
+        {QStringLiteral("Total")},
+        {QStringLiteral("Impuestos_Transladados"), QStringLiteral("Impuestos Transladados")},
+        {QStringLiteral("Impuestos_Retenidos"), QStringLiteral("Impuestos Retenidos")},
+        {QStringLiteral("Otros_Pagos"), QStringLiteral("Otros Pagos")},
+        {QStringLiteral("Version")},
+        {QStringLiteral("RFC_Labora"), QStringLiteral("RFC Labora")},
+        {QStringLiteral("CFDI Relacionado")},
+        {QStringLiteral("Depto"), QStringLiteral("Departamento")},
+        {QStringLiteral("Puesto")},
+        {QStringLiteral("RiesgoPuesto")},
+        {QStringLiteral("SalarioBaseCotApor")},
+        {QStringLiteral("SalarioDiarioIntegrado")},
+        {QStringLiteral("ClaveEntFed"), QStringLiteral("ClaveFedEnt")},
+        {QStringLiteral("NumeroSeguridadSocial")},
+        {QStringLiteral("FechaInicioRelLaboral")},
+        {QStringLiteral("TipoContrato")},
+        {QStringLiteral("Sindicalizado")},
+        {QStringLiteral("TipoJornada")},
+        {QStringLiteral("RegistroPatronal")},
+    };
+    return c;
+}
+
+QStringList EncabezadosDe(const std::vector<ColumnaTabla> &columnas, bool libro)
+{
+    QStringList e;
+    if (!libro)
+        e << QString();  // column 0, the row number
+    for (const ColumnaTabla &c : columnas) {
+        if (libro)
+            e << (c.libro.isNull() ? c.pantalla : c.libro);
+        else if (!c.pantalla.isEmpty())
+            e << c.pantalla;
+    }
+    return e;
+}
+
 const QStringList &EncabezadosResumen()
 {
-    static const QStringList e = {
-        QString(),
-        QStringLiteral("UUID"),
-        QStringLiteral("Fecha_Timbrado"),
-        QStringLiteral("RFC_Emisor"),
-        QStringLiteral("RFC_Receptor"),
-        QStringLiteral("Fecha_XML"),
-        QStringLiteral("NumCertificado"),
-        QStringLiteral("NumEmpleado"),
-        QStringLiteral("CURP"),
-        QStringLiteral("Fecha_Pago"),
-        QStringLiteral("Fecha_Inicio"),
-        QStringLiteral("Fecha_Fin"),
-        QStringLiteral("Dias_pagados"),
-        QStringLiteral("Periodicidad"),
-        QStringLiteral("Nombre"),
-        QStringLiteral("Tot_Per_Gr"),
-        QStringLiteral("Tot_Per_Ex"),
-        QStringLiteral("Tot_Ded_Gr"),
-        QStringLiteral("Tot_Ded_Ex"),
-        QStringLiteral("Subtotal"),
-        QStringLiteral("Descuento"),
-        QStringLiteral("Total"),
-        QStringLiteral("Impuestos_Transladados"),
-        QStringLiteral("Impuestos_Retenidos"),
-        QStringLiteral("Otros_Pagos"),
-        QStringLiteral("Version"),
-        QStringLiteral("RFC_Labora"),
-        QStringLiteral("CFDI Relacionado"),
-        QStringLiteral("Depto"),
-        QStringLiteral("Puesto"),
-        QStringLiteral("RiesgoPuesto"),
-        QStringLiteral("SalarioBaseCotApor"),
-        QStringLiteral("SalarioDiarioIntegrado"),
-        QStringLiteral("ClaveEntFed"),
-        QStringLiteral("NumeroSeguridadSocial"),
-        QStringLiteral("FechaInicioRelLaboral"),
-        QStringLiteral("TipoContrato"),
-        QStringLiteral("Sindicalizado"),
-        QStringLiteral("TipoJornada"),
-        QStringLiteral("RegistroPatronal"),
-    };
+    static const QStringList e = EncabezadosDe(ColumnasDeResumen(), false);
     return e;
 }
 

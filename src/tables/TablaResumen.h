@@ -15,7 +15,22 @@ struct ListasConceptos;
 
 inline constexpr int ColumnasResumen = 40;
 
-// Headers of the 40 fixed columns; column 0 (the row number) has none.
+// One column of a table: its caption on screen, and in the workbook where
+// that differs (null: the same; `pantalla` empty: in the workbook only).
+struct ColumnaTabla
+{
+    QString pantalla;
+    QString libro = QString();
+};
+
+// The fixed columns 1 to 39 of the summary table.
+const std::vector<ColumnaTabla> &ColumnasDeResumen();
+
+// The captions of `columnas`: on screen, after the empty one of column 0
+// (the row number), or in the workbook, from column 1.
+QStringList EncabezadosDe(const std::vector<ColumnaTabla> &columnas, bool libro);
+
+// Headers of the 40 fixed columns on screen; column 0 has none.
 const QStringList &EncabezadosResumen();
 
 // The SubContratacion entries up to the first free one, as

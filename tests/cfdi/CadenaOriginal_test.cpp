@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,44 @@ TEST_F(Transformacion, QuitaElPrimerCaracterYCallaLaVersion20)
     EXPECT_EQ(r, QStringLiteral("ñ|dos"));
     EXPECT_EQ(otra, r);
     EXPECT_TRUE(CompilaHojaXslt(hoja));
+}
+
+// Transforms run side by side over one compiled stylesheet, each thread with
+// its own context; a failing one (its messages collected on its own thread)
+// disturbs none of the others.
+TEST_F(Transformacion, HilosEnParaleloSobreLaMismaHoja)
+{
+    const QString hoja = escribe(QStringLiteral("h.xslt"), R"(<?xml version="1.0"?>
+<xsl:stylesheet version="2.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text" encoding="UTF-8"/>
+  <xsl:template match="/">|<xsl:for-each select="a/b"><xsl:value-of select="."/>|</xsl:for-each></xsl:template>
+</xsl:stylesheet>)");
+    QStringList xmls, esperados;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray x = "<a>";
+        for (int j = 0; j <= i * 50; ++j)
+            x += "<b>" + QByteArray::number(i * 1000 + j) + "</b>";
+        xmls << escribe(QStringLiteral("x%1.xml").arg(i), x + "</a>");
+        esperados << TransformaXSLT(xmls.last(), hoja);
+    }
+    const QString roto = escribe(QStringLiteral("roto.xml"), "<a><b>");
+    testing::internal::CaptureStderr();
+    std::vector<std::thread> hilos;
+    std::atomic_int diferentes{0};
+    for (int h = 0; h < 4; ++h) {
+        hilos.emplace_back([&, h] {
+            for (int n = 0; n < 40; ++n) {
+                if (TransformaXSLT(xmls[(h + n) % 4], hoja) != esperados[(h + n) % 4])
+                    ++diferentes;
+                if (n % 8 == h && TransformaXSLT(roto, hoja) != QStringLiteral("error"))
+                    ++diferentes;
+            }
+        });
+    }
+    for (std::thread &t : hilos)
+        t.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(diferentes.load(), 0);
 }
 
 TEST_F(Transformacion, CadaFalloDaError)

@@ -18,7 +18,10 @@ TEST(VexiloAyuda, PedidaVaALaSalidaEstandar)
     } casos[] = {
         {{QStringLiteral("--help")}, 0, "vexilo leer", nullptr},
         {{QStringLiteral("-h")}, 0, "vexilo cadena ARCHIVO", nullptr},
-        {{QStringLiteral("leer"), QStringLiteral("--help")}, 0, "uso: vexilo leer [--desglosar] ARCHIVO...", nullptr},
+        {{QStringLiteral("leer"), QStringLiteral("--help")},
+         0,
+         "uso: vexilo leer [--desglosar] [--lista ARCHIVO",
+         nullptr},
         {{QStringLiteral("qr"), QStringLiteral("x.xml"), QStringLiteral("-h")}, 0, "uso: vexilo qr", nullptr},
         {{}, 2, nullptr, "uso: vexilo COMANDO"},
         {{QStringLiteral("nada")}, 2, nullptr, "comando desconocido: nada"},

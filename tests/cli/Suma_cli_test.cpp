@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -115,6 +116,28 @@ TEST_F(SumaCli, DuplicadosImprimeLosPares)
     EXPECT_TRUE(salida.contains(("  -> " + a2).toUtf8()));
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b}, &salida, &errores), 0);
     EXPECT_EQ(salida, "No hay UUIDs duplicados.\n");
+
+    // A copy holding the UUID in lower case between the true pair hides
+    // nothing: the pair is a and its byte copy.
+    const QString minusculas = escribe(QStringLiteral("d/r.xml"), UuidA.toLower());
+    const QString respaldo = dir.filePath(QStringLiteral("respaldo.xml"));
+    ASSERT_TRUE(QFile::copy(a, respaldo));
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, minusculas, respaldo}, &salida, &errores), 0);
+    EXPECT_EQ(QString::fromUtf8(salida),
+              QStringLiteral("Existen 1 UUIDs duplicados !\n\n%1\n  -> %2\n%1\n  -> %3\n\n").arg(UuidA, a, respaldo));
+}
+
+// The JSON amounts are the decimal sums, not the binary noise of adding
+// doubles (3 x 132.45 would print as 397.34999999999997).
+TEST_F(SumaCli, SumarJsonImprimeDecimalesExactos)
+{
+    QByteArray salida, errores;
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("sumar"), QStringLiteral("--json"), a, b, a2}, &salida, &errores), 0)
+        << errores.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(salida).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{7,}"))))
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains("\"Gravado\": 397.35,")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("\"DeduccionesGravado\": 2605.86,")) << salida.toStdString();
 }
 
 TEST_F(SumaCli, CopiarYZip)

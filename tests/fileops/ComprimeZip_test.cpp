@@ -12,11 +12,21 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "shell/RutaBytes.h"
+
 #include <zip.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,9 +111,12 @@ TEST_F(ArchivosTest, CopiaNoSobrescribeYCuentaLoQueNoCopio)
     ASSERT_EQ(r.bitacora.size(), 4);
     EXPECT_EQ(r.bitacora[0], QStringLiteral("Copiando: ") + QDir::toNativeSeparators(a));
     EXPECT_EQ(r.avisos.size(), 3);
-    EXPECT_EQ(TextoCopia(r),
-              QStringLiteral("Se copiaron 1 archivos al directorio:\n") + QDir::toNativeSeparators(destino)
-                  + QStringLiteral("\nNo se copiaron 3 archivos: ya había uno con ese nombre o no se pudo leer."));
+    // The message names each file not copied, with its reason.
+    EXPECT_EQ(TextoCopia(r), QStringLiteral("Se copiaron 1 archivos al directorio:\n%1\nNo se copiaron 3 archivos:\n"
+                                            "%2: ya existe un archivo con ese nombre en el directorio\n"
+                                            "%3: ya existe un archivo con ese nombre en el directorio\n"
+                                            "%4: no se pudo leer: el archivo no existe")
+                                 .arg(QDir::toNativeSeparators(destino), b, c, falta));
 
     ResultadoCopia limpio;
     limpio.copiados = 1;
@@ -259,6 +272,140 @@ TEST_F(ArchivosTest, UnzipLeeElArchivo)
     }
     // The UTF-8 flag lets unzip show the accents as they are.
     EXPECT_TRUE(lista.contains(NombreEnZip(acentos, true))) << lista.join(QLatin1Char('|')).toStdString();
+}
+
+// ---- Special inputs and targets -------------------------------------------
+
+// A socket bound at `ruta`; closed (the file stays) on return.
+bool creaSocket(const QString &ruta)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un dir{};
+    dir.sun_family = AF_UNIX;
+    const QByteArray b = QFile::encodeName(ruta);
+    if (s < 0 || size_t(b.size()) >= sizeof dir.sun_path)
+        return false;
+    std::memcpy(dir.sun_path, b.constData(), size_t(b.size()));
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0;
+    ::close(s);
+    return ok;
+}
+
+// Copy and zip take regular files only: a FIFO (which would hang), a device
+// through a link, a socket are refused at once and named with their reason;
+// a Latin-1 name is copied and packed under its own bytes.
+TEST_F(ArchivosTest, SoloArchivosComunesYNombresComoBytes)
+{
+    const QString tubo = dir.filePath(QStringLiteral("tubo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0644), 0);
+    const QString cero = dir.filePath(QStringLiteral("cero.xml"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    const QString enchufe = dir.filePath(QStringLiteral("s.xml"));
+    ASSERT_TRUE(creaSocket(enchufe));
+    const QByteArray bytesLatin1 = QFile::encodeName(dir.path()) + "/ni\xF1o.xml";
+    const int fd = ::open(bytesLatin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "<n/>", 4), 4);
+    ::close(fd);
+    const QString latin1 = RutaDeBytes(bytesLatin1);
+    const QStringList rutas = {tubo, cero, enchufe, latin1, a};
+    const QStringList especiales = {tubo, cero, enchufe};
+    const QString refusal = QStringLiteral("no es un archivo común");
+
+    const QString destino = dir.filePath(QStringLiteral("salida"));
+    const ResultadoCopia copia = CopiaArchivos(rutas, destino);
+    EXPECT_EQ(copia.copiados, 2);
+    ASSERT_EQ(copia.avisos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(copia.avisos[i].startsWith(especiales[i] + QStringLiteral(": no se pudo leer: ") + refusal))
+            << copia.avisos[i].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destino + QLatin1Char('/') + QFileInfo(especiales[i]).fileName()));
+    }
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat((QFile::encodeName(destino) + "/ni\xF1o.xml").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    EXPECT_TRUE(TextoCopia(copia).contains(cero + QStringLiteral(": no se pudo leer: ") + refusal));
+
+    const QString zip = salida(QStringLiteral("r.zip"));
+    const ResultadoZip r = ComprimeArchivos(rutas, zip, false);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 2);
+    ASSERT_EQ(r.bitacora.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.bitacora[i].startsWith(especiales[i] + QStringLiteral(": no se pudo leer: ") + refusal))
+            << r.bitacora[i].toStdString();
+    EXPECT_TRUE(TextoZip(r).contains(QStringLiteral("No se comprimieron 3 archivos:\n") + tubo));
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(z);
+    QByteArrayList guardados;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        guardados << zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+    zip_discard(z);
+    EXPECT_EQ(guardados, (QByteArrayList{"ni\xF1o.xml", "recibo.xml"}));
+    // Packed again, the Latin-1 name is already there.
+    const ResultadoZip otra = ComprimeArchivos({latin1}, zip, false);
+    EXPECT_EQ(otra.omitidos, 1);
+}
+
+// Each file is read as it is added: one deleted before the archive is
+// written is still packed.
+TEST_F(ArchivosTest, ArchivoBorradoDespuesDeAgregarseSeComprime)
+{
+    QStringList muchos;
+    for (int i = 0; i < 300; ++i)
+        muchos << escribe(dir.filePath(QStringLiteral("muchos/%1.xml").arg(i)), QByteArray::number(i));
+    const QString zip = salida(QStringLiteral("r.zip"));
+    bool borrado = false;
+    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const AvanceArchivos &) {
+        if (!borrado)
+            borrado = QFile::remove(muchos.first());
+        return true;
+    });
+    ASSERT_TRUE(borrado);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.comprimidos, 300);
+    const auto e = entradas(zip);
+    EXPECT_EQ(e.size(), 300u);
+    EXPECT_EQ(e.at(QStringLiteral("0.xml")), "0");
+}
+
+// The archive goes through the output routine: a link is written at its
+// target, a folder or a device is refused and left as it was.
+TEST_F(ArchivosTest, DestinoDelZip)
+{
+    const QString real = salida(QStringLiteral("real.zip"));
+    const QString enlace = salida(QStringLiteral("enlace.zip"));
+    ASSERT_TRUE(QFile::link(real, enlace));
+    ASSERT_TRUE(ComprimeArchivos({a}, enlace, false).ok);
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(nombres(entradas(real)), QStringList{QStringLiteral("recibo.xml")});
+    ASSERT_TRUE(ComprimeArchivos({c}, enlace, false).ok);  // added to the target
+    EXPECT_EQ(entradas(real).size(), 2u);
+
+    const QString carpeta = salida(QStringLiteral("carpeta.zip"));
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    const ResultadoZip rc = ComprimeArchivos({a}, carpeta, false);
+    EXPECT_FALSE(rc.ok);
+    EXPECT_TRUE(rc.error.endsWith(QStringLiteral(": es una carpeta"))) << rc.error.toStdString();
+    EXPECT_TRUE(QFileInfo(carpeta).isDir());
+
+    const QString disp = salida(QStringLiteral("disp.zip"));
+    if (::mknod(QFile::encodeName(disp).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        std::printf("[ omitido ] dispositivo: mknod no se permite aquí\n");
+    } else {
+        const ResultadoZip rd = ComprimeArchivos({a}, disp, false);
+        EXPECT_FALSE(rd.ok);
+        EXPECT_TRUE(rd.error.contains(QStringLiteral("no es un archivo común"))) << rd.error.toStdString();
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(disp).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
 }
 
 }  // namespace

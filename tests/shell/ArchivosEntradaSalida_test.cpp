@@ -152,7 +152,7 @@ TEST(ArchivoSalida, CadaClaseDeDestino)
         try {
             EscribeArchivo(destino, "nuevo");
         } catch (const ErrorSalida &e) {
-            motivo = e.motivo();
+            motivo = QString::fromUtf8(e.what());
         }
         if (c.motivo.isEmpty()) {
             EXPECT_TRUE(motivo.isEmpty()) << c.nombre << ": " << motivo.toStdString();

@@ -1,8 +1,8 @@
 // The workbook writer and its ZIP container, read back by independent
 // readers: Info-ZIP's `unzip -t`, Python's zipfile and openpyxl.
 
+#include "fileops/ZipSalida.h"
 #include "tables/LibroXlsx.h"
-#include "tables/ZipSalida.h"
 
 #include "RevisaZip.h"
 #include "Utilidades.h"

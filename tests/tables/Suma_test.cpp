@@ -78,6 +78,7 @@ TEST_F(SumaTest, MismoUuidDosVecesSumaDobleYAvisa)
     // Letter case makes two UUIDs different for the Sum too.
     const QString d = uno(QStringLiteral("d.xml"), UuidA.toLower());
     EXPECT_FALSE(suma({a, d}, false).hayDuplicados);
+    EXPECT_TRUE(suma({a, d, b}, false).hayDuplicados);
 }
 
 TEST_F(SumaTest, DesglosarEligeLasTablasSumadas)
@@ -220,6 +221,8 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     const std::vector<Caso> tabla = {
         {"tres archivos, dos pares", {a1, b, a2, a3}, 2, QStringLiteral("Existen 2 UUIDs duplicados !\n\n")},
         {"solo difieren en mayúsculas", {a1, minusculas, b}, 0, QStringLiteral("No hay UUIDs duplicados.")},
+        // The lower-case copy must not sit between the true pair.
+        {"copia en minúsculas entre el par", {a1, minusculas, a2}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
         {"ninguno repetido", {a1, b, malo}, 0, QStringLiteral("No hay UUIDs duplicados.")},
         {"ninguno con UUID", {sinUuid, malo}, 0, QString()},
     };

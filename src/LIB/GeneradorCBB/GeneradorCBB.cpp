@@ -48,8 +48,7 @@ struct LiberaQr
 }  // namespace
 
 ErrorCbb::ErrorCbb(const QString &mensaje)
-    : std::runtime_error(mensaje.toStdString())
-    , mensaje_(mensaje)
+    : ErrorMotivo(QString(), mensaje)
 {
 }
 
@@ -253,7 +252,7 @@ QString TGeneradorCBB::GenerarImagen(const QString &aEmisor, const QString &aRec
         try {
             EscribeArchivo(aRutaAGuardar, jpeg);
         } catch (const ErrorSalida &e) {
-            throw ErrorCbb(e.motivo());
+            throw ErrorCbb(QString::fromUtf8(e.what()));
         }
     }
     if (imagen)

@@ -2,6 +2,8 @@
 // The two-dimensional bar code (CBB) of a stamped CFDI: its text, its QR
 // image, and the verification link that "Verificar" opens.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -25,14 +27,11 @@ QString TextoTotalCbb(Moneda total);
 
 // A UUID of the wrong length, a text too long for any QR symbol, or a JPEG
 // that could not be written.  what() is the Spanish sentence for the user.
-class ErrorCbb : public std::runtime_error
+class ErrorCbb : public ErrorMotivo
 {
 public:
     explicit ErrorCbb(const QString &mensaje);
-    const QString &mensaje() const { return mensaje_; }
-
-private:
-    QString mensaje_;
+    const QString &mensaje() const { return motivo(); }
 };
 
 // The tax authority's CFDI verification service, used unless the settings

@@ -1,4 +1,4 @@
-#include "tables/ZipSalida.h"
+#include "fileops/ZipSalida.h"
 
 #include "fileops/MotivoZip.h"
 #include "shell/RutaBytes.h"
@@ -15,7 +15,7 @@
 #include <thread>
 
 ErrorZip::ErrorZip(const QString &detalle)
-    : std::runtime_error(detalle.toStdString())
+    : ErrorMotivo(QString(), detalle)
 {
 }
 

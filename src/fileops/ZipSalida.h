@@ -18,6 +18,8 @@
 // later stream reopens the archive (libzip copies what is there without
 // recompressing it) and moves the deferred entries after itself again.
 
+#include "shell/ErrorMotivo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,7 +30,7 @@
 #include <vector>
 
 // What went wrong, in Spanish, without the file's name (the caller knows it).
-class ErrorZip : public std::runtime_error
+class ErrorZip : public ErrorMotivo
 {
 public:
     explicit ErrorZip(const QString &detalle);
