@@ -153,51 +153,26 @@ void tabla(const ResultadoAnual &r)
 
 int anual(const QStringList &argumentos)
 {
+    const QString ano = QStringLiteral("--año"), anio = QStringLiteral("--anio");  // the second without ñ
+    OpcionesLeidas leidas;
+    if (const auto fin = LeeOpciones(Nombre, argumentos,
+                                     {.banderas = {QStringLiteral("--json")},
+                                      .conValor = {ano, anio, QStringLiteral("--xlsx"), QStringLiteral("--pdf")}},
+                                     leidas))
+        return *fin;
     OpcionesResumenAnual op;
-    bool json = false, opciones = true;
-    QString xlsx, pdf;
-    QStringList rutas;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (!opciones) {
-            rutas << a;
+    for (const QString &opcion : {anio, ano}) {
+        const auto it = leidas.valores.find(opcion);
+        if (it == leidas.valores.end())
             continue;
-        }
-        auto valor = [&](QString &destino) {
-            if (i + 1 >= argumentos.size())
-                return false;
-            destino = argumentos[++i];
-            return true;
-        };
-        QString v;
-        if (a == QLatin1String("--")) {
-            opciones = false;
-        } else if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QStringLiteral("--año") || a == QLatin1String("--anio")) {
-            bool ok = false;
-            if (!valor(v) || (op.ejercicio = v.toInt(&ok), !ok) || op.ejercicio < 1900 || op.ejercicio > 9999)
-                return ErrorDeUso(Nombre, QStringLiteral("--año espera un año de cuatro cifras"));
-        } else if (a == QLatin1String("--xlsx")) {
-            if (!valor(xlsx))
-                return ErrorDeUso(Nombre, QStringLiteral("falta SALIDA después de --xlsx"));
-        } else if (a == QLatin1String("--pdf")) {
-            if (!valor(pdf))
-                return ErrorDeUso(Nombre, QStringLiteral("falta CARPETA después de --pdf"));
-        } else if (a == QLatin1String("--lista")) {
-            if (!valor(v))
-                return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO después de --lista"));
-            QString error;
-            if (!LeeListaDeRutas(v, rutas, '\n', &error))
-                return ErrorDeUso(Nombre, error);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(Nombre, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            rutas << a;
-        }
+        bool ok = false;
+        op.ejercicio = it->second.toInt(&ok);
+        if (!ok || op.ejercicio < 1900 || op.ejercicio > 9999)
+            return ErrorDeUso(Nombre, QStringLiteral("--año espera un año de cuatro cifras"));
     }
-    if (rutas.isEmpty())
-        return ErrorDeUso(Nombre, QStringLiteral("falta ARCHIVO"));
+    const bool json = leidas.tiene("--json");
+    const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
+    const QStringList &rutas = leidas.rutas;
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
     if (r.cancelado)
@@ -244,8 +219,9 @@ int anual(const QStringList &argumentos)
     return fallo ? 1 : 0;
 }
 
-const RegistroComando
-    registro("anual", "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO] ARCHIVO...",
-             anual);
+const RegistroComando registro("anual",
+                               "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO | "
+                               "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                               anual);
 
 }  // namespace

@@ -22,42 +22,24 @@ struct OpcionesComando
     QStringList rutas;
 };
 
-// Its own small parser: "--json --xlsx SALIDA --reglas --solo-errores
-// --lista ARCHIVO -- ARCHIVO...".
-int leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
+// "--json --xlsx SALIDA --reglas --solo-errores" and the shared options;
+// --reglas needs no file.
+std::optional<int> leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
 {
-    bool opciones = true;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (!opciones) {
-            op.rutas << a;
-        } else if (a == QLatin1String("--")) {
-            opciones = false;
-        } else if (a == QLatin1String("--json")) {
-            op.json = true;
-        } else if (a == QLatin1String("--reglas")) {
-            op.reglas = true;
-        } else if (a == QLatin1String("--solo-errores")) {
-            op.soloErrores = true;
-        } else if (a == QLatin1String("--xlsx")) {
-            if (i + 1 >= argumentos.size())
-                return ErrorDeUso(comando, QStringLiteral("falta SALIDA después de --xlsx"));
-            op.xlsx = argumentos[++i];
-        } else if (a == QLatin1String("--lista")) {
-            if (i + 1 >= argumentos.size())
-                return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO después de --lista"));
-            QString error;
-            if (!LeeListaDeRutas(argumentos[++i], op.rutas, '\n', &error))
-                return ErrorDeUso(comando, QStringLiteral("no se pudo leer la lista %1: %2").arg(argumentos[i], error));
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return ErrorDeUso(comando, QStringLiteral("opción desconocida: %1").arg(a));
-        } else {
-            op.rutas << a;
-        }
-    }
-    if (op.rutas.isEmpty() && !op.reglas)
-        return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
-    return 0;
+    const QString reglas = QStringLiteral("--reglas");
+    OpcionesLeidas o;
+    if (const auto fin = LeeOpciones(comando, argumentos,
+                                     {.banderas = {QStringLiteral("--json"), reglas, QStringLiteral("--solo-errores")},
+                                      .conValor = {QStringLiteral("--xlsx")},
+                                      .sinArchivos = {reglas}},
+                                     o))
+        return fin;
+    op.json = o.tiene("--json");
+    op.reglas = o.tiene("--reglas");
+    op.soloErrores = o.tiene("--solo-errores");
+    op.xlsx = o.valor("--xlsx");
+    op.rutas = o.rutas;
+    return std::nullopt;
 }
 
 bool escribe(const QByteArray &b)
@@ -83,8 +65,8 @@ int auditar(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("auditar");
     OpcionesComando op;
-    if (const int uso = leeArgumentos(nombre, argumentos, op))
-        return uso;
+    if (const auto fin = leeArgumentos(nombre, argumentos, op))
+        return *fin;
     if (op.reglas)
         return listaReglas();
 
@@ -157,7 +139,9 @@ int auditar(const QStringList &argumentos)
     return resumen.recibosConError > 0 || !r.avisos.isEmpty() ? 1 : 0;
 }
 
-RegistroComando registroAuditar(
-    "auditar", "auditar [--json] [--xlsx SALIDA] [--reglas] [--solo-errores] [--lista ARCHIVO] ARCHIVO...", &auditar);
+RegistroComando registroAuditar("auditar",
+                                "auditar [--json] [--xlsx SALIDA] [--reglas] [--solo-errores] [--lista ARCHIVO | "
+                                "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                                &auditar);
 
 }  // namespace

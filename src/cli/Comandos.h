@@ -57,6 +57,9 @@ struct ReglasOpciones
     // An empty list runs the command on no file (tabla's empty table)
     // instead of ending it.
     bool correSinArchivos = false;
+    // Own options that let the command run with no file at all (auditar
+    // --reglas); files and lists given beside them are still read.
+    QStringList sinArchivos = {};
 };
 
 struct OpcionesLeidas

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -105,6 +106,10 @@ std::optional<int> LeeOpciones(const QString &comando, const QStringList &argume
             return ErrorDeUso(comando, QStringLiteral("falta ARCHIVO"));
         return std::nullopt;
     }
+    const bool bastaSinArchivos = std::any_of(reglas.sinArchivos.cbegin(), reglas.sinArchivos.cend(),
+                                              [&](const QString &b) { return leidas.banderas.contains(b); });
+    if (fuentes.empty() && bastaSinArchivos && leidas.fijos.size() >= reglas.fijos)
+        return std::nullopt;
     if (leidas.fijos.size() < reglas.fijos || fuentes.empty())
         return ErrorDeUso(comando, leidas.fijos.size() < reglas.fijos ? QStringLiteral("falta el destino")
                                                                       : QStringLiteral("falta ARCHIVO"));
@@ -120,7 +125,7 @@ std::optional<int> LeeOpciones(const QString &comando, const QStringList &argume
             return 2;
         }
     }
-    if (leidas.rutas.isEmpty()) {
+    if (leidas.rutas.isEmpty() && !bastaSinArchivos) {
         // A search that found nothing: nothing to do, and no error.
         Avisa(QStringLiteral("la lista no nombra ningún archivo"));
         if (!reglas.correSinArchivos)

@@ -42,6 +42,22 @@ TEST(VexiloAyuda, PedidaVaALaSalidaEstandar)
     }
 }
 
+// Every command that takes a --lista takes the other shared options too, and
+// says so in its usage line.
+TEST(VexiloAyuda, LasOpcionesComunesEnCadaUso)
+{
+    QByteArray salida;
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("--help")}, &salida), 0);
+    int conLista = 0;
+    for (const QByteArray &linea : salida.split('\n')) {
+        if (!linea.contains("--lista"))
+            continue;
+        ++conLista;
+        EXPECT_TRUE(linea.contains("[--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ")) << linea.constData();
+    }
+    EXPECT_GT(conLista, 0);
+}
+
 // Without its data folder no command runs: one message naming the folders
 // tried, status 2, nothing on standard output (never "|error" lines).
 TEST(VexiloAyuda, SinDatosLoDiceAlArrancar)

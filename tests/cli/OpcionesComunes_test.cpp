@@ -25,10 +25,12 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
     const QString xml = d + QStringLiteral("/recibo.xml");
     ASSERT_TRUE(QFile::copy(recibo(), xml));
     QDir().mkpath(d + QStringLiteral("/copias"));
-    // The arguments before "--" and after it (the file goes last).
+    // The arguments before "--" and after it (the file goes last), and the
+    // status: the audit finds errors in this receipt.
     const struct
     {
         QStringList antes, despues;
+        int estado = 0;
     } comandos[] = {
         {{QStringLiteral("leer")}, {}},
         {{QStringLiteral("recibo")}, {}},
@@ -40,12 +42,14 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
         {{QStringLiteral("copiar")}, {d + QStringLiteral("/copias")}},
         {{QStringLiteral("zip")}, {d + QStringLiteral("/r.zip")}},
         {{QStringLiteral("pdf"), QStringLiteral("--carpeta"), d}, {}},
+        {{QStringLiteral("auditar"), QStringLiteral("--solo-errores")}, {}, 1},
+        {{QStringLiteral("anual"), QStringLiteral("--json")}, {}},
     };
     for (const auto &c : comandos) {
         QByteArray salida, errores;
         const int estado = pruebas::Vexilo(c.antes + QStringList{QStringLiteral("--")} + c.despues + QStringList{xml},
                                            &salida, &errores);
-        EXPECT_EQ(estado, 0) << c.antes.first().toStdString() << ": " << errores.toStdString();
+        EXPECT_EQ(estado, c.estado) << c.antes.first().toStdString() << ": " << errores.toStdString();
     }
     QByteArray salida, errores;
     EXPECT_EQ(pruebas::Vexilo(
@@ -72,6 +76,8 @@ TEST(OpcionesComunes, ListaVaciaEsUnaCorridaVacia)
         {QStringLiteral("zip"), d + QStringLiteral("/r.zip")},
         {QStringLiteral("pdf"), QStringLiteral("--carpeta"), d},
         {QStringLiteral("correo"), QStringLiteral("--directorio"), directorio, QStringLiteral("--prueba")},
+        {QStringLiteral("auditar"), QStringLiteral("--json")},
+        {QStringLiteral("anual"), QStringLiteral("--xlsx"), d + QStringLiteral("/anual.xlsx")},
     };
     for (const QStringList &c : comandos) {
         for (const QStringList &forma : {QStringList{QStringLiteral("--lista"), lista},
@@ -86,6 +92,7 @@ TEST(OpcionesComunes, ListaVaciaEsUnaCorridaVacia)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("/r.zip")));
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("/anual.xlsx")));
     // No file and no list at all is still a usage error.
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("sumar")}), 2);
 }
