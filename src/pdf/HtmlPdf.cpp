@@ -98,7 +98,7 @@ QString SinAnchosDeCelda(QString html)
 // fixed lengths (in the layout's CSS pixels) of the column `ancho` device
 // pixels wide, as Qt's percentages of a column give way to the widest word
 // of its neighbours; so they are set again whenever the width changes.
-void FijaColumnas(QTextDocument &doc, qreal ancho)
+void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
 {
     QTextFrame *raiz = doc.rootFrame();
     for (auto it = raiz->begin(); !it.atEnd(); ++it) {
@@ -114,8 +114,6 @@ void FijaColumnas(QTextDocument &doc, qreal ancho)
         QTextTableFormat f = tabla->format();
         const qreal porcentaje = f.width().type() == QTextLength::PercentageLength ? f.width().rawValue() / 100.0 : 1.0;
         // What the cells themselves take: spacing between them, padding inside.
-        const qreal puntoDispositivo =
-            doc.documentLayout()->paintDevice() ? doc.documentLayout()->paintDevice()->logicalDpiX() / 96.0 : 1.0;
         const qreal ocupado = (7 * f.cellSpacing() + 12 * f.cellPadding() + 2 * f.border()) * puntoDispositivo;
         const qreal util = std::max<qreal>(0, ancho * porcentaje - ocupado) * 0.96;
         QList<QTextLength> anchos;
@@ -123,23 +121,29 @@ void FijaColumnas(QTextDocument &doc, qreal ancho)
             anchos << QTextLength(QTextLength::FixedLength, util * partes[i] / 100.0 / puntoDispositivo);
         f.setColumnWidthConstraints(anchos);
         tabla->setFormat(f);
+        // The title in the first row's last cell ("RECIBO DE NOMINA") stays
+        // on one line: the room it takes is the same on every page.
+        const QTextTableCell titulo = tabla->cellAt(0, 5);
+        QTextCursor celda = titulo.firstCursorPosition();
+        celda.setPosition(titulo.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QTextBlockFormat enUnaLinea;
+        enUnaLinea.setNonBreakableLines(true);
+        celda.mergeBlockFormat(enUnaLinea);
     }
 }
 
 // Lays the page out for `dispositivo` in one tall column of `ancho` device
 // pixels (no pages: the breaks are chosen afterwards); the root frame has no
-// margin of its own.  The text, the root frame and the column widths change
-// inside one edit block, so Qt lays the page out once, at its end.
+// margin of its own.  The text, the root frame and the column widths are all
+// in place before the document gets its layout, so Qt lays the page out once.
+// (Inside an edit block the tables of a text just set are not yet frames of
+// the document, so the widths cannot be fixed there.)
 void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, qreal ancho)
 {
     doc.setDefaultFont(FuenteImpresion());
     doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
-    doc.documentLayout()->setPaintDevice(&dispositivo);
     doc.setDocumentMargin(0);
-    doc.setTextWidth(ancho);
-    QTextCursor bloque(&doc);
-    bloque.beginEditBlock();
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -148,8 +152,9 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
         raiz.setBorder(0);
         doc.rootFrame()->setFrameFormat(raiz);
     }
-    FijaColumnas(doc, ancho);
-    bloque.endEditBlock();
+    FijaColumnas(doc, ancho, dispositivo.logicalDpiX() / 96.0);
+    doc.documentLayout()->setPaintDevice(&dispositivo);
+    doc.setTextWidth(ancho);
 }
 
 // Where a laid-out page may be cut, and how tall it is.

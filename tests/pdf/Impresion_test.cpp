@@ -37,7 +37,7 @@ QString TextoPagina(const QString &pdf, int n)
 
 struct Documento
 {
-    QString xml, uuid, retenidos;
+    QString xml, uuid, retenidos, version;
     bool nomina = false;
     bool cuadra = false;  // the voucher's own Subtotal, Descuento, taxes and Total add up
 };
@@ -63,8 +63,8 @@ std::vector<Documento> Corpus()
             continue;
         const double suma = d->Subtotal.toDouble() - d->Descuento.toDouble() + d->Impuestos_Transladados.toDouble()
                             - d->Impuestos_Retenidos.toDouble();
-        docs.push_back(
-            {ruta, d->UUID, d->Impuestos_Retenidos, d->EsNomina, std::abs(suma - d->Total.toDouble()) < 0.005});
+        docs.push_back({ruta, d->UUID, d->Impuestos_Retenidos, d->Version, d->EsNomina,
+                        std::abs(suma - d->Total.toDouble()) < 0.005});
     }
     std::sort(docs.begin(), docs.end(), [](const Documento &a, const Documento &b) { return a.xml < b.xml; });
     return docs;
@@ -131,6 +131,49 @@ TEST_F(ImpresionCorpus, UnaPaginaConLasOpcionesDeFabrica)
     ASSERT_EQ(pdf.size(), qsizetype(docs.size()));
     for (std::size_t i = 0; i < docs.size(); ++i)
         EXPECT_EQ(RevisaPaginas(pdf.at(qsizetype(i)), docs[i].uuid), 1) << docs[i].xml.toStdString();
+}
+
+// Where the right edge of the headings "Percepciones" and "Deducciones" sits,
+// measured from the middle of the page in heights of the word: the same on
+// every receipt when the columns keep their widths, whatever a receipt was
+// shrunk by to fit its page.
+std::pair<double, double> BordesDeEncabezados(const QString &pdf)
+{
+    const QString cajas = QString::fromUtf8(
+        Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression pagina(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression palabra(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">(Percepciones|Deducciones)</word>"));
+    const double medio = pagina.match(cajas).captured(1).toDouble() / 2;
+    double p = 0, d = 0;
+    for (auto it = palabra.globalMatch(cajas); it.hasNext();) {
+        const auto m = it.next();
+        const double borde = (m.captured(2).toDouble() - medio) / (m.captured(3).toDouble() - m.captured(1).toDouble());
+        double &destino = m.captured(4) == QLatin1String("Percepciones") ? p : d;
+        if (destino == 0)
+            destino = borde;
+    }
+    return {p, d};
+}
+
+TEST_F(ImpresionCorpus, LasColumnasDelReciboSonLasMismasEnTodoElLote)
+{
+    std::vector<Documento> recibos;
+    for (const Documento &d : docs)
+        if (d.nomina && d.version != QLatin1String("3.2"))
+            recibos.push_back(d);
+    ASSERT_GE(recibos.size(), 5u);
+    const QStringList pdf = Imprime(recibos, dir.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdf.size(), qsizetype(recibos.size()));
+    const auto primero = BordesDeEncabezados(pdf.first());
+    ASSERT_NE(primero.first, 0);
+    ASSERT_NE(primero.second, 0);
+    for (const QString &f : pdf) {
+        const auto [p, d] = BordesDeEncabezados(f);
+        EXPECT_NEAR(p, primero.first, 0.05) << f.toStdString();
+        EXPECT_NEAR(d, primero.second, 0.05) << f.toStdString();
+    }
 }
 
 TEST_F(ImpresionCorpus, ConTodasLasOpcionesYLogoAlMasDos)
