@@ -61,16 +61,21 @@ using TextoPtr = std::unique_ptr<xmlChar, LiberaTexto>;
 // stylesheets of the tax authority declare version 2.0, and libxslt reports
 // that once per file as a "compilation error" although it then compiles
 // them; none of this may reach the user's terminal.
+void anadeMensaje(QByteArray &destino, const char *formato, va_list args)
+{
+    char linea[1024];
+    std::vsnprintf(linea, sizeof linea, formato, args);
+    destino += linea;
+}
+
 void recogeMensaje(void *destino, const char *formato, ...)
 {
     if (!destino)
         return;
-    char linea[1024];
     va_list args;
     va_start(args, formato);
-    std::vsnprintf(linea, sizeof linea, formato, args);
+    anadeMensaje(*static_cast<QByteArray *>(destino), formato, args);
     va_end(args);
-    *static_cast<QByteArray *>(destino) += linea;
 }
 
 // libxslt's generic error output is one process-wide setting: it is set once
@@ -81,12 +86,10 @@ void recogeMensajeDelHilo(void *, const char *formato, ...)
 {
     if (!mensajesDelHilo)
         return;
-    char linea[1024];
     va_list args;
     va_start(args, formato);
-    std::vsnprintf(linea, sizeof linea, formato, args);
+    anadeMensaje(*mensajesDelHilo, formato, args);
     va_end(args);
-    *mensajesDelHilo += linea;
 }
 
 // Routes both libraries' generic error output of this thread into `destino`

@@ -132,6 +132,22 @@ void html_recibo::LineasDeConceptos(const DatosCfdi &datos, const ListasConcepto
     }
 }
 
+html_recibo::CifrasRecibo html_recibo::CifrasDelRecibo(DatosCfdi &datos, const Catalogos &catalogos)
+{
+    CifrasRecibo c;
+    c.otrosPagos = OtrosPagosValor(datos);
+    datos.CalculaTotales();
+    c.listas = ListasDeConceptos(datos);
+    LineasDeConceptos(datos, c.listas, catalogos, c.percepciones, c.deducciones);
+
+    // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
+    c.v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");
+    c.totalPercepciones = datos.TotalPercepcionesGravado + datos.TotalPercepcionesExento;
+    c.totalDeducciones = datos.TotalDeduccionesGravado + datos.TotalDeduccionesExento;
+    c.neto = c.totalPercepciones - c.totalDeducciones + c.otrosPagos;
+    return c;
+}
+
 EncabezadoRecibo EncabezadoRecibo::DelRegistro(const DatosCfdi &d)
 {
     return EncabezadoRecibo{d.UUID,
@@ -210,18 +226,7 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
 {
     // Everything that can fail happens before the first line is appended, so
     // a failed rendering never leaves half a page behind.
-    const double otrosPagos = OtrosPagosValor(datos);
-    datos.CalculaTotales();
-    ListasConceptos lc = ListasDeConceptos(datos);
-
-    std::vector<Linea> percepciones, deducciones;
-    html_recibo::LineasDeConceptos(datos, lc, catalogos, percepciones, deducciones);
-
-    // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
-    const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");
-    const double totalPercepciones = datos.TotalPercepcionesGravado + datos.TotalPercepcionesExento;
-    const double totalDeducciones = datos.TotalDeduccionesGravado + datos.TotalDeduccionesExento;
-    const double neto = totalPercepciones - totalDeducciones + otrosPagos;
+    html_recibo::CifrasRecibo c = html_recibo::CifrasDelRecibo(datos, catalogos);
 
     QStringList l;
     html_recibo::Cabecera(e, l);
@@ -229,7 +234,7 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
       << QStringLiteral("<table border=0 cellspacing=1 cellpading=4 width=95% align=\"center\">");
 
     l << QStringLiteral("<tr bgcolor=\"#a0b8c8\">");
-    if (v33) {
+    if (c.v33) {
         l << QStringLiteral("<td align=right>") + S + QStringLiteral("<b>Percepciones</b></td>")
           << QStringLiteral("<td align=right>Gravable</td>") << QStringLiteral("<td align=right>Exento</td>")
           << QStringLiteral("<td colspan=2 align=right>") + S + QStringLiteral("<b>Deducciones</b></td>")
@@ -245,22 +250,22 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
     // A side with fewer lines leaves its cells blank, not 0.00.
     const QString celdaImporte = QStringLiteral("<td bgcolor=\"#a0b8c8\" width=\"25%\" align=right>");
     const QString finCelda = QStringLiteral("&nbsp;</td>");
-    const std::size_t filas = std::max(percepciones.size(), deducciones.size());
+    const std::size_t filas = std::max(c.percepciones.size(), c.deducciones.size());
     for (std::size_t r = 0; r < filas; ++r) {
-        const bool hayP = r < percepciones.size();
-        const bool hayD = r < deducciones.size();
-        const Linea p = hayP ? percepciones[r] : Linea{};
-        const Linea d = hayD ? deducciones[r] : Linea{};
+        const bool hayP = r < c.percepciones.size();
+        const bool hayD = r < c.deducciones.size();
+        const Linea p = hayP ? c.percepciones[r] : Linea{};
+        const Linea d = hayD ? c.deducciones[r] : Linea{};
         l << QStringLiteral("<tr>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>") + p.etiqueta + finCelda
           << celdaImporte + (hayP ? FormatoImporte(p.primero) : QString()) + finCelda
           << celdaImporte + (hayP ? FormatoImporte(p.segundo) : QString()) + finCelda;
-        if (v33)
+        if (c.v33)
             l << QStringLiteral("<td colspan=2 bgcolor=\"#dcdcdc\" align=right>") + d.etiqueta + finCelda;
         else
             l << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>") + d.etiqueta + finCelda;
         l << celdaImporte + (hayD ? FormatoImporte(d.primero) : QString()) + finCelda;
-        if (!v33)
+        if (!c.v33)
             l << celdaImporte + (hayD ? FormatoImporte(d.segundo) : QString()) + finCelda;
         l << QStringLiteral("</tr>");
     }
@@ -268,7 +273,7 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
     l << QStringLiteral("<tr></tr><tr></tr>") << QStringLiteral("<tr>")
       << QStringLiteral("<td align=right>Percepciones:&nbsp;</td>") << Celda(datos.TotalPercepcionesGravado)
       << Celda(datos.TotalPercepcionesExento);
-    if (v33) {
+    if (c.v33) {
         l << QStringLiteral("<td colspan=2 align=right>Total deducciones.&nbsp;</td>")
           << Celda(datos.TotalDeduccionesGravado);
     } else {
@@ -280,44 +285,44 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
         l << QStringLiteral("<tr></tr><tr></tr>");
 
     const QString fechaAbre = QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right><b>");
-    if (v33) {
+    if (c.v33) {
         l << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Fecha pago:</td>")
           << fechaAbre + Texto(e.Fecha_Pago) + QStringLiteral("</b></td>") << QStringLiteral("<td></td>")
           << QStringLiteral("<td colspan=2 bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Percepciones:&nbsp;</td>")
-          << Celda(totalPercepciones) << QStringLiteral("</tr>");
+          << Celda(c.totalPercepciones) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>")
           << QStringLiteral("<td align=right>Fecha inicio:</td>") + fechaAbre + Texto(e.Fecha_Inicio)
                  + QStringLiteral("</b></td><td></td>")
           << QStringLiteral(
                  "<td colspan=2 bgcolor=\"#dcdcdc\" width=\"25%\" align=right><b>+</b> Otros Pagos:&nbsp;</td>")
-          << Celda(otrosPagos) << QStringLiteral("</tr>");
+          << Celda(c.otrosPagos) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>")
           << QStringLiteral("<td align=right>Fecha fin:</td>") + fechaAbre + Texto(e.Fecha_Fin)
                  + QStringLiteral("</b></td><td></td>")
           << QStringLiteral(
                  "<td colspan=2 bgcolor=\"#dcdcdc\" width=\"25%\" align=right><b>-</b> Deducciones:&nbsp;</td>")
-          << Celda(totalDeducciones) << QStringLiteral("</tr>");
+          << Celda(c.totalDeducciones) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>") << QStringLiteral("<td></td><td><b></td><td></td>")
           << QStringLiteral("<td colspan=2 bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Neto:&nbsp;</td>")
-          << Celda(neto) << QStringLiteral("</tr>");
+          << Celda(c.neto) << QStringLiteral("</tr>");
     } else {
         l << QStringLiteral("<tr>") << QStringLiteral("<td align=right>Fecha pago:</td>")
           << fechaAbre + Texto(e.Fecha_Pago) + QStringLiteral("</b></td>") << QStringLiteral("<td></td>")
           << QStringLiteral("<td></td>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Percepciones:&nbsp;</td>")
-          << Celda(totalPercepciones) << QStringLiteral("</tr>");
+          << Celda(c.totalPercepciones) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>")
           << QStringLiteral("<td align=right>Fecha inicio:</td>") + fechaAbre + Texto(e.Fecha_Inicio)
                  + QStringLiteral("</b></td><td></td><td></td>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right><b>+</b> Otros Pagos:&nbsp;</td>")
-          << Celda(otrosPagos) << QStringLiteral("</tr>");
+          << Celda(c.otrosPagos) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>")
           << QStringLiteral("<td align=right>Fecha fin:</td>") + fechaAbre + Texto(e.Fecha_Fin)
                  + QStringLiteral("</b></td><td></td><td></td>")
           << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right><b>-</b>Deducciones:&nbsp;</td>")
-          << Celda(totalDeducciones) << QStringLiteral("</tr>");
+          << Celda(c.totalDeducciones) << QStringLiteral("</tr>");
         l << QStringLiteral("<tr>") << QStringLiteral("<td></td><td></td><td></td><td></td>")
-          << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Neto:&nbsp;</td>") << Celda(neto)
+          << QStringLiteral("<td bgcolor=\"#dcdcdc\" width=\"25%\" align=right>Neto:&nbsp;</td>") << Celda(c.neto)
           << QStringLiteral("</tr>");
     }
 
@@ -326,7 +331,7 @@ void HtmlRecibo(DatosCfdi &datos, const EncabezadoRecibo &e, const Catalogos &ca
 
     lineas << l;
     if (listas)
-        *listas = std::move(lc);
+        *listas = std::move(c.listas);
 }
 
 void HtmlRecibo(DatosCfdi &datos, const Catalogos &catalogos, QStringList &lineas, ListasConceptos *listas)

@@ -461,18 +461,7 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
                    QStringList &lineas, ListasConceptos *listas)
 {
     // Everything that can fail happens before the first line is appended.
-    const double otrosPagos = OtrosPagosValor(datos);
-    datos.CalculaTotales();
-    ListasConceptos lc = ListasDeConceptos(datos);
-
-    std::vector<Linea> percepciones, deducciones;
-    html_recibo::LineasDeConceptos(datos, lc, catalogos, percepciones, deducciones);
-
-    // CFDI 4.0 carries Nómina 1.2 as 3.3 does: one amount per deduction.
-    const bool v33 = datos.Version == QLatin1String("3.3") || datos.Version == QLatin1String("4.0");
-    const double P = datos.TotalPercepcionesGravado + datos.TotalPercepcionesExento;
-    const double D = datos.TotalDeduccionesGravado + datos.TotalDeduccionesExento;
-    const double neto = P - D + otrosPagos;
+    html_recibo::CifrasRecibo c = html_recibo::CifrasDelRecibo(datos, catalogos);
 
     const bool U = !e.UUID.isEmpty();
     const bool I = !datos.Incapacidades.empty() && !datos.Incapacidades.front().DiasIncapacidad.isEmpty();
@@ -480,8 +469,21 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
     const bool O = !datos.OtrosPagos.empty() && !datos.OtrosPagos.front().TipoOtroPago.isEmpty();
     const bool Opt = op.PdfRegimen || op.PdfFormaPago || op.PdfMetodoPago || op.PdfCantidadLetra;
 
-    Recibo r{datos, e, op, std::move(percepciones), std::move(deducciones), v33, otrosPagos, P, D, neto, U, I,
-             H,     O, Opt};
+    Recibo r{datos,
+             e,
+             op,
+             std::move(c.percepciones),
+             std::move(c.deducciones),
+             c.v33,
+             c.otrosPagos,
+             c.totalPercepciones,
+             c.totalDeducciones,
+             c.neto,
+             U,
+             I,
+             H,
+             O,
+             Opt};
     QStringList l;
     Cabeza(r, l);
     Detalle(r, l);
@@ -492,7 +494,7 @@ void HtmlReciboPDF(DatosCfdi &datos, const EntradaImpresion &e, const OpcionesPd
 
     lineas << l;
     if (listas)
-        *listas = std::move(lc);
+        *listas = std::move(c.listas);
 }
 
 void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &lineas)

@@ -44,6 +44,20 @@ struct Linea
 void LineasDeConceptos(const DatosCfdi &datos, const ListasConceptos &lc, const Catalogos &catalogos,
                        std::vector<Linea> &percepciones, std::vector<Linea> &deducciones);
 
+// What a receipt page (on screen or printed) is drawn from, all of it worked
+// out before the first line is written: the entries of the two tables and
+// their lines, the totals and the net pay.
+struct CifrasRecibo
+{
+    ListasConceptos listas;
+    std::vector<Linea> percepciones, deducciones;
+    bool v33 = false;  // one amount per deduction
+    double otrosPagos = 0, totalPercepciones = 0, totalDeducciones = 0, neto = 0;
+};
+
+// Totals `datos` (CalculaTotales) and fills the figures.  Throws ErrorImporte.
+CifrasRecibo CifrasDelRecibo(DatosCfdi &datos, const Catalogos &catalogos);
+
 // Entries are filled from the first one without gaps; the first entry whose
 // key field is empty ends the table.
 template <typename T, typename Campo>

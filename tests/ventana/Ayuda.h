@@ -80,10 +80,30 @@ inline bool Escribe(const QString &ruta, const QByteArray &bytes)
     return !bytes.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// `n` copies of one plain receipt in `carpeta`, r0000.xml on: a list long
+// enough for a job to be stopped while it runs.
+inline bool EscribeCopias(const QString &carpeta, int n)
+{
+    const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
+    for (int i = 0; i < n; ++i)
+        if (!Escribe(carpeta + QStringLiteral("/r%1.xml").arg(i, 4, 10, QLatin1Char('0')), recibo))
+            return false;
+    return true;
+}
+
 template <typename T>
 T *Control(QWidget *ventana, const char *nombre)
 {
     return ventana->findChild<T *>(QLatin1String(nombre));
+}
+
+// Shows the window over `raiz` and waits until the list is filled.
+inline void Abre(TForm11 &w, const QString &raiz)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.EligeRaiz(raiz));
+    QTRY_VERIFY(!w.BuscandoArchivos());
 }
 
 // The file names the list shows, sorted (the walk order is the folder listing's).

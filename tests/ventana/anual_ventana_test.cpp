@@ -20,13 +20,7 @@ class AnualVentana : public QObject
     QTemporaryDir dir_;
     QString recibos_;
 
-    void Abre(TForm11 &w)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(recibos_));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
+    void Abre(TForm11 &w) { prueba_ventana::Abre(w, recibos_); }
 
     static QStringList Seleccionados(TForm11 &w)
     {

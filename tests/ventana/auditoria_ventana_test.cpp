@@ -30,14 +30,6 @@ class AuditoriaVentana : public QObject
     QTemporaryDir dir_;
     QString recibos_, muchos_;
 
-    void Abre(TForm11 &w, const QString &raiz)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -54,9 +46,7 @@ private slots:
                                    QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5300.00"),
                                    QStringLiteral("--fija"), QStringLiteral("Emisor@Rfc=MLC090415KR2")})));
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
-        const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(Escribe(muchos_ + QStringLiteral("/r%1.xml").arg(i, 4, 10, QLatin1Char('0')), recibo));
+        QVERIFY(EscribeCopias(muchos_, 3000));
     }
 
     void hallazgosMarcasYLibro()

@@ -84,10 +84,7 @@ class Cableado : public QObject
     void Abre(TForm11 &w, const QString &raiz, bool filtroNomina = true)
     {
         Control<QCheckBox>(&w, "CheckBox15")->setChecked(filtroNomina);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
+        prueba_ventana::Abre(w, raiz);
         Pagina(w, "AdvPageControl2", "AdvTabSheet2");
     }
 

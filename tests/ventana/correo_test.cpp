@@ -46,13 +46,7 @@ class CorreoVentana : public QObject
     }
 
     // The document pages, " E-mail " among them, open with the first scan.
-    void Abre(TForm11 &w)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(dir_.filePath(QStringLiteral("recibos"))));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
+    void Abre(TForm11 &w) { prueba_ventana::Abre(w, dir_.filePath(QStringLiteral("recibos"))); }
 
 private slots:
     void initTestCase()

@@ -77,14 +77,6 @@ class PdfVentana : public QObject
         return carpeta;
     }
 
-    void Abre(TForm11 &w, const QString &raiz)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
-
 private slots:
     void generarPdfMuestraLaVistaConZoomYRueda()
     {

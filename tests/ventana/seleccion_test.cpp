@@ -61,10 +61,7 @@ class Seleccion : public QObject
     void Abre(TForm11 &w, const QString &raiz)
     {
         Control<QCheckBox>(&w, "CheckBox15")->setChecked(false);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
+        prueba_ventana::Abre(w, raiz);
     }
 
 private slots:

@@ -71,14 +71,6 @@ class SumaVentana : public QObject
     QTemporaryDir dir_;
     QString recibos_, muchos_;
 
-    void Abre(TForm11 &w, const QString &raiz)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -94,9 +86,7 @@ private slots:
         QVERIFY(Escribe(recibos_ + QStringLiteral("/otra/a.xml"),
                         Caso(QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), UuidA})));
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
-        const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(Escribe(muchos_ + QStringLiteral("/r%1.xml").arg(i, 4, 10, QLatin1Char('0')), recibo));
+        QVERIFY(EscribeCopias(muchos_, 3000));
     }
 
     // The totals receipt with its buttons, the duplicate warning, and

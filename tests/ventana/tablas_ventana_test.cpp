@@ -93,14 +93,6 @@ class TablasVentana : public QObject
     QString cuatro_, muchos_;
     Abridor abridor_;
 
-    void Abre(TForm11 &w, const QString &raiz)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
-
     // Rows 3, 0 and 2 of the list, clicked in that order.
     void EligeTres(TForm11 &w)
     {
@@ -131,9 +123,7 @@ private slots:
         // Enough files for a fill or an export to be still running when the
         // window closes.
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
-        const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(Escribe(muchos_ + QStringLiteral("/r%1.xml").arg(i, 4, 10, QLatin1Char('0')), recibo));
+        QVERIFY(EscribeCopias(muchos_, 3000));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor_, "abre");
     }
 

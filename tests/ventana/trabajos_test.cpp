@@ -93,22 +93,12 @@ class Trabajos : public QObject
     QTemporaryDir dir_;
     QString muchos_;
 
-    void Abre(TForm11 &w, const QString &raiz)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.EligeRaiz(raiz));
-        QTRY_VERIFY(!w.BuscandoArchivos());
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
         muchos_ = dir_.filePath(QStringLiteral("muchos"));
-        const QByteArray recibo = Caso(QStringLiteral("n12_cfdi33"));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(Escribe(muchos_ + QStringLiteral("/r%1.xml").arg(i, 4, 10, QLatin1Char('0')), recibo));
+        QVERIFY(EscribeCopias(muchos_, 3000));
     }
 
     // Each job of the window, stopped just after it starts by the panel's
