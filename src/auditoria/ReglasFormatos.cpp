@@ -51,12 +51,21 @@ std::vector<std::pair<QString, QString>> curps(const Contexto &c)
     return r;
 }
 
+// Finding for each identifier of `lista` whose form `valida` rejects
+// ("no tiene la forma de <que>").
+void forma(Contexto &c, const std::vector<std::pair<QString, QString>> &lista, bool (*valida)(const QString &),
+           const char *que)
+{
+    for (const auto &[etiqueta, id] : lista) {
+        if (!valida(id))
+            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de %3").arg(etiqueta, id, QString::fromUtf8(que)),
+                      QString(), id);
+    }
+}
+
 void r114(Contexto &c)
 {
-    for (const auto &[etiqueta, rfc] : rfcs(c)) {
-        if (!FormaRfc(rfc))
-            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de un RFC").arg(etiqueta, rfc), QString(), rfc);
-    }
+    forma(c, rfcs(c), FormaRfc, "un RFC");
 }
 
 void r115(Contexto &c)
@@ -73,10 +82,7 @@ void r115(Contexto &c)
 
 void r116(Contexto &c)
 {
-    for (const auto &[etiqueta, curp] : curps(c)) {
-        if (!FormaCurp(curp))
-            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de una CURP").arg(etiqueta, curp), QString(), curp);
-    }
+    forma(c, curps(c), FormaCurp, "una CURP");
 }
 
 void r117(Contexto &c)
