@@ -488,16 +488,18 @@ const std::vector<Codigo> &tiposOtroPago()
 // The catalogue of an attribute of the payroll's receptor.
 void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codigo> &t)
 {
+    const QString etiqueta = QString::fromUtf8(atributo);
     for (Nodo n : c.nominas)
-        catalogo(c, QString::fromUtf8(atributo), n.hijo("Receptor").at(atributo), t);
+        catalogo(c, etiqueta, n.hijo("Receptor").at(atributo), t);
 }
 
 // The catalogue of the type of every line of a group.
 void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t)
 {
+    const QString etiqueta = QString::fromUtf8(atributo);
     for (Nodo n : c.nominas) {
         for (Nodo x : lineas(n))
-            catalogo(c, QString::fromUtf8(atributo), x.at(atributo), t);
+            catalogo(c, etiqueta, x.at(atributo), t);
     }
 }
 

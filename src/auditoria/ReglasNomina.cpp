@@ -211,11 +211,11 @@ void r050(Contexto &c)
 // Percepciones@`total` against the sum of Percepcion@`linea`.
 void comparaTotalPercepciones(Contexto &c, const char *total, const char *linea)
 {
+    const QString etiqueta = QString::fromUtf8(total),
+                  descripcion = QStringLiteral("suma de %1").arg(QString::fromUtf8(linea));
     for (Nodo n : c.nominas) {
         if (const Nodo p = n.hijo("Percepciones"))
-            c.comparaImporte(QString::fromUtf8(total), Imp(p, total),
-                             QStringLiteral("suma de %1").arg(QString::fromUtf8(linea)),
-                             Suma(p.hijos("Percepcion"), linea));
+            c.comparaImporte(etiqueta, Imp(p, total), descripcion, Suma(p.hijos("Percepcion"), linea));
     }
 }
 
