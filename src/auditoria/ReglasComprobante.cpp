@@ -22,13 +22,24 @@ void exige(Contexto &c, Nodo n, const char *nombre, const char *valor, const QSt
     const Vista v = n.at(nombre);
     if (v != Vista(valor))
         c.informa(QStringLiteral("%1 es %2; debe ser \"%3\"").arg(etiqueta, muestra(v), QString::fromUtf8(valor)),
-                  QString::fromUtf8(valor), v ? Q(*v) : QString());
+                  QString::fromUtf8(valor), Texto(v));
 }
 
 void prohibe(Contexto &c, Nodo n, const char *nombre, const QString &etiqueta)
 {
     if (const Vista v = n.at(nombre))
         c.informa(QStringLiteral("%1 está presente (%2); debe omitirse").arg(etiqueta, muestra(v)), QString(), Q(*v));
+}
+
+// Finding `mensaje` (its %1 the value shown) for a value of the wrong form.
+void malFormado(Contexto &c, Vista v, const QString &mensaje)
+{
+    c.informa(mensaje.arg(muestra(v)), QString(), Texto(v));
+}
+
+bool casa(const QRegularExpression &e, Vista v)
+{
+    return v && e.match(Q(*v)).hasMatch();
 }
 
 bool cincoDigitos(Vista v)
@@ -93,12 +104,10 @@ void r003(Contexto &c)
 
 void r004(Contexto &c)
 {
-    const Vista t = c.comprobante.at("TipoDeComprobante");
     if (c.nominas.empty() && c.nominasFuera.empty())
         c.informa(QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina"));
     else
         exige(c, c.comprobante, "TipoDeComprobante", "N", QStringLiteral("TipoDeComprobante"));
-    (void)t;
 }
 
 void r005(Contexto &c)
@@ -155,15 +164,14 @@ void r014(Contexto &c)
 {
     const Vista v = c.receptor.at("DomicilioFiscalReceptor");
     if (!cincoDigitos(v))
-        c.informa(QStringLiteral("Receptor@DomicilioFiscalReceptor es %1; debe ser un código postal de 5 dígitos")
-                      .arg(muestra(v)),
-                  QString(), v ? Q(*v) : QString());
+        malFormado(c, v,
+                   QStringLiteral("Receptor@DomicilioFiscalReceptor es %1; debe ser un código postal de 5 dígitos"));
 }
 
 void r015(Contexto &c)
 {
     const Vista v = c.atC(c.receptor, "Rfc", "rfc");
-    const QString rfc = v ? Q(*v) : QString();
+    const QString rfc = Texto(v);
     if (rfc.size() != 13)
         c.informa(QStringLiteral("el RFC del receptor %1 tiene %2 caracteres; el de una persona física tiene 13")
                       .arg(muestra(v))
@@ -200,8 +208,7 @@ void r019(Contexto &c)
         return;
     const Vista v = c.atC(k, "Cantidad", "cantidad");
     if (!v || Decimal::Lee(*v) != std::optional<Decimal>(Decimal::DeEntero(1)))
-        c.informa(QStringLiteral("Concepto@Cantidad es %1; debe ser 1").arg(muestra(v)), QStringLiteral("1"),
-                  v ? Q(*v) : QString());
+        c.informa(QStringLiteral("Concepto@Cantidad es %1; debe ser 1").arg(muestra(v)), QStringLiteral("1"), Texto(v));
 }
 
 void r020(Contexto &c)
@@ -229,7 +236,7 @@ void r022(Contexto &c)
     const QString esperada = QStringLiteral("Pago de nómina");
     if (!v || Q(*v).normalized(QString::NormalizationForm_C) != esperada)
         c.informa(QStringLiteral("Concepto@Descripcion es %1; debe ser \"%2\"").arg(muestra(v), esperada), esperada,
-                  v ? Q(*v) : QString());
+                  Texto(v));
 }
 
 void r023(Contexto &c)
@@ -283,25 +290,22 @@ void r029(Contexto &c)
     static const QRegularExpression e(QStringLiteral(
         "^20[1-9][0-9]-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
     const Vista v = c.comprobante.at("fecha");
-    if (!v || !e.match(Q(*v)).hasMatch())
-        c.informa(QStringLiteral("fecha %1 no tiene la forma AAAA-MM-DDThh:mm:ss").arg(muestra(v)), QString(),
-                  v ? Q(*v) : QString());
+    if (!casa(e, v))
+        malFormado(c, v, QStringLiteral("fecha %1 no tiene la forma AAAA-MM-DDThh:mm:ss"));
 }
 
 void r030(Contexto &c)
 {
     const Vista v = c.comprobante.at("noCertificado");
     if (!v || v->size() != 20 || !std::all_of(v->begin(), v->end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        c.informa(QStringLiteral("noCertificado %1 no son 20 dígitos").arg(muestra(v)), QString(),
-                  v ? Q(*v) : QString());
+        malFormado(c, v, QStringLiteral("noCertificado %1 no son 20 dígitos"));
 }
 
 void r031(Contexto &c)
 {
     const Vista v = c.comprobante.at("LugarExpedicion");
     if (!cincoDigitos(v))
-        c.informa(QStringLiteral("LugarExpedicion es %1; debe ser un código postal de 5 dígitos").arg(muestra(v)),
-                  QString(), v ? Q(*v) : QString());
+        malFormado(c, v, QStringLiteral("LugarExpedicion es %1; debe ser un código postal de 5 dígitos"));
 }
 
 // "AAAA-MM-DDThh:mm:ss" as seconds from an epoch; nullopt when it is not
@@ -353,9 +357,8 @@ void r035(Contexto &c)
 {
     static const QRegularExpression e(QStringLiteral("^[0-9]{1,18}(\\.[0-9]{1,2})?$"));
     const Vista v = c.comprobante.at("total");
-    if (!v || !e.match(Q(*v)).hasMatch())
-        c.informa(QStringLiteral("total %1 no es un importe con a lo más dos decimales").arg(muestra(v)), QString(),
-                  v ? Q(*v) : QString());
+    if (!casa(e, v))
+        malFormado(c, v, QStringLiteral("total %1 no es un importe con a lo más dos decimales"));
 }
 
 void r036(Contexto &c)

@@ -15,20 +15,14 @@ namespace {
 
 using Vista = std::optional<std::string_view>;
 
-QString rfcDe(const Contexto &c, Nodo n)
-{
-    const Vista v = c.atC(n, "Rfc", "rfc");
-    return v ? Q(*v) : QString();
-}
-
 // Every RFC of the receipt with its label.
 std::vector<std::pair<QString, QString>> rfcs(const Contexto &c)
 {
     std::vector<std::pair<QString, QString>> r;
     if (c.atC(c.emisor, "Rfc", "rfc"))
-        r.push_back({QStringLiteral("RFC del emisor"), rfcDe(c, c.emisor)});
+        r.push_back({QStringLiteral("RFC del emisor"), Rfc(c, c.emisor)});
     if (c.atC(c.receptor, "Rfc", "rfc"))
-        r.push_back({QStringLiteral("RFC del receptor"), rfcDe(c, c.receptor)});
+        r.push_back({QStringLiteral("RFC del receptor"), Rfc(c, c.receptor)});
     for (Nodo n : c.nominas) {
         const Nodo e = n.hijo("Emisor");
         if (e.tiene("RfcPatronOrigen"))
@@ -57,12 +51,21 @@ std::vector<std::pair<QString, QString>> curps(const Contexto &c)
     return r;
 }
 
+// Finding for each identifier of `lista` whose form `valida` rejects
+// ("no tiene la forma de <que>").
+void forma(Contexto &c, const std::vector<std::pair<QString, QString>> &lista, bool (*valida)(const QString &),
+           const char *que)
+{
+    for (const auto &[etiqueta, id] : lista) {
+        if (!valida(id))
+            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de %3").arg(etiqueta, id, QString::fromUtf8(que)),
+                      QString(), id);
+    }
+}
+
 void r114(Contexto &c)
 {
-    for (const auto &[etiqueta, rfc] : rfcs(c)) {
-        if (!FormaRfc(rfc))
-            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de un RFC").arg(etiqueta, rfc), QString(), rfc);
-    }
+    forma(c, rfcs(c), FormaRfc, "un RFC");
 }
 
 void r115(Contexto &c)
@@ -79,10 +82,7 @@ void r115(Contexto &c)
 
 void r116(Contexto &c)
 {
-    for (const auto &[etiqueta, curp] : curps(c)) {
-        if (!FormaCurp(curp))
-            c.informa(QStringLiteral("%1 \"%2\" no tiene la forma de una CURP").arg(etiqueta, curp), QString(), curp);
-    }
+    forma(c, curps(c), FormaCurp, "una CURP");
 }
 
 void r117(Contexto &c)
@@ -99,7 +99,7 @@ void r117(Contexto &c)
 
 void r118(Contexto &c)
 {
-    const QString rfc = rfcDe(c, c.receptor);
+    const QString rfc = Rfc(c, c.receptor);
     if (rfc.size() != 13 || RfcGenerico(rfc))
         return;
     for (Nodo n : c.nominas) {
@@ -326,7 +326,7 @@ void r126(Contexto &c)
 {
     const Decimal sinTope = Decimal::DeEntero(999999999);
     for (Nodo n : c.nominas) {
-        for (Nodo p : n.hijo("Percepciones").hijos("Percepcion")) {
+        for (Nodo p : Percepciones(n)) {
             for (Nodo h : p.hijos("HorasExtra")) {
                 rango(c, h, "Dias", Decimal::DeEntero(1), sinTope, 0);
                 rango(c, h, "HorasExtra", Decimal::DeEntero(1), sinTope, 0);
@@ -409,7 +409,23 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
     c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo").arg(etiqueta, Q(*valor)), QString(), Q(*valor));
 }
 
-std::vector<Codigo> rango3(int desde, int hasta, QDate inicio = QDate(), QDate fin = QDate())
+// Codes of three digits from `desde` to `hasta`, valid from `inicio` to `fin`.
+struct Tramo
+{
+    Tramo(int d, int h, QDate i = QDate(), QDate f = QDate())
+        : desde(d)
+        , hasta(h)
+        , inicio(i)
+        , fin(f)
+    {
+    }
+    int desde, hasta;
+    QDate inicio, fin;
+};
+
+// A catalogue of three-digit codes; a later range for the same code takes
+// precedence over the earlier ones.
+std::vector<Codigo> codigos3(std::initializer_list<Tramo> tramos)
 {
     // Codes of three digits live as long as the table: their texts are kept.
     static std::vector<QByteArray> textos = [] {
@@ -418,20 +434,11 @@ std::vector<Codigo> rango3(int desde, int hasta, QDate inicio = QDate(), QDate f
             t.push_back(QByteArray::number(i).rightJustified(3, '0'));
         return t;
     }();
-    std::vector<Codigo> r;
-    for (int i = desde; i <= hasta; ++i)
-        r.push_back({textos[size_t(i)].constData(), inicio, fin});
-    return r;
-}
-
-void agrega(std::vector<Codigo> &a, const std::vector<Codigo> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-}
-
-// A later row for the same code takes precedence: drop the earlier ones.
-std::vector<Codigo> consolida(std::vector<Codigo> v)
-{
+    std::vector<Codigo> v;
+    for (const Tramo &k : tramos) {
+        for (int i = k.desde; i <= k.hasta; ++i)
+            v.push_back({textos[size_t(i)].constData(), k.inicio, k.fin});
+    }
     std::vector<Codigo> r;
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
         if (std::none_of(r.begin(), r.end(), [&](const Codigo &k) { return std::strcmp(k.clave, it->clave) == 0; }))
@@ -442,55 +449,58 @@ std::vector<Codigo> consolida(std::vector<Codigo> v)
 
 const std::vector<Codigo> &tiposPercepcion()
 {
-    static const std::vector<Codigo> t = [] {
-        std::vector<Codigo> v;
-        agrega(v, rango3(1, 6));
-        agrega(v, rango3(9, 15));
-        agrega(v, rango3(19, 39));
-        agrega(v, rango3(44, 53));
-        agrega(v, rango3(50, 50, QDate(2017, 1, 6)));
-        agrega(v, rango3(51, 53, QDate(2018, 10, 15)));
-        agrega(v, rango3(54, 55, QDate(2026, 1, 1)));
-        agrega(v, rango3(56, 56, QDate(2025, 12, 17)));
-        agrega(v, rango3(57, 57, QDate(2026, 6, 12)));
-        return consolida(v);
-    }();
+    static const std::vector<Codigo> t = codigos3({{1, 6},
+                                                   {9, 15},
+                                                   {19, 39},
+                                                   {44, 53},
+                                                   {50, 50, QDate(2017, 1, 6)},
+                                                   {51, 53, QDate(2018, 10, 15)},
+                                                   {54, 55, QDate(2026, 1, 1)},
+                                                   {56, 56, QDate(2025, 12, 17)},
+                                                   {57, 57, QDate(2026, 6, 12)}});
     return t;
 }
 
 const std::vector<Codigo> &tiposDeduccion()
 {
-    static const std::vector<Codigo> t = [] {
-        std::vector<Codigo> v;
-        agrega(v, rango3(1, 23));
-        agrega(v, rango3(24, 100, QDate(2017, 1, 6)));
-        agrega(v, rango3(72, 72, QDate(2017, 1, 6), QDate(2018, 10, 14)));
-        agrega(v, rango3(63, 63, QDate(2017, 1, 6), QDate(2026, 3, 1)));
-        agrega(v, rango3(101, 101, QDate(2017, 12, 5)));
-        for (int k : {65, 66, 69, 70})
-            agrega(v, rango3(k, k, QDate(2018, 10, 15)));
-        agrega(v, rango3(102, 106, QDate(2018, 10, 15)));
-        agrega(v, rango3(107, 107, QDate(2020, 1, 1)));
-        agrega(v, rango3(108, 111, QDate(2026, 1, 1)));
-        agrega(v, rango3(112, 113, QDate(2025, 12, 17)));
-        agrega(v, rango3(114, 115, QDate(2026, 6, 12)));
-        return consolida(v);
-    }();
+    static const std::vector<Codigo> t = codigos3({{1, 23},
+                                                   {24, 100, QDate(2017, 1, 6)},
+                                                   {72, 72, QDate(2017, 1, 6), QDate(2018, 10, 14)},
+                                                   {63, 63, QDate(2017, 1, 6), QDate(2026, 3, 1)},
+                                                   {101, 101, QDate(2017, 12, 5)},
+                                                   {65, 66, QDate(2018, 10, 15)},
+                                                   {69, 70, QDate(2018, 10, 15)},
+                                                   {102, 106, QDate(2018, 10, 15)},
+                                                   {107, 107, QDate(2020, 1, 1)},
+                                                   {108, 111, QDate(2026, 1, 1)},
+                                                   {112, 113, QDate(2025, 12, 17)},
+                                                   {114, 115, QDate(2026, 6, 12)}});
     return t;
 }
 
 const std::vector<Codigo> &tiposOtroPago()
 {
-    static const std::vector<Codigo> t = [] {
-        std::vector<Codigo> v;
-        agrega(v, rango3(1, 4));
-        agrega(v, rango3(5, 5, QDate(2017, 12, 5)));
-        agrega(v, rango3(6, 8, QDate(2020, 1, 1)));
-        agrega(v, rango3(9, 9, QDate(2020, 4, 20)));
-        agrega(v, rango3(999, 999));
-        return v;
-    }();
+    static const std::vector<Codigo> t = codigos3(
+        {{1, 4}, {5, 5, QDate(2017, 12, 5)}, {6, 8, QDate(2020, 1, 1)}, {9, 9, QDate(2020, 4, 20)}, {999, 999}});
     return t;
+}
+
+// The catalogue of an attribute of the payroll's receptor.
+void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codigo> &t)
+{
+    const QString etiqueta = QString::fromUtf8(atributo);
+    for (Nodo n : c.nominas)
+        catalogo(c, etiqueta, n.hijo("Receptor").at(atributo), t);
+}
+
+// The catalogue of the type of every line of a group.
+void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t)
+{
+    const QString etiqueta = QString::fromUtf8(atributo);
+    for (Nodo n : c.nominas) {
+        for (Nodo x : lineas(n))
+            catalogo(c, etiqueta, x.at(atributo), t);
+    }
 }
 
 void r129(Contexto &c)
@@ -505,8 +515,7 @@ void r130(Contexto &c)
         {"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}}, {"05", {}, {}},
         {"06", {}, {}}, {"07", {}, {}}, {"08", {}, {}}, {"09", {}, {}}, {"10", QDate(2017, 1, 19), {}},
         {"99", {}, {}}};
-    for (Nodo n : c.nominas)
-        catalogo(c, QStringLiteral("PeriodicidadPago"), n.hijo("Receptor").at("PeriodicidadPago"), t);
+    catalogoReceptor(c, "PeriodicidadPago", t);
 }
 
 void r131(Contexto &c)
@@ -514,8 +523,7 @@ void r131(Contexto &c)
     static const std::vector<Codigo> t = {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}, {"04", {}, {}},
                                           {"05", {}, {}}, {"06", {}, {}}, {"07", {}, {}}, {"08", {}, {}},
                                           {"09", {}, {}}, {"10", {}, {}}, {"99", {}, {}}};
-    for (Nodo n : c.nominas)
-        catalogo(c, QStringLiteral("TipoContrato"), n.hijo("Receptor").at("TipoContrato"), t);
+    catalogoReceptor(c, "TipoContrato", t);
 }
 
 void r132(Contexto &c)
@@ -523,8 +531,7 @@ void r132(Contexto &c)
     static const std::vector<Codigo> t = {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}},
                                           {"04", {}, {}}, {"05", {}, {}}, {"06", {}, {}},
                                           {"07", {}, {}}, {"08", {}, {}}, {"99", {}, {}}};
-    for (Nodo n : c.nominas)
-        catalogo(c, QStringLiteral("TipoJornada"), n.hijo("Receptor").at("TipoJornada"), t);
+    catalogoReceptor(c, "TipoJornada", t);
 }
 
 void r133(Contexto &c)
@@ -542,16 +549,14 @@ void r133(Contexto &c)
                                           {"12", QDate(2017, 3, 27), {}},
                                           {"13", QDate(2018, 10, 15), {}},
                                           {"99", {}, {}}};
-    for (Nodo n : c.nominas)
-        catalogo(c, QStringLiteral("TipoRegimen"), n.hijo("Receptor").at("TipoRegimen"), t);
+    catalogoReceptor(c, "TipoRegimen", t);
 }
 
 void r134(Contexto &c)
 {
     static const std::vector<Codigo> t = {{"1", {}, {}}, {"2", {}, {}}, {"3", {}, {}},
                                           {"4", {}, {}}, {"5", {}, {}}, {"99", QDate(2017, 8, 13), {}}};
-    for (Nodo n : c.nominas)
-        catalogo(c, QStringLiteral("RiesgoPuesto"), n.hijo("Receptor").at("RiesgoPuesto"), t);
+    catalogoReceptor(c, "RiesgoPuesto", t);
 }
 
 void r135(Contexto &c)
@@ -627,32 +632,23 @@ void r136(Contexto &c)
 
 void r137(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo p : n.hijo("Percepciones").hijos("Percepcion"))
-            catalogo(c, QStringLiteral("TipoPercepcion"), p.at("TipoPercepcion"), tiposPercepcion());
-    }
+    catalogoLineas(c, Percepciones, "TipoPercepcion", tiposPercepcion());
 }
 
 void r138(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo d : n.hijo("Deducciones").hijos("Deduccion"))
-            catalogo(c, QStringLiteral("TipoDeduccion"), d.at("TipoDeduccion"), tiposDeduccion());
-    }
+    catalogoLineas(c, Deducciones, "TipoDeduccion", tiposDeduccion());
 }
 
 void r139(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo o : n.hijo("OtrosPagos").hijos("OtroPago"))
-            catalogo(c, QStringLiteral("TipoOtroPago"), o.at("TipoOtroPago"), tiposOtroPago());
-    }
+    catalogoLineas(c, OtrosPagos, "TipoOtroPago", tiposOtroPago());
 }
 
 void r140(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo p : n.hijo("Percepciones").hijos("Percepcion")) {
+        for (Nodo p : Percepciones(n)) {
             for (Nodo h : p.hijos("HorasExtra"))
                 catalogo(c, QStringLiteral("TipoHoras"), h.at("TipoHoras"),
                          {{"01", {}, {}}, {"02", {}, {}}, {"03", {}, {}}});
@@ -688,7 +684,7 @@ void r143(Contexto &c)
                                           "615", "616", "621", "622", "625", "626", "629", "630"};
     const bool moral = std::any_of(std::begin(morales), std::end(morales), [&](const char *k) { return *v == k; });
     const bool fisica = std::any_of(std::begin(fisicas), std::end(fisicas), [&](const char *k) { return *v == k; });
-    const QString rfc = rfcDe(c, c.emisor);
+    const QString rfc = Rfc(c, c.emisor);
     const auto largo = RfcGenerico(rfc) ? 0 : rfc.size();
     if (!moral && !fisica)
         c.informa(QStringLiteral("RegimenFiscal del emisor \"%1\" no está en el catálogo").arg(Q(*v)), QString(),
@@ -747,7 +743,7 @@ void r147(Contexto &c)
 {
     Decimal deducciones, isr;
     for (Nodo n : c.nominas) {
-        for (Nodo d : n.hijo("Deducciones").hijos("Deduccion")) {
+        for (Nodo d : Deducciones(n)) {
             const Decimal monto = Imp(d, "ImporteGravado") + Imp(d, "ImporteExento");
             deducciones += monto;
             if (d.at("TipoDeduccion") == Vista("002"))
@@ -792,7 +788,7 @@ void r150(Contexto &c)
         if (!FormaCurp(curp))
             c.informa(QStringLiteral("CURP \"%1\" no tiene la forma de una CURP").arg(curp), QString(), curp);
     }
-    const QString rfc = rfcDe(c, c.receptor);
+    const QString rfc = Rfc(c, c.receptor);
     if (rfc.size() != 13)
         c.informa(QStringLiteral("el RFC del receptor \"%1\" tiene %2 caracteres; el de una persona física tiene 13")
                       .arg(rfc)

@@ -2,6 +2,7 @@
 // nodes each type code requires, subsidy and regime, employer and employee
 // conditions, dates and seniority (AUD-041 ... AUD-113).
 
+#include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
 
 #include <initializer_list>
@@ -41,35 +42,54 @@ Decimal monto(Nodo p)
     return Imp(p, "ImporteGravado") + Imp(p, "ImporteExento");
 }
 
-Nodo::Hijos percepciones(Nodo n)
+Decimal importe(Nodo x)
 {
-    return n.hijo("Percepciones").hijos("Percepcion");
+    return Imp(x, "Importe");
 }
-Nodo::Hijos deducciones(Nodo n)
+
+// A filter of lines: the type code is `codigo`.
+struct Es
 {
-    return n.hijo("Deducciones").hijos("Deduccion");
-}
-Nodo::Hijos otrosPagos(Nodo n)
+    const char *codigo;
+    bool operator()(Vista t) const { return t == Vista(codigo); }
+};
+
+bool hay(Nodo::Hijos lineas, const char *atributo, std::initializer_list<const char *> tipos)
 {
-    return n.hijo("OtrosPagos").hijos("OtroPago");
+    for (Nodo x : lineas) {
+        if (en(x.at(atributo), tipos))
+            return true;
+    }
+    return false;
 }
 
 bool hayPercepcion(Nodo n, std::initializer_list<const char *> tipos)
 {
-    for (Nodo p : percepciones(n)) {
-        if (en(p.at("TipoPercepcion"), tipos))
-            return true;
-    }
-    return false;
+    return hay(Percepciones(n), "TipoPercepcion", tipos);
 }
 
 bool hayOtroPago(Nodo n, std::initializer_list<const char *> tipos)
 {
-    for (Nodo o : otrosPagos(n)) {
-        if (en(o.at("TipoOtroPago"), tipos))
-            return true;
+    return hay(OtrosPagos(n), "TipoOtroPago", tipos);
+}
+
+// Sum of `cuanto` over the lines whose type (`atributo`) passes `filtro`;
+// nullopt when none does.
+template <class Filtro, class Cuanto>
+std::optional<Decimal> sumaSi(Nodo::Hijos lineas, const char *atributo, Filtro filtro, Cuanto cuanto)
+{
+    std::optional<Decimal> s;
+    for (Nodo x : lineas) {
+        if (filtro(x.at(atributo)))
+            s = s.value_or(Decimal()) + cuanto(x);
     }
-    return false;
+    return s;
+}
+
+// The value, or "ausente".
+QString oAusente(Vista v)
+{
+    return v ? Q(*v) : QStringLiteral("ausente");
 }
 
 // Nomina 1.2's receptor; Nomina 1.1 carries the same attributes on the node.
@@ -86,15 +106,22 @@ void r041(Contexto &c)
     }
 }
 
-void r042(Contexto &c)
+// Finding when the group node and its total attribute do not come together.
+void nodoConTotal(Contexto &c, const char *grupo, const char *total)
 {
     for (Nodo n : c.nominas) {
-        const bool nodo = bool(n.hijo("Percepciones")), total = n.tiene("TotalPercepciones");
-        if (nodo && !total)
-            c.informa(QStringLiteral("hay Percepciones y falta TotalPercepciones"));
-        else if (!nodo && total)
-            c.informa(QStringLiteral("hay TotalPercepciones y no hay nodo Percepciones"));
+        const bool nodo = bool(n.hijo(grupo)), hayTotal = n.tiene(total);
+        if (nodo && !hayTotal)
+            c.informa(QStringLiteral("hay %1 y falta %2").arg(QString::fromUtf8(grupo), QString::fromUtf8(total)));
+        else if (!nodo && hayTotal)
+            c.informa(
+                QStringLiteral("hay %1 y no hay nodo %2").arg(QString::fromUtf8(total), QString::fromUtf8(grupo)));
     }
+}
+
+void r042(Contexto &c)
+{
+    nodoConTotal(c, "Percepciones", "TotalPercepciones");
 }
 
 void r043(Contexto &c)
@@ -112,13 +139,7 @@ void r043(Contexto &c)
 
 void r044(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const bool nodo = bool(n.hijo("Deducciones")), total = n.tiene("TotalDeducciones");
-        if (nodo && !total)
-            c.informa(QStringLiteral("hay Deducciones y falta TotalDeducciones"));
-        else if (!nodo && total)
-            c.informa(QStringLiteral("hay TotalDeducciones y no hay nodo Deducciones"));
-    }
+    nodoConTotal(c, "Deducciones", "TotalDeducciones");
 }
 
 void r045(Contexto &c)
@@ -134,19 +155,15 @@ void r045(Contexto &c)
 void r046(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        const auto otros = otrosPagos(n);
+        const auto otros = OtrosPagos(n);
         const bool total = n.tiene("TotalOtrosPagos");
-        if (!otros.empty() && !total) {
+        if (!otros.empty() && !total)
             c.informa(QStringLiteral("hay OtroPago y falta TotalOtrosPagos"));
-        } else if (!n.hijo("OtrosPagos") && total) {
+        else if (!n.hijo("OtrosPagos") && total)
             c.informa(QStringLiteral("hay TotalOtrosPagos y no hay nodo OtrosPagos"));
-        } else if (!otros.empty()) {
-            Decimal s;
-            for (Nodo o : otros)
-                s += Imp(o, "Importe");
+        else if (!otros.empty())
             c.comparaImporte(QStringLiteral("TotalOtrosPagos"), Imp(n, "TotalOtrosPagos"),
-                             QStringLiteral("suma de OtroPago@Importe"), s);
-        }
+                             QStringLiteral("suma de OtroPago@Importe"), Suma(otros, "Importe"));
     }
 }
 
@@ -169,16 +186,9 @@ void comparaSubtotal(Contexto &c, const char *atributo, const QString &descripci
         const Nodo p = n.hijo("Percepciones");
         if (!p)
             continue;
-        Decimal s;
-        bool alguna = false;
-        for (Nodo x : p.hijos("Percepcion")) {
-            if (filtro(x.at("TipoPercepcion"))) {
-                s += monto(x);
-                alguna = true;
-            }
-        }
-        if (alguna || p.tiene(atributo))
-            c.comparaImporte(QString::fromUtf8(atributo), Imp(p, atributo), descripcion, s);
+        const auto s = sumaSi(p.hijos("Percepcion"), "TipoPercepcion", filtro, monto);
+        if (s || p.tiene(atributo))
+            c.comparaImporte(QString::fromUtf8(atributo), Imp(p, atributo), descripcion, s.value_or(Decimal()));
     }
 }
 
@@ -198,30 +208,25 @@ void r050(Contexto &c)
     comparaSubtotal(c, "TotalJubilacionPensionRetiro", QStringLiteral("suma de percepciones 039 y 044"), esJubilacion);
 }
 
+// Percepciones@`total` against the sum of Percepcion@`linea`.
+void comparaTotalPercepciones(Contexto &c, const char *total, const char *linea)
+{
+    const QString etiqueta = QString::fromUtf8(total),
+                  descripcion = QStringLiteral("suma de %1").arg(QString::fromUtf8(linea));
+    for (Nodo n : c.nominas) {
+        if (const Nodo p = n.hijo("Percepciones"))
+            c.comparaImporte(etiqueta, Imp(p, total), descripcion, Suma(p.hijos("Percepcion"), linea));
+    }
+}
+
 void r051(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        if (const Nodo p = n.hijo("Percepciones")) {
-            Decimal s;
-            for (Nodo x : p.hijos("Percepcion"))
-                s += Imp(x, "ImporteGravado");
-            c.comparaImporte(QStringLiteral("TotalGravado"), Imp(p, "TotalGravado"),
-                             QStringLiteral("suma de ImporteGravado"), s);
-        }
-    }
+    comparaTotalPercepciones(c, "TotalGravado", "ImporteGravado");
 }
 
 void r052(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        if (const Nodo p = n.hijo("Percepciones")) {
-            Decimal s;
-            for (Nodo x : p.hijos("Percepcion"))
-                s += Imp(x, "ImporteExento");
-            c.comparaImporte(QStringLiteral("TotalExento"), Imp(p, "TotalExento"),
-                             QStringLiteral("suma de ImporteExento"), s);
-        }
-    }
+    comparaTotalPercepciones(c, "TotalExento", "ImporteExento");
 }
 
 void r053(Contexto &c)
@@ -243,19 +248,9 @@ void r054(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo d = n.hijo("Deducciones");
-        if (!d)
-            continue;
-        Decimal s;
-        bool alguna = false;
-        for (Nodo x : d.hijos("Deduccion")) {
-            if (x.at("TipoDeduccion") == Vista("002")) {
-                s += Imp(x, "Importe");
-                alguna = true;
-            }
-        }
-        if (alguna)
+        if (const auto s = sumaSi(d.hijos("Deduccion"), "TipoDeduccion", Es{"002"}, importe))
             c.comparaImporte(QStringLiteral("TotalImpuestosRetenidos"), Imp(d, "TotalImpuestosRetenidos"),
-                             QStringLiteral("suma de deducciones 002 (ISR)"), s);
+                             QStringLiteral("suma de deducciones 002 (ISR)"), *s);
     }
 }
 
@@ -263,13 +258,8 @@ void r055(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo d = n.hijo("Deducciones");
-        if (d.tiene("TotalImpuestosRetenidos")) {
-            bool isr = false;
-            for (Nodo x : d.hijos("Deduccion"))
-                isr = isr || x.at("TipoDeduccion") == Vista("002");
-            if (!isr)
-                c.informa(QStringLiteral("hay TotalImpuestosRetenidos y ninguna deducción 002 (ISR)"));
-        }
+        if (d.tiene("TotalImpuestosRetenidos") && !hay(d.hijos("Deduccion"), "TipoDeduccion", {"002"}))
+            c.informa(QStringLiteral("hay TotalImpuestosRetenidos y ninguna deducción 002 (ISR)"));
     }
 }
 
@@ -277,47 +267,43 @@ void r056(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const Nodo d = n.hijo("Deducciones");
-        if (!d)
-            continue;
-        Decimal s;
-        bool alguna = false;
-        for (Nodo x : d.hijos("Deduccion")) {
-            if (x.at("TipoDeduccion") != Vista("002")) {
-                s += Imp(x, "Importe");
-                alguna = true;
-            }
-        }
-        if (alguna && !d.tiene("TotalOtrasDeducciones"))
+        const auto s = sumaSi(
+            d.hijos("Deduccion"), "TipoDeduccion", [](Vista t) { return t != Vista("002"); }, importe);
+        const bool total = d.tiene("TotalOtrasDeducciones");
+        if (s && !total)
             c.informa(QStringLiteral("hay deducciones distintas de 002 y falta TotalOtrasDeducciones"));
-        else if (!alguna && d.tiene("TotalOtrasDeducciones"))
+        else if (!s && total)
             c.informa(QStringLiteral("hay TotalOtrasDeducciones y sólo deducciones 002"));
-        else if (alguna)
+        else if (s)
             c.comparaImporte(QStringLiteral("TotalOtrasDeducciones"), Imp(d, "TotalOtrasDeducciones"),
-                             QStringLiteral("suma de deducciones distintas de 002"), s);
+                             QStringLiteral("suma de deducciones distintas de 002"), *s);
     }
+}
+
+// Finding "<linea> <type> <verbo> <cuanto>; debe ser mayor que cero<nota>"
+// unless the amount is positive.
+void mayorQueCero(Contexto &c, const char *linea, Nodo x, const char *tipo, const char *verbo, Decimal cuanto,
+                  const QString &nota = QString())
+{
+    if (cuanto <= Decimal())
+        c.informa(QStringLiteral("%1 %2 %3 %4; debe ser mayor que cero%5")
+                      .arg(QString::fromUtf8(linea), x.texto(tipo), QString::fromUtf8(verbo), cuanto.texto(), nota),
+                  QStringLiteral("> 0"), cuanto.texto());
 }
 
 void r057(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo p : percepciones(n)) {
-            if (monto(p) <= Decimal())
-                c.informa(QStringLiteral("la percepción %1 suma %2; debe ser mayor que cero")
-                              .arg(p.texto("TipoPercepcion"), monto(p).texto()),
-                          QStringLiteral("> 0"), monto(p).texto());
-        }
+        for (Nodo p : Percepciones(n))
+            mayorQueCero(c, "la percepción", p, "TipoPercepcion", "suma", monto(p));
     }
 }
 
 void r058(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo d : deducciones(n)) {
-            if (Imp(d, "Importe") <= Decimal())
-                c.informa(QStringLiteral("la deducción %1 es de %2; debe ser mayor que cero")
-                              .arg(d.texto("TipoDeduccion"), Imp(d, "Importe").texto()),
-                          QStringLiteral("> 0"), Imp(d, "Importe").texto());
-        }
+        for (Nodo d : Deducciones(n))
+            mayorQueCero(c, "la deducción", d, "TipoDeduccion", "es de", importe(d));
     }
 }
 
@@ -326,154 +312,139 @@ void r059(Contexto &c)
     // Revision B lets the employment subsidy (002) carry 0.00.
     const bool revisionB = c.fecha.isValid() && c.fecha >= QDate(2020, 1, 1);
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
-            if (Imp(o, "Importe") > Decimal())
-                continue;
+        for (Nodo o : OtrosPagos(n)) {
             if (revisionB && o.at("TipoOtroPago") == Vista("002"))
                 continue;
-            c.informa(QStringLiteral("el otro pago %1 es de %2; debe ser mayor que cero%3")
-                          .arg(o.texto("TipoOtroPago"), Imp(o, "Importe").texto(),
-                               revisionB ? QString() : QStringLiteral(" (matriz 2017, también el 002)")),
-                      QStringLiteral("> 0"), Imp(o, "Importe").texto());
+            mayorQueCero(c, "el otro pago", o, "TipoOtroPago", "es de", importe(o),
+                         revisionB ? QString() : QStringLiteral(" (matriz 2017, también el 002)"));
+        }
+    }
+}
+
+// Finding when the line of type `tipo` lacks the child `hijo` (`falta`),
+// or a line of another type carries it (`sobra`, %1 the type).
+void hijoDelTipo(Contexto &c, Lineas lineas, const char *atributo, const char *tipo, const char *hijo,
+                 const QString &falta, const QString &sobra)
+{
+    for (Nodo n : c.nominas) {
+        for (Nodo x : lineas(n)) {
+            const bool lleva = bool(x.hijo(hijo));
+            const bool es = x.at(atributo) == Vista(tipo);
+            if (es && !lleva)
+                c.informa(falta);
+            else if (!es && lleva)
+                c.informa(sobra.arg(x.texto(atributo)));
         }
     }
 }
 
 void r060(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo p : percepciones(n)) {
-            const bool horas = bool(p.hijo("HorasExtra"));
-            const bool es019 = p.at("TipoPercepcion") == Vista("019");
-            if (es019 && !horas)
-                c.informa(QStringLiteral("la percepción 019 (horas extra) no tiene nodo HorasExtra"));
-            else if (!es019 && horas)
-                c.informa(QStringLiteral("la percepción %1 tiene HorasExtra; sólo la 019 las lleva")
-                              .arg(p.texto("TipoPercepcion")));
-        }
-    }
+    hijoDelTipo(c, Percepciones, "TipoPercepcion", "019", "HorasExtra",
+                QStringLiteral("la percepción 019 (horas extra) no tiene nodo HorasExtra"),
+                QStringLiteral("la percepción %1 tiene HorasExtra; sólo la 019 las lleva"));
 }
 
 void r061(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo p : percepciones(n)) {
+        for (Nodo p : Percepciones(n)) {
             if (p.at("TipoPercepcion") != Vista("019") || !p.hijo("HorasExtra"))
                 continue;
-            Decimal s;
-            for (Nodo h : p.hijos("HorasExtra"))
-                s += Imp(h, "ImportePagado");
-            c.comparaImporte(QStringLiteral("suma de HorasExtra@ImportePagado"), s,
+            c.comparaImporte(QStringLiteral("suma de HorasExtra@ImportePagado"),
+                             Suma(p.hijos("HorasExtra"), "ImportePagado"),
                              QStringLiteral("gravado + exento de la percepción 019"), monto(p));
         }
     }
 }
 
-Decimal sumaIncapacidades(Nodo n)
+// The lines of incapacity (`s`, their sum) against the Incapacidades node.
+void incapacidades(Contexto &c, Nodo n, std::optional<Decimal> s, const char *lineas, const QString &falta)
 {
-    Decimal s;
-    for (Nodo i : n.hijo("Incapacidades").hijos("Incapacidad"))
-        s += Imp(i, "ImporteMonetario");
-    return s;
+    if (!s)
+        return;
+    if (!n.hijo("Incapacidades"))
+        c.informa(falta);
+    else
+        c.comparaImporte(QStringLiteral("suma de Incapacidad@ImporteMonetario"),
+                         Suma(n.hijo("Incapacidades").hijos("Incapacidad"), "ImporteMonetario"),
+                         QString::fromUtf8(lineas), *s);
 }
 
 void r062(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        Decimal s;
-        bool hay = false;
-        for (Nodo p : percepciones(n)) {
-            if (p.at("TipoPercepcion") == Vista("014")) {
-                s += monto(p);
-                hay = true;
-            }
-        }
-        if (!hay)
-            continue;
-        if (!n.hijo("Incapacidades"))
-            c.informa(QStringLiteral("hay percepción 014 (incapacidad) y no hay nodo Incapacidades"));
-        else
-            c.comparaImporte(QStringLiteral("suma de Incapacidad@ImporteMonetario"), sumaIncapacidades(n),
-                             QStringLiteral("percepciones 014"), s);
-    }
+    for (Nodo n : c.nominas)
+        incapacidades(c, n, sumaSi(Percepciones(n), "TipoPercepcion", Es{"014"}, monto), "percepciones 014",
+                      QStringLiteral("hay percepción 014 (incapacidad) y no hay nodo Incapacidades"));
 }
 
 void r063(Contexto &c)
 {
+    for (Nodo n : c.nominas)
+        incapacidades(c, n, sumaSi(Deducciones(n), "TipoDeduccion", Es{"006"}, importe), "deducciones 006",
+                      QStringLiteral("hay deducción 006 (incapacidad) y no hay nodo Incapacidades"));
+}
+
+// The node (and its total) that the percepciones `tipos` (`lista` in
+// words) require; a node without them is reported at `sobra`.
+void nodoDeTipos(Contexto &c, std::initializer_list<const char *> tipos, const char *lista, const char *nodo,
+                 const char *total, Severidad sobra)
+{
     for (Nodo n : c.nominas) {
-        Decimal s;
-        bool hay = false;
-        for (Nodo d : deducciones(n)) {
-            if (d.at("TipoDeduccion") == Vista("006")) {
-                s += Imp(d, "Importe");
-                hay = true;
-            }
-        }
-        if (!hay)
-            continue;
-        if (!n.hijo("Incapacidades"))
-            c.informa(QStringLiteral("hay deducción 006 (incapacidad) y no hay nodo Incapacidades"));
-        else
-            c.comparaImporte(QStringLiteral("suma de Incapacidad@ImporteMonetario"), sumaIncapacidades(n),
-                             QStringLiteral("deducciones 006"), s);
+        const Nodo p = n.hijo("Percepciones");
+        const bool hayTipo = hayPercepcion(n, tipos);
+        if (hayTipo && !p.hijo(nodo))
+            c.informa(QStringLiteral("hay percepción %1 y no hay nodo %2")
+                          .arg(QString::fromUtf8(lista), QString::fromUtf8(nodo)));
+        else if (hayTipo && !p.tiene(total))
+            c.informa(
+                QStringLiteral("hay percepción %1 y falta %2").arg(QString::fromUtf8(lista), QString::fromUtf8(total)));
+        else if (!hayTipo && p.hijo(nodo))
+            c.informa(sobra, QStringLiteral("hay nodo %1 y ninguna percepción %2")
+                                 .arg(QString::fromUtf8(nodo), QString::fromUtf8(lista)));
     }
 }
 
 void r064(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const Nodo p = n.hijo("Percepciones");
-        const bool hay = hayPercepcion(n, {"022", "023", "025"});
-        if (hay && !p.hijo("SeparacionIndemnizacion"))
-            c.informa(QStringLiteral("hay percepción 022, 023 o 025 y no hay nodo SeparacionIndemnizacion"));
-        else if (hay && !p.tiene("TotalSeparacionIndemnizacion"))
-            c.informa(QStringLiteral("hay percepción 022, 023 o 025 y falta TotalSeparacionIndemnizacion"));
-        else if (!hay && p.hijo("SeparacionIndemnizacion"))
-            c.informa(Severidad::Aviso,
-                      QStringLiteral("hay nodo SeparacionIndemnizacion y ninguna percepción 022, 023 o 025"));
-    }
+    nodoDeTipos(c, {"022", "023", "025"}, "022, 023 o 025", "SeparacionIndemnizacion", "TotalSeparacionIndemnizacion",
+                Severidad::Aviso);
 }
 
 void r065(Contexto &c)
 {
+    nodoDeTipos(c, {"039", "044"}, "039 o 044", "JubilacionPensionRetiro", "TotalJubilacionPensionRetiro",
+                c.regla->severidad);
+}
+
+// With percepciones `tipo` and none `otro`, JubilacionPensionRetiro
+// carries TotalUnaExhibicion (`unaExhibicion`) or else TotalParcialidad
+// and MontoDiario, never both forms.
+void formaJubilacion(Contexto &c, const char *tipo, const char *otro, bool unaExhibicion, const QString &mensaje)
+{
     for (Nodo n : c.nominas) {
-        const Nodo p = n.hijo("Percepciones");
-        const bool hay = hayPercepcion(n, {"039", "044"});
-        if (hay && !p.hijo("JubilacionPensionRetiro"))
-            c.informa(QStringLiteral("hay percepción 039 o 044 y no hay nodo JubilacionPensionRetiro"));
-        else if (hay && !p.tiene("TotalJubilacionPensionRetiro"))
-            c.informa(QStringLiteral("hay percepción 039 o 044 y falta TotalJubilacionPensionRetiro"));
-        else if (!hay && p.hijo("JubilacionPensionRetiro"))
-            c.informa(QStringLiteral("hay nodo JubilacionPensionRetiro y ninguna percepción 039 o 044"));
+        if (!hayPercepcion(n, {tipo}) || hayPercepcion(n, {otro}))
+            continue;
+        const Nodo j = n.hijo("Percepciones").hijo("JubilacionPensionRetiro");
+        if (j
+            && (j.tiene("TotalUnaExhibicion") != unaExhibicion || j.tiene("TotalParcialidad") == unaExhibicion
+                || j.tiene("MontoDiario") == unaExhibicion))
+            c.informa(mensaje);
     }
 }
 
 void r066(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        if (!hayPercepcion(n, {"039"}) || hayPercepcion(n, {"044"}))
-            continue;
-        const Nodo j = n.hijo("Percepciones").hijo("JubilacionPensionRetiro");
-        if (!j)
-            continue;
-        if (!j.tiene("TotalUnaExhibicion") || j.tiene("TotalParcialidad") || j.tiene("MontoDiario"))
-            c.informa(QStringLiteral("percepción 039 (una exhibición): JubilacionPensionRetiro debe llevar "
-                                     "TotalUnaExhibicion y no TotalParcialidad ni MontoDiario"));
-    }
+    formaJubilacion(c, "039", "044", true,
+                    QStringLiteral("percepción 039 (una exhibición): JubilacionPensionRetiro debe llevar "
+                                   "TotalUnaExhibicion y no TotalParcialidad ni MontoDiario"));
 }
 
 void r067(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        if (!hayPercepcion(n, {"044"}) || hayPercepcion(n, {"039"}))
-            continue;
-        const Nodo j = n.hijo("Percepciones").hijo("JubilacionPensionRetiro");
-        if (!j)
-            continue;
-        if (j.tiene("TotalUnaExhibicion") || !j.tiene("TotalParcialidad") || !j.tiene("MontoDiario"))
-            c.informa(QStringLiteral("percepción 044 (parcialidades): JubilacionPensionRetiro debe llevar "
-                                     "TotalParcialidad y MontoDiario y no TotalUnaExhibicion"));
-    }
+    formaJubilacion(c, "044", "039", false,
+                    QStringLiteral("percepción 044 (parcialidades): JubilacionPensionRetiro debe llevar "
+                                   "TotalParcialidad y MontoDiario y no TotalUnaExhibicion"));
 }
 
 void r068(Contexto &c)
@@ -487,23 +458,15 @@ void r068(Contexto &c)
 
 void r069(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo p : percepciones(n)) {
-            const bool acciones = bool(p.hijo("AccionesOTitulos"));
-            const bool es045 = p.at("TipoPercepcion") == Vista("045");
-            if (es045 && !acciones)
-                c.informa(QStringLiteral("la percepción 045 no tiene nodo AccionesOTitulos"));
-            else if (!es045 && acciones)
-                c.informa(QStringLiteral("la percepción %1 tiene AccionesOTitulos; sólo la 045 lo lleva")
-                              .arg(p.texto("TipoPercepcion")));
-        }
-    }
+    hijoDelTipo(c, Percepciones, "TipoPercepcion", "045", "AccionesOTitulos",
+                QStringLiteral("la percepción 045 no tiene nodo AccionesOTitulos"),
+                QStringLiteral("la percepción %1 tiene AccionesOTitulos; sólo la 045 lo lleva"));
 }
 
 void r070(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             if (o.at("TipoOtroPago") == Vista("002") && !o.hijo("SubsidioAlEmpleo"))
                 c.informa(QStringLiteral("el otro pago 002 no tiene nodo SubsidioAlEmpleo"));
         }
@@ -513,7 +476,7 @@ void r070(Contexto &c)
 void r071(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             if (o.hijo("SubsidioAlEmpleo") && !en(o.at("TipoOtroPago"), {"002", "007", "008"}))
                 c.informa(QStringLiteral("el otro pago %1 tiene SubsidioAlEmpleo; sólo 002, 007 y 008 lo llevan")
                               .arg(o.texto("TipoOtroPago")));
@@ -523,23 +486,15 @@ void r071(Contexto &c)
 
 void r072(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
-            const bool comp = bool(o.hijo("CompensacionSaldosAFavor"));
-            const bool es004 = o.at("TipoOtroPago") == Vista("004");
-            if (es004 && !comp)
-                c.informa(QStringLiteral("el otro pago 004 no tiene nodo CompensacionSaldosAFavor"));
-            else if (!es004 && comp)
-                c.informa(QStringLiteral("el otro pago %1 tiene CompensacionSaldosAFavor; sólo el 004 lo lleva")
-                              .arg(o.texto("TipoOtroPago")));
-        }
-    }
+    hijoDelTipo(c, OtrosPagos, "TipoOtroPago", "004", "CompensacionSaldosAFavor",
+                QStringLiteral("el otro pago 004 no tiene nodo CompensacionSaldosAFavor"),
+                QStringLiteral("el otro pago %1 tiene CompensacionSaldosAFavor; sólo el 004 lo lleva"));
 }
 
 void r073(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Nodo k = o.hijo("CompensacionSaldosAFavor");
             if (k && Imp(k, "SaldoAFavor") < Imp(k, "RemanenteSalFav"))
                 c.informa(QStringLiteral("SaldoAFavor %1 es menor que RemanenteSalFav %2")
@@ -563,7 +518,7 @@ void r074(Contexto &c)
     const bool revisionB = c.fecha >= QDate(2020, 1, 1);
     for (Nodo n : c.nominas) {
         const QDate pago = Fecha(n.at("FechaPago"));
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Nodo k = o.hijo("CompensacionSaldosAFavor");
             const int anio = anioDe(k.at("Año"));
             if (!k || anio < 0)
@@ -598,7 +553,7 @@ void r074(Contexto &c)
 void r075(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Nodo k = o.hijo("CompensacionSaldosAFavor");
             const int anio = anioDe(k.at("Año"));
             if (k && k.tiene("Año") && anio < 2016)
@@ -641,7 +596,7 @@ void r078(Contexto &c)
         if (!j)
             continue;
         Decimal s039, s044;
-        for (Nodo p : percepciones(n)) {
+        for (Nodo p : Percepciones(n)) {
             if (p.at("TipoPercepcion") == Vista("039"))
                 s039 += monto(p);
             else if (p.at("TipoPercepcion") == Vista("044"))
@@ -661,7 +616,7 @@ void r078(Contexto &c)
 void r079(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Nodo s = o.hijo("SubsidioAlEmpleo");
             if (o.at("TipoOtroPago") != Vista("002") || !s)
                 continue;
@@ -696,7 +651,7 @@ void r080(Contexto &c)
         if (!tope || !diario)
             continue;
         const Decimal limite = dias > Decimal::DeEntero(31) ? diario->por(dias, 2) : *tope;
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Nodo s = o.hijo("SubsidioAlEmpleo");
             if (!s)
                 continue;
@@ -731,7 +686,7 @@ void r081(Contexto &c)
         const auto tope = topeLegal(c, pago, Imp(n, "NumDiasPagados"));
         if (!tope)
             continue;
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             const Decimal causado = Imp(o.hijo("SubsidioAlEmpleo"), "SubsidioCausado");
             if (causado > *tope + ToleranciaImporte)
                 c.informa(QStringLiteral("SubsidioCausado %1 mayor que el subsidio legal de %2 para %3 (diferencia %4)")
@@ -760,7 +715,7 @@ void r083(Contexto &c)
         const Vista regimen = n.hijo("Receptor").at("TipoRegimen");
         if (regimen != Vista("02") && hayOtroPago(n, {"002", "007", "008"}))
             c.informa(QStringLiteral("otro pago de subsidio (002, 007 u 008) con TipoRegimen %1; sólo el 02 lo lleva")
-                          .arg(regimen ? Q(*regimen) : QStringLiteral("ausente")));
+                          .arg(oAusente(regimen)));
     }
 }
 
@@ -770,7 +725,7 @@ void r084(Contexto &c)
         const Decimal isr = Imp(n.hijo("Deducciones"), "TotalImpuestosRetenidos");
         if (isr <= Decimal())
             continue;
-        for (Nodo o : otrosPagos(n)) {
+        for (Nodo o : OtrosPagos(n)) {
             if (o.at("TipoOtroPago") == Vista("002") && Imp(o, "Importe") > Decimal()) {
                 c.informa(QStringLiteral("se entrega subsidio %1 y se retiene ISR %2 en la misma nómina")
                               .arg(Imp(o, "Importe").texto(), isr.texto()));
@@ -787,13 +742,13 @@ void r085(Contexto &c)
         if (!pago.isValid() || pago < QDate(2024, 5, 1))
             continue;
         Decimal causado;
-        for (Nodo o : otrosPagos(n))
+        for (Nodo o : OtrosPagos(n))
             causado += Imp(o.hijo("SubsidioAlEmpleo"), "SubsidioCausado");
         const auto limite = c.cifras.valor(u"subsidio_limite_ingreso", pago);
         if (causado <= Decimal() || !limite)
             continue;
         Decimal ingreso;
-        for (Nodo p : percepciones(n)) {
+        for (Nodo p : Percepciones(n)) {
             if (!esSeparacion(p.at("TipoPercepcion")))
                 ingreso += monto(p);
         }
@@ -813,7 +768,7 @@ void r086(Contexto &c)
         const QDate pago = Fecha(n.at("FechaPago"));
         if (!pago.isValid() || pago < QDate(2026, 1, 1))
             continue;
-        for (Nodo p : percepciones(n)) {
+        for (Nodo p : Percepciones(n)) {
             if (p.at("TipoPercepcion") == Vista("038") && Imp(p, "ImporteExento") > Decimal())
                 c.informa(QStringLiteral("la percepción 038 tiene ImporteExento %1; desde 2026 sólo es gravada")
                               .arg(Imp(p, "ImporteExento").texto()),
@@ -831,27 +786,28 @@ bool contratoNoLaboral(Vista t)
     return en(t, {"09", "10", "99"});
 }
 
-void r087(Contexto &c)
+// The regimes (`permitidos` in words) that the contracts `contrato` accepts call for.
+void regimenDeContrato(Contexto &c, bool (*contrato)(Vista), std::initializer_list<const char *> regimenes,
+                       const QString &permitidos)
 {
     for (Nodo n : c.nominas) {
         const Nodo r = n.hijo("Receptor");
-        if (contratoLaboral(r.at("TipoContrato")) && !en(r.at("TipoRegimen"), {"02", "03", "04"}))
-            c.informa(QStringLiteral("TipoContrato %1 pide TipoRegimen 02, 03 o 04; es %2")
-                          .arg(r.texto("TipoContrato"), r.texto("TipoRegimen")),
-                      QStringLiteral("02, 03 o 04"), r.texto("TipoRegimen"));
+        if (contrato(r.at("TipoContrato")) && !en(r.at("TipoRegimen"), regimenes))
+            c.informa(QStringLiteral("TipoContrato %1 pide TipoRegimen %2; es %3")
+                          .arg(r.texto("TipoContrato"), permitidos, r.texto("TipoRegimen")),
+                      permitidos, r.texto("TipoRegimen"));
     }
+}
+
+void r087(Contexto &c)
+{
+    regimenDeContrato(c, contratoLaboral, {"02", "03", "04"}, QStringLiteral("02, 03 o 04"));
 }
 
 void r088(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const Nodo r = n.hijo("Receptor");
-        if (contratoNoLaboral(r.at("TipoContrato"))
-            && !en(r.at("TipoRegimen"), {"05", "06", "07", "08", "09", "10", "11", "12", "13", "99"}))
-            c.informa(QStringLiteral("TipoContrato %1 pide TipoRegimen 05 a 13 o 99; es %2")
-                          .arg(r.texto("TipoContrato"), r.texto("TipoRegimen")),
-                      QStringLiteral("05 a 13 o 99"), r.texto("TipoRegimen"));
-    }
+    regimenDeContrato(c, contratoNoLaboral, {"05", "06", "07", "08", "09", "10", "11", "12", "13", "99"},
+                      QStringLiteral("05 a 13 o 99"));
 }
 
 void r089(Contexto &c)
@@ -873,21 +829,9 @@ void r090(Contexto &c)
 
 // ---- employer and employee ------------------------------------------------
 
-QString rfcEmisor(const Contexto &c)
-{
-    const Vista v = c.atC(c.emisor, "Rfc", "rfc");
-    return v ? Q(*v) : QString();
-}
-
-// The generic RFCs say nothing of the kind of person behind them.
-bool rfcGenerico(const QString &rfc)
-{
-    return rfc == QLatin1String("XAXX010101000") || rfc == QLatin1String("XEXX010101000");
-}
-
 void r091(Contexto &c)
 {
-    if (rfcEmisor(c).size() != 12)
+    if (Rfc(c, c.emisor).size() != 12)
         return;
     for (Nodo n : c.nominas) {
         if (n.hijo("Emisor").tiene("Curp"))
@@ -897,7 +841,7 @@ void r091(Contexto &c)
 
 void r092(Contexto &c)
 {
-    if (rfcEmisor(c).size() != 13 || rfcGenerico(rfcEmisor(c)))
+    if (Rfc(c, c.emisor).size() != 13 || RfcGenerico(Rfc(c, c.emisor)))
         return;
     for (Nodo n : c.nominas) {
         if (!n.hijo("Emisor").tiene("Curp"))
@@ -905,22 +849,26 @@ void r092(Contexto &c)
     }
 }
 
-void r093(Contexto &c)
+// The employer's RegistroPatronal: required (`debe`) or refused for the
+// contracts `contrato` accepts; `mensaje`'s %1 is the contract.
+void registroDeContrato(Contexto &c, bool (*contrato)(Vista), bool debe, const QString &mensaje)
 {
     for (Nodo n : c.nominas) {
         const Vista t = n.hijo("Receptor").at("TipoContrato");
-        if (contratoLaboral(t) && !n.hijo("Emisor").tiene("RegistroPatronal"))
-            c.informa(QStringLiteral("TipoContrato %1 pide RegistroPatronal del emisor").arg(Q(*t)));
+        if (contrato(t) && n.hijo("Emisor").tiene("RegistroPatronal") != debe)
+            c.informa(mensaje.arg(Q(*t)));
     }
+}
+
+void r093(Contexto &c)
+{
+    registroDeContrato(c, contratoLaboral, true, QStringLiteral("TipoContrato %1 pide RegistroPatronal del emisor"));
 }
 
 void r094(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const Vista t = n.hijo("Receptor").at("TipoContrato");
-        if (contratoNoLaboral(t) && n.hijo("Emisor").tiene("RegistroPatronal"))
-            c.informa(QStringLiteral("TipoContrato %1 no admite RegistroPatronal del emisor").arg(Q(*t)));
-    }
+    registroDeContrato(c, contratoNoLaboral, false,
+                       QStringLiteral("TipoContrato %1 no admite RegistroPatronal del emisor"));
 }
 
 void r095(Contexto &c)
@@ -980,9 +928,7 @@ void r099(Contexto &c)
         const auto subs = n.hijo("Receptor").hijos("SubContratacion");
         if (subs.empty())
             continue;
-        Decimal s;
-        for (Nodo x : subs)
-            s += Imp(x, "PorcentajeTiempo");
+        const Decimal s = Suma(subs, "PorcentajeTiempo");
         if (s != Decimal::DeEntero(100))
             c.informa(QStringLiteral("la suma de SubContratacion@PorcentajeTiempo es %1; debe ser 100").arg(s.texto()),
                       QStringLiteral("100.00"), s.texto());
@@ -1022,8 +968,8 @@ void r103(Contexto &c)
                           QStringLiteral("01 a 10"), QStringLiteral("99"));
         } else if (!en(p, {"01", "02", "03", "04", "05", "06", "07", "08", "09"})) {
             c.informa(QStringLiteral("nómina ordinaria con PeriodicidadPago %1; la matriz 2017 pide 01 a 09")
-                          .arg(p ? Q(*p) : QStringLiteral("ausente")),
-                      QStringLiteral("01 a 09"), p ? Q(*p) : QString());
+                          .arg(oAusente(p)),
+                      QStringLiteral("01 a 09"), Texto(p));
         }
     }
 }
@@ -1033,33 +979,33 @@ void r104(Contexto &c)
     for (Nodo n : c.nominas) {
         const Vista p = n.hijo("Receptor").at("PeriodicidadPago");
         if (n.at("TipoNomina") == Vista("E") && p != Vista("99"))
-            c.informa(QStringLiteral("nómina extraordinaria con PeriodicidadPago %1; debe ser 99")
-                          .arg(p ? Q(*p) : QStringLiteral("ausente")),
-                      QStringLiteral("99"), p ? Q(*p) : QString());
+            c.informa(QStringLiteral("nómina extraordinaria con PeriodicidadPago %1; debe ser 99").arg(oAusente(p)),
+                      QStringLiteral("99"), Texto(p));
     }
 }
 
 // ---- dates, seniority and days paid ---------------------------------------
 
+// Finding when the date `antes` (of node `a`) is after `despues` (of `b`).
+void noPosterior(Contexto &c, Nodo a, const char *antes, Nodo b, const char *despues)
+{
+    const QDate x = Fecha(a.at(antes)), y = Fecha(b.at(despues));
+    if (x.isValid() && y.isValid() && x > y)
+        c.informa(QStringLiteral("%1 %2 es posterior a %3 %4")
+                      .arg(QString::fromUtf8(antes), x.toString(Qt::ISODate), QString::fromUtf8(despues),
+                           y.toString(Qt::ISODate)));
+}
+
 void r105(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const QDate ini = Fecha(n.at("FechaInicialPago")), fin = Fecha(n.at("FechaFinalPago"));
-        if (ini.isValid() && fin.isValid() && ini > fin)
-            c.informa(QStringLiteral("FechaInicialPago %1 es posterior a FechaFinalPago %2")
-                          .arg(ini.toString(Qt::ISODate), fin.toString(Qt::ISODate)));
-    }
+    for (Nodo n : c.nominas)
+        noPosterior(c, n, "FechaInicialPago", n, "FechaFinalPago");
 }
 
 void r106(Contexto &c)
 {
-    for (Nodo n : c.nominas) {
-        const QDate inicio = Fecha(n.hijo("Receptor").at("FechaInicioRelLaboral"));
-        const QDate fin = Fecha(n.at("FechaFinalPago"));
-        if (inicio.isValid() && fin.isValid() && inicio > fin)
-            c.informa(QStringLiteral("FechaInicioRelLaboral %1 es posterior a FechaFinalPago %2")
-                          .arg(inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate)));
-    }
+    for (Nodo n : c.nominas)
+        noPosterior(c, n.hijo("Receptor"), "FechaInicioRelLaboral", n, "FechaFinalPago");
 }
 
 // Antigüedad in one of its two forms: weeks "P#W" (up to four digits) or

@@ -194,6 +194,42 @@ inline QString Q(std::string_view v)
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
+// The attribute's text; empty when absent.
+inline QString Texto(std::optional<std::string_view> v)
+{
+    return v ? Q(*v) : QString();
+}
+
+// The voucher's RFC of the issuer or the receiver (3.3 "Rfc", 3.2 "rfc").
+inline QString Rfc(const Contexto &c, Nodo n)
+{
+    return Texto(c.atC(n, "Rfc", "rfc"));
+}
+
+// The lines of a payroll, by group.
+inline Nodo::Hijos Percepciones(Nodo nomina)
+{
+    return nomina.hijo("Percepciones").hijos("Percepcion");
+}
+inline Nodo::Hijos Deducciones(Nodo nomina)
+{
+    return nomina.hijo("Deducciones").hijos("Deduccion");
+}
+inline Nodo::Hijos OtrosPagos(Nodo nomina)
+{
+    return nomina.hijo("OtrosPagos").hijos("OtroPago");
+}
+using Lineas = Nodo::Hijos (*)(Nodo nomina);
+
+// Sum of an amount attribute over some elements.
+inline Decimal Suma(Nodo::Hijos nodos, const char *atributo)
+{
+    Decimal s;
+    for (Nodo x : nodos)
+        s += Imp(x, atributo);
+    return s;
+}
+
 // "YYYY-MM-DD" (the first ten characters) as a date; invalid otherwise.
 QDate Fecha(std::optional<std::string_view> v);
 
