@@ -158,7 +158,13 @@ public:
         auto j = std::make_shared<Trabajo>();
         j->id = ++ultimo_;
         j->op = std::move(op);
-        j->arranca = [this, j, trabajo = std::move(trabajo), alTerminar = std::move(alTerminar)] {
+        // The job holds its start; the start reaches the job through a weak
+        // pointer, or the two would keep each other alive for ever.
+        j->arranca = [this, debil = std::weak_ptr<Trabajo>(j), trabajo = std::move(trabajo),
+                      alTerminar = std::move(alTerminar)] {
+            const std::shared_ptr<Trabajo> j = debil.lock();
+            if (!j)
+                return;
             auto estado = j->estado;
             auto resultado = std::make_shared<std::optional<R>>();
             auto *vigilante = new QFutureWatcher<QString>(this);

@@ -1,10 +1,10 @@
 // The window program's application object: an exception that leaves a
-// click's handler is shown in a box and the program goes on.
+// handler run by the event loop (a click's slot) is shown in a box and the
+// program goes on.
 
 #include "ventana/Aplicacion.h"
 #include "ventana/Dialogos.h"
 
-#include <QPushButton>
 #include <QTest>
 
 #include <stdexcept>
@@ -14,7 +14,7 @@ class Aplicacion : public QObject
     Q_OBJECT
 
 private slots:
-    void excepcionEnUnClic()
+    void excepcionEnUnaOrden()
     {
         QStringList errores;
         dialogos::FijaContestador([&errores](dialogos::Tipo tipo, const QString &texto) {
@@ -22,20 +22,23 @@ private slots:
                 errores << texto;
             return QString();
         });
-        QPushButton boton(QStringLiteral("Sumar +"));
-        int clics = 0;
-        connect(&boton, &QPushButton::clicked, this, [&clics] {
-            if (++clics == 1)
+        // A handler run from the event queue, as a click's slot is.  (A real
+        // mouse click would do, but Qt's pointer-event code leaks its event
+        // point when an exception passes through it, which the leak checker
+        // of the sanitizer run reports.)
+        QObject receptor;
+        int llamadas = 0;
+        auto orden = [&llamadas] {
+            if (++llamadas == 1)
                 throw std::runtime_error("no se pudo preparar la suma");
-        });
-        boton.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&boton));
-        QTest::mouseClick(&boton, Qt::LeftButton);
+        };
+        QMetaObject::invokeMethod(&receptor, orden, Qt::QueuedConnection);
+        QTRY_COMPARE(llamadas, 1);
         QCOMPARE(errores.size(), 1);
         QVERIFY2(errores[0].contains(QStringLiteral("no se pudo preparar la suma")), qPrintable(errores[0]));
-        // The button and the program go on.
-        QTest::mouseClick(&boton, Qt::LeftButton);
-        QCOMPARE(clics, 2);
+        // The event loop and the program go on.
+        QMetaObject::invokeMethod(&receptor, orden, Qt::QueuedConnection);
+        QTRY_COMPARE(llamadas, 2);
         QCOMPARE(errores.size(), 1);
         dialogos::FijaContestador({});
     }
