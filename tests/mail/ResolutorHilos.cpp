@@ -23,8 +23,8 @@ int getaddrinfo_a(int, struct gaicb *lista[], int n, struct sigevent *aviso)
     }
     for (int i = 0; i < n; ++i)
         if (lista[i])
-            lista[i]->__return = ::getaddrinfo(lista[i]->ar_name, lista[i]->ar_service, lista[i]->ar_request,
-                                               &lista[i]->ar_result);
+            lista[i]->__return =
+                ::getaddrinfo(lista[i]->ar_name, lista[i]->ar_service, lista[i]->ar_request, &lista[i]->ar_result);
     return 0;
 }
 
