@@ -25,7 +25,7 @@ if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
      ctest --output-on-failure -j2)
 
   # Only what runs on worker threads: the scan, table fills and exports, the
-  # Sum, and the window's background work (tests labelled "hilos").
+  # Sum, the batch PDF and the mailing run (tests labelled "hilos").
   cmake -S "$RAIZ" -B "$RAIZ/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_WERROR=ON -DVEXILO_TSAN=ON >/dev/null
   cmake --build "$RAIZ/build-tsan" -j"$(nproc)" --target vexilo pruebas_hilos -- --no-print-directory
   (cd "$RAIZ/build-tsan" &&

@@ -16,8 +16,6 @@
 #include <QImageWriter>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 // Only the shared-pointer interface of qpdf is used here.
 #define POINTERHOLDER_TRANSITION 4
@@ -28,8 +26,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -264,6 +266,67 @@ struct Entrada
     QString destino;
 };
 
+// Prepares the entries on threads of its own, oldest first.  Qt's thread pool
+// hands tasks and results over inside Qt, out of sight of ThreadSanitizer, so
+// a batch run there could not be checked; these hand-offs are the standard
+// library's, as in the other workers of the core.
+class Taller
+{
+public:
+    explicit Taller(int hilos)
+    {
+        for (int i = 0; i < hilos; ++i)
+            hilos_.emplace_back([this] { trabaja(); });
+    }
+    // Finishes what was handed over, as Qt's pool did.
+    ~Taller()
+    {
+        {
+            std::lock_guard bloqueo(m_);
+            fin_ = true;
+        }
+        hay_.notify_all();
+        for (std::thread &h : hilos_)
+            h.join();
+    }
+    Taller(const Taller &) = delete;
+    Taller &operator=(const Taller &) = delete;
+
+    std::future<Preparado> encarga(std::packaged_task<Preparado()> tarea)
+    {
+        std::future<Preparado> futuro = tarea.get_future();
+        {
+            std::lock_guard bloqueo(m_);
+            cola_.push_back(std::move(tarea));
+        }
+        hay_.notify_one();
+        return futuro;
+    }
+
+private:
+    void trabaja()
+    {
+        for (;;) {
+            std::packaged_task<Preparado()> tarea;
+            {
+                std::unique_lock bloqueo(m_);
+                hay_.wait(bloqueo, [this] { return fin_ || !cola_.empty(); });
+                if (cola_.empty())
+                    return;
+                tarea = std::move(cola_.front());
+                cola_.pop_front();
+            }
+            tarea();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable hay_;
+    std::deque<std::packaged_task<Preparado()>> cola_;
+    bool fin_ = false;
+    std::vector<std::thread> hilos_;
+};
+
 Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf &recursosBase)
 {
     Preparado r;
@@ -464,12 +527,11 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
     PrecargaImagen(recursos, op.opciones.LogoArchivo);
 
     const int hilos = op.hilos > 0 ? op.hilos : std::max(1, QThread::idealThreadCount());
-    QThreadPool pool;
-    pool.setMaxThreadCount(hilos);
+    Taller taller(hilos);
     struct EnCurso
     {
         Entrada entrada;
-        QFuture<Preparado> futuro;
+        std::future<Preparado> futuro;
         bool ocupa = false;  // holds its PDF and QR paths in `ocupados`
     };
     std::deque<EnCurso> enCurso;
@@ -486,7 +548,7 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
         }
         Preparado p;
         try {
-            p = c.futuro.result();
+            p = c.futuro.get();
         } catch (const std::exception &x) {
             p.resultado = Resultado::Detenido;
             p.motivo = QString::fromUtf8(x.what());
@@ -521,19 +583,22 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
             // Logged in its turn, after the entries still in flight.
             Preparado ya;
             ya.resultado = Resultado::YaExiste;
-            enCurso.push_back(EnCurso{e, QtFuture::makeReadyFuture(ya), false});
+            std::promise<Preparado> listo;
+            listo.set_value(ya);
+            enCurso.push_back(EnCurso{e, listo.get_future(), false});
         } else {
             ocupados.insert(e.destino);
             ocupados.insert(e.nombres.rutaJpg());
-            enCurso.push_back(
-                EnCurso{e, QtConcurrent::run(&pool, [e, &op, &recursos] { return Prepara(e, op, recursos); }), true});
+            enCurso.push_back(EnCurso{e, taller.encarga(std::packaged_task<Preparado()>([e, &op, &recursos] {
+                                          return Prepara(e, op, recursos);
+                                      })),
+                                      true});
         }
         while (int(enCurso.size()) > 2 * hilos)
             cierra();
     }
     while (!enCurso.empty())
         cierra();
-    pool.waitForDone();
 
     if (!r.detenido.isEmpty())
         return r;
