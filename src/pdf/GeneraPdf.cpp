@@ -31,7 +31,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -269,14 +268,17 @@ struct Entrada
 // Prepares the entries on threads of its own, oldest first.  Qt's thread pool
 // hands tasks and results over inside Qt, out of sight of ThreadSanitizer, so
 // a batch run there could not be checked; these hand-offs are the standard
-// library's, as in the other workers of the core.
+// library's, as in the other workers of the core.  The threads are QThreads
+// all the same: the text layout starts Qt timers, which need one.
 class Taller
 {
 public:
     explicit Taller(int hilos)
     {
-        for (int i = 0; i < hilos; ++i)
-            hilos_.emplace_back([this] { trabaja(); });
+        for (int i = 0; i < hilos; ++i) {
+            hilos_.emplace_back(QThread::create([this] { trabaja(); }));
+            hilos_.back()->start();
+        }
     }
     // Finishes what was handed over, as Qt's pool did.
     ~Taller()
@@ -286,8 +288,11 @@ public:
             fin_ = true;
         }
         hay_.notify_all();
-        for (std::thread &h : hilos_)
-            h.join();
+        for (const std::unique_ptr<QThread> &h : hilos_)
+            h->wait();
+        // The workers' last release of the lock, taken before the members go
+        // (QThread's own wait is out of ThreadSanitizer's sight).
+        const std::lock_guard bloqueo(m_);
     }
     Taller(const Taller &) = delete;
     Taller &operator=(const Taller &) = delete;
@@ -324,7 +329,7 @@ private:
     std::condition_variable hay_;
     std::deque<std::packaged_task<Preparado()>> cola_;
     bool fin_ = false;
-    std::vector<std::thread> hilos_;
+    std::vector<std::unique_ptr<QThread>> hilos_;
 };
 
 Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf &recursosBase)

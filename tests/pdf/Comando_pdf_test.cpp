@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,11 @@ TEST(ComandoPdf, CarpetaNuevaYNadaFueraDeElla)
     EXPECT_EQ(Listado(entrada), antes);
     EXPECT_EQ(Listado(salida).size(), 3) << Listado(salida).join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(errores.contains("QStandardPaths")) << errores.constData();
+    // Nor any other note of Qt's ("QBasicTimer::start: ..." from a worker
+    // that is not a QThread).
+    static const QRegularExpression notaQt(QStringLiteral("^Q[A-Za-z]+(::\\w+)*: "),
+                                           QRegularExpression::MultilineOption);
+    EXPECT_FALSE(notaQt.match(QString::fromUtf8(errores)).hasMatch()) << errores.constData();
     EXPECT_TRUE(QFile::exists(salida + QStringLiteral("/Recibos_2.pdf")));
 
     // Without --carpeta only the PDFs go beside the XML.
