@@ -6,7 +6,6 @@
 #include "Vexilo_prin.h"
 #include "anual/SalidasAnual.h"
 #include "pdf/HtmlPdf.h"
-#include "shell/ErrorMotivo.h"
 #include "tables/LibroXlsx.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -22,10 +21,10 @@
 
 namespace {
 
-// What a background export hands back: the error's text, empty when it went well.
-struct FinExportacion
+// What the PDF job hands back.  A failure never gets here: the job runner
+// shows its reason in a box.
+struct FinPdf
 {
-    QString error;
     int hechos = 0;
     bool cancelado = false;
 };
@@ -55,21 +54,12 @@ void TForm11::ResumenAnualClick()
     }
     Fondo_->corre<std::shared_ptr<ResultadoAnual>>(
         [rutas](TTrabajoFondo::Estado &e) {
-            auto r = std::make_shared<ResultadoAnual>();
-            try {
-                *r = ResumenAnual(rutas, {}, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
-            } catch (const std::exception &ex) {
-                r->cancelado = true;
-                r->omitidos.push_back({-1, QString(), TextoError(ex)});
-            }
-            return r;
+            return std::make_shared<ResultadoAnual>(
+                ResumenAnual(rutas, {}, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); }));
         },
         [this, rutas](std::shared_ptr<ResultadoAnual> r) {
-            if (r->cancelado) {
-                if (!r->omitidos.empty())
-                    dialogos::Error(this, r->omitidos.front().motivo);
+            if (r->cancelado)
                 return;
-            }
             AdvPageControl2->setCurrentWidget(Anual_);
             Anual_->muestra(r, rutas);
         });
@@ -109,22 +99,12 @@ void TForm11::ExportaAnualXlsx()
     if (ruta.isEmpty())
         return;
     const Catalogos catalogos = Catalogos_;
-    Fondo_->corre<FinExportacion>(
+    Fondo_->corre<bool>(
         [r, ruta, catalogos](TTrabajoFondo::Estado &) {
-            FinExportacion f;
-            try {
-                EscribeLibroAnual(*r, ruta, &catalogos);
-            } catch (const std::exception &e) {
-                f.error = QString::fromUtf8(e.what());
-            }
-            return f;
+            EscribeLibroAnual(*r, ruta, &catalogos);
+            return true;
         },
-        [this, ruta](FinExportacion f) {
-            if (!f.error.isEmpty())
-                dialogos::Error(this, f.error);
-            else
-                dialogos::Aviso(this, QStringLiteral("Ha sido exportado: ") + ruta);
-        });
+        [this, ruta](bool) { dialogos::Aviso(this, QStringLiteral("Ha sido exportado: ") + ruta); });
 }
 
 void TForm11::GeneraPdfAnual()
@@ -136,22 +116,16 @@ void TForm11::GeneraPdfAnual()
     if (carpeta.isEmpty())
         return;
     const Catalogos catalogos = Catalogos_;
-    Fondo_->corre<FinExportacion>(
+    Fondo_->corre<FinPdf>(
         [r, carpeta, catalogos](TTrabajoFondo::Estado &e) {
-            FinExportacion f;
-            try {
-                f.hechos = int(
-                    GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
-                f.cancelado = e.cancelado();
-            } catch (const std::exception &ex) {
-                f.error = QString::fromUtf8(ex.what());
-            }
+            FinPdf f;
+            f.hechos =
+                int(GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
+            f.cancelado = e.cancelado();
             return f;
         },
-        [this, carpeta](FinExportacion f) {
-            if (!f.error.isEmpty())
-                dialogos::Error(this, f.error);
-            else if (!f.cancelado)
+        [this, carpeta](FinPdf f) {
+            if (!f.cancelado)
                 dialogos::Aviso(this, QStringLiteral("Se generaron %1 PDF en %2").arg(f.hechos).arg(carpeta));
         });
 }

@@ -5,7 +5,6 @@
 #include "Vexilo_prin.h"
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
-#include "shell/ErrorMotivo.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 #include "ventana/PaginaAuditoria.h"
@@ -24,32 +23,28 @@ struct ResultadoVentana
     std::vector<FilaHallazgo> filas;
     ResumenAuditoria resumen;
     QSet<QString> conErrores;
-    QString error;  // the year figures could not be read
     bool cancelado = false;
 };
 
+// A year-figures file that cannot be read throws: the job runner shows why.
 ResultadoVentana Audita(const QStringList &rutas, TTrabajoFondo::Estado &e)
 {
     ResultadoVentana r;
-    try {
-        const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
-        OpcionesAuditoria op;
-        op.alAvanzar = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
-        const ResultadoAuditoria a = AuditaArchivos(
-            rutas, cifras,
-            [&r](ReciboAuditado &&recibo) {
-                r.resumen.cuenta(recibo);
-                if (recibo.tieneErrores())
-                    r.conErrores.insert(recibo.ruta);
-                for (Hallazgo &h : recibo.hallazgos)
-                    r.filas.push_back(FilaHallazgo{recibo.ruta, recibo.uuid, recibo.rfcEmpleado, std::move(h)});
-            },
-            op);
-        r.resumen.noLeidos = a.avisos;
-        r.cancelado = a.cancelado;
-    } catch (const std::exception &ex) {
-        r.error = TextoError(ex);
-    }
+    const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
+    OpcionesAuditoria op;
+    op.alAvanzar = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+    const ResultadoAuditoria a = AuditaArchivos(
+        rutas, cifras,
+        [&r](ReciboAuditado &&recibo) {
+            r.resumen.cuenta(recibo);
+            if (recibo.tieneErrores())
+                r.conErrores.insert(recibo.ruta);
+            for (Hallazgo &h : recibo.hallazgos)
+                r.filas.push_back(FilaHallazgo{recibo.ruta, recibo.uuid, recibo.rfcEmpleado, std::move(h)});
+        },
+        op);
+    r.resumen.noLeidos = a.avisos;
+    r.cancelado = a.cancelado;
     return r;
 }
 
@@ -71,10 +66,6 @@ void TForm11::bAuditarClick()
     Fondo_->corre<std::shared_ptr<ResultadoVentana>>(
         [rutas](TTrabajoFondo::Estado &e) { return std::make_shared<ResultadoVentana>(Audita(rutas, e)); },
         [this](std::shared_ptr<ResultadoVentana> r) {
-            if (!r->error.isEmpty()) {
-                dialogos::Error(this, r->error);
-                return;
-            }
             if (r->cancelado)
                 return;
             modelo_->marcaConErrores(r->conErrores);
