@@ -6,13 +6,6 @@
 #include <cmath>
 #include <string>
 
-ErrorImporte::ErrorImporte(const QString &campo, const QString &texto)
-    : ErrorMotivo(QString(), QStringLiteral("Importe no numérico en %1: «%2»").arg(campo, texto))
-    , campo_(campo)
-    , texto_(texto)
-{
-}
-
 namespace {
 
 // Digits of |importe| rounded half away from zero to two decimals, as

@@ -1,24 +1,11 @@
 #pragma once
 // Amounts as the receipt and invoice pages show them.
 
-#include "shell/ErrorMotivo.h"
+#include "cfdi/Importe.h"
 
 #include <QString>
 
 #include <stdexcept>
-
-// An amount text that is not a number.  what() is the Spanish sentence for
-// the user ("Importe no numérico en Total: «abc»").
-class ErrorImporte : public ErrorMotivo
-{
-public:
-    ErrorImporte(const QString &campo, const QString &texto);
-    const QString &campo() const { return campo_; }
-    const QString &texto() const { return texto_; }
-
-private:
-    QString campo_, texto_;
-};
 
 // Two decimals after ".", thousands grouped with ",", right-aligned with
 // blanks in at least 9 characters: 1234567.891 -> "1,234,567.89",

@@ -31,3 +31,8 @@ void FijaFormatoNumeros()
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, "C");
 }
+
+QString Cuenta(qint64 n, QStringView singular, QStringView plural)
+{
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? singular : plural).toString();
+}

@@ -22,3 +22,8 @@ QString DameHora(const QTime &hora);
 // the application object is made and before any thread starts: setlocale
 // is not safe while other threads convert numbers.
 void FijaFormatoNumeros();
+
+// A count with its noun in the right number, the one rule of every message
+// that counts: (0, "archivo", "archivos") -> "0 archivos", (1, ...) ->
+// "1 archivo", (2, ...) -> "2 archivos".
+QString Cuenta(qint64 n, QStringView singular, QStringView plural);

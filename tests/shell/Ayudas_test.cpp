@@ -23,6 +23,13 @@ TEST(Ayudas, RellenaCeros)
         EXPECT_EQ(RellenaCeros(valor, ancho), QLatin1String(esperado)) << valor << " " << ancho;
 }
 
+TEST(Ayudas, CuentaConSuNumero)
+{
+    const std::tuple<qint64, const char *> casos[] = {{0, "0 meses"}, {1, "1 mes"}, {2, "2 meses"}};
+    for (const auto &[n, esperado] : casos)
+        EXPECT_EQ(Cuenta(n, u"mes", u"meses"), QString::fromUtf8(esperado));
+}
+
 TEST(Ayudas, FechaYHora)
 {
     EXPECT_EQ(DameFecha(QDate(2014, 3, 24)), QStringLiteral("2014-03-24"));
