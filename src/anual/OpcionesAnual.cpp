@@ -55,9 +55,11 @@ const std::vector<Clave> &Claves()
              op.limiteIngresos = *i;
              return QString();
          }},
-        {"limite_con_exento", [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.limiteConExento); }},
+        {"limite_con_exento",
+         [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.limiteConExento); }},
         {"asimilados", [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.asimilados); }},
-        {"baja_en_diciembre", [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.bajaEnDiciembre); }},
+        {"baja_en_diciembre",
+         [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.bajaEnDiciembre); }},
         {"supone_inicio_enero",
          [](const QString &v, OpcionesCalculoAnual &op) { return booleano(v, op.suponeInicioEnero); }},
         {"impuesto_local",
@@ -147,13 +149,11 @@ std::vector<AjusteAnual> AjustesCalculoAnual(const OpcionesCalculoAnual &op)
          op.bajaEnDiciembre ? QStringLiteral("Separados en diciembre: con cálculo")
                             : QStringLiteral("Separados en diciembre: sin cálculo")},
         {QStringLiteral("supone_inicio_enero"), siNo(op.suponeInicioEnero),
-         op.suponeInicioEnero
-             ? QStringLiteral("Sin FechaInicioRelLaboral: se supone que trabajó desde el 1 de enero")
-             : QStringLiteral("Sin FechaInicioRelLaboral: sin cálculo")},
+         op.suponeInicioEnero ? QStringLiteral("Sin FechaInicioRelLaboral: se supone que trabajó desde el 1 de enero")
+                              : QStringLiteral("Sin FechaInicioRelLaboral: sin cálculo")},
         {QStringLiteral("impuesto_local"), local,
-         op.tipoImpuestoLocal > 0
-             ? QStringLiteral("Impuesto local sobre salarios: deducción %1").arg(local)
-             : QStringLiteral("Impuesto local sobre salarios: no se resta")},
+         op.tipoImpuestoLocal > 0 ? QStringLiteral("Impuesto local sobre salarios: deducción %1").arg(local)
+                                  : QStringLiteral("Impuesto local sobre salarios: no se resta")},
         {QStringLiteral("tasa_impuesto_local"),
          op.tasaImpuestoLocal ? op.tasaImpuestoLocal->textoCanonico() : QString(),
          QStringLiteral("Tasa del impuesto local: %1").arg(tasa)},
@@ -199,7 +199,10 @@ QStringList LeeOpcionesCalculoAnual(const ArchivoClaves &archivo, OpcionesCalcul
             continue;
         }
         if (const auto v = vistas.find(c); v != vistas.end()) {
-            errores << en + QStringLiteral("«%1» ya se dio en la línea %2").arg(QLatin1String(c->nombre)).arg(v->second + 1);
+            errores << en
+                           + QStringLiteral("«%1» ya se dio en la línea %2")
+                                 .arg(QLatin1String(c->nombre))
+                                 .arg(v->second + 1);
             continue;
         }
         vistas.emplace(c, i);
