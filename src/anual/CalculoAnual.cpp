@@ -76,9 +76,8 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
                 ? QStringLiteral(" (el último periodo pagado termina el %1)").arg(hasta.toString(Qt::ISODate))
                 : QString();
         return noCalcula(QStringLiteral("Faltan los recibos de diciembre%1: sin ellos no se sabe si seguía "
-                                        "trabajando el 1 de diciembre, y a quien dejó de trabajar antes el patrón no "
-                                        "le hace el cálculo anual (art. 97). Si aún no se paga diciembre o la lista "
-                                        "está incompleta, agregue esos recibos")
+                                        "trabajando el 1 de diciembre, de lo que depende el cálculo anual (art. "
+                                        "97); agregue los de diciembre si ya se pagaron")
                              .arg(ultimo));
     }
     if (t.pagoSeparacion.isValid()) {
