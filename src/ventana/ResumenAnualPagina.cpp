@@ -74,11 +74,13 @@ TResumenAnualPagina::TResumenAnualPagina(QWidget *padre)
     ajustes->setObjectName(QStringLiteral("AjustesAnual"));
     auto *columnas = new QHBoxLayout(ajustes);
     auto *izquierda = new QFormLayout;
+    izquierda->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *derecha = new QVBoxLayout;
     auto linea = [this](const char *nombre, const QString &ayuda) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nombre));
         e->setToolTip(ayuda);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("GOMA850312JD4, MLC09")));
         return e;
     };
     auto casilla = [this](const char *nombre, const QString &texto, const QString &ayuda) {
@@ -102,18 +104,21 @@ TResumenAnualPagina::TResumenAnualPagina(QWidget *padre)
                                          "declaración anual, separados por comas (aviso_escrito)."));
     avisoEscrito_->setPlaceholderText(QStringLiteral("RFC, RFC…"));
     izquierda->addRow(QStringLiteral("Límite de ingresos:"), limite_);
-    izquierda->addRow(QStringLiteral("Deducción del impuesto local:"), impuestoLocal_);
-    izquierda->addRow(QStringLiteral("Tasa del impuesto local (%):"), tasaLocal_);
+    izquierda->addRow(QStringLiteral("Impuesto local, deducción:"), impuestoLocal_);
+    izquierda->addRow(QStringLiteral("Impuesto local, tasa (%):"), tasaLocal_);
     izquierda->addRow(QStringLiteral("Avisos por escrito:"), avisoEscrito_);
     conExento_ = casilla("cbLimiteConExentoAnual", QStringLiteral("Lo exento cuenta para el límite"),
-                         QStringLiteral("limite_con_exento"));
-    asimilados_ = casilla("cbAsimiladosAnual", QStringLiteral("Calcular a los asimilados a salarios"),
-                          QStringLiteral("asimilados"));
+                         QStringLiteral("Ingresos gravados y exentos frente al límite; sin marcar, sólo los gravados "
+                                        "(limite_con_exento)."));
+    asimilados_ =
+        casilla("cbAsimiladosAnual", QStringLiteral("Calcular a los asimilados a salarios"),
+                QStringLiteral("Regímenes 05 a 11; el art. 97 habla de servicios subordinados (asimilados)."));
     bajaDiciembre_ = casilla("cbBajaEnDiciembreAnual", QStringLiteral("Calcular a quien se separa en diciembre"),
-                             QStringLiteral("baja_en_diciembre"));
-    inicioEnero_ = casilla("cbSuponeInicioEneroAnual",
-                           QStringLiteral("Sin FechaInicioRelLaboral, suponer que trabajó desde el 1 de enero"),
-                           QStringLiteral("supone_inicio_enero"));
+                             QStringLiteral("Quien se separa entre el 1 y el 31 de diciembre recibe el cálculo y "
+                                            "también presenta su declaración (baja_en_diciembre)."));
+    inicioEnero_ = casilla("cbSuponeInicioEneroAnual", QStringLiteral("Sin fecha de ingreso: desde el 1 de enero"),
+                           QStringLiteral("Recibos sin FechaInicioRelLaboral: se supone que trabajó desde el 1 de "
+                                          "enero, o quedan sin cálculo (supone_inicio_enero)."));
     lineas_ = {{QStringLiteral("limite_ingresos"), limite_},
                {QStringLiteral("impuesto_local"), impuestoLocal_},
                {QStringLiteral("tasa_impuesto_local"), tasaLocal_},
