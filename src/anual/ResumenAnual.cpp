@@ -100,8 +100,7 @@ Importe monto(NodoXml n, std::string_view nombre, bool requerido = true)
     }
     const auto m = Importe::Lee(*v);
     if (!m)
-        throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
-                             .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
+        throw ErrorAnual(ErrorImporte(nombreDe(nombre), nombreDe(*v)).motivo());
     return *m;
 }
 

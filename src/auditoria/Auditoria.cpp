@@ -226,7 +226,12 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
         if (g.desde.isValid() && (!c.fecha.isValid() || c.fecha < g.desde))
             continue;
         c.regla = &g;
-        g.funcion(c);
+        try {
+            g.funcion(c);
+        } catch (const ErrorImporte &) {
+            // An amount the rule needs is not one: AUD-125 reports its text,
+            // and no sum is judged on a zero put in its place.
+        }
     }
     return r;
 }
