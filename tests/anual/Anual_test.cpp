@@ -321,7 +321,7 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
         }
         // Only a separation payment says that the worker left.
         if (!t.pagoSeparacion.isValid()) {
-            EXPECT_FALSE(dicho.contains(QLatin1String("dejó de trabajar antes del 1 de diciembre")))
+            EXPECT_FALSE(dicho.contains(QStringLiteral("dejó de trabajar antes del 1 de diciembre")))
                 << dicho.toStdString();
         }
     }
@@ -526,6 +526,42 @@ TEST(ResumenAnual, SubsidioPagadoEnEfectivoSeRestaDeLoRetenido)
     EXPECT_EQ(j["calculo"]["diferencia"], -1272.21);
 }
 
+// Receipts that stop in November: a receipt of regime 13 (indemnización o
+// separación) is a separation; without one, the reason is the missing December.
+TEST(ResumenAnual, SeparacionSoloConPruebaYSinDiciembreSeDiceQueFalta)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString separado = QStringLiteral("HEGJ900101AB2");
+    QStringList rutas;
+    int n = 300;
+    for (const char *fecha : {"2023-10-31", "2023-11-15"}) {
+        for (const QString &rfc : {QStringLiteral("GOMA850312JD4"), separado}) {
+            Recibo r;
+            r.archivo = QStringLiteral("%1_%2.xml").arg(rfc, QLatin1String(fecha));
+            r.fechaPago = QString::fromLatin1(fecha);
+            r.uuid = uuid(n++);
+            r.opciones << QStringLiteral("--rfc-receptor") << rfc << QStringLiteral("--inicio-relacion")
+                       << QStringLiteral("2019-05-02");
+            if (rfc == separado && r.fechaPago.endsWith(QLatin1String("15")))
+                r.opciones << QStringLiteral("--tipo-regimen") << QStringLiteral("13");
+            rutas << escribe(dir.path(), r);
+        }
+    }
+    const ResultadoAnual r = ResumenAnual(rutas);
+    ASSERT_EQ(r.empleados.size(), 2u);
+    const TotalesEmpleado *sigue = busca(r, QStringLiteral("MLC090415KR2"), QStringLiteral("GOMA850312JD4"), 2023);
+    const TotalesEmpleado *se = busca(r, QStringLiteral("MLC090415KR2"), separado, 2023);
+    ASSERT_TRUE(sigue && se);
+    EXPECT_FALSE(sigue->calculo.calcula);
+    EXPECT_TRUE(sigue->calculo.motivo.startsWith(
+        QStringLiteral("Faltan los recibos de diciembre (el último periodo pagado termina el 2023-11-15)")))
+        << sigue->calculo.motivo.toStdString();
+    EXPECT_FALSE(se->calculo.calcula);
+    EXPECT_EQ(se->calculo.motivo,
+              QStringLiteral("Se separó antes del 1 de diciembre (pago por separación del 2023-11-15)"));
+}
+
 // A folder with two employers of one employee, a duplicate, a replaced
 // receipt (named before its replacement in the list), and receipts paid on
 // 31 December and 1 January.
@@ -603,7 +639,7 @@ TEST_F(Carpeta, AgrupaPorPatronYAnioDePagoYDejaFueraDuplicadosYSustituidos)
     EXPECT_TRUE(otro.contains(QLatin1String("pagos del 2023-06-15 al 2023-06-15)"))) << otro.toStdString();
     EXPECT_TRUE(otro.contains(QLatin1String("art. 98 III")));
     EXPECT_TRUE(b23->avisos.join(QLatin1Char('|')).contains(QStringLiteral("otro patrón (%1").arg(Patron)));
-    EXPECT_FALSE(a24->avisos.join(QLatin1Char('|')).contains(QLatin1String("otro patrón")));
+    EXPECT_FALSE(a24->avisos.join(QLatin1Char('|')).contains(QStringLiteral("otro patrón")));
 
     // Left out and listed, in list order: the replaced, the duplicate, the
     // invoice, the broken file.
