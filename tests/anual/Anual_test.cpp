@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -750,6 +751,19 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
     EXPECT_EQ(j["calculo"]["ajustes"]["aviso_escrito"], "GOMA850312JD4");
     EXPECT_EQ(j["calculo"]["ajustes"]["limite_con_exento"], "no");
     EXPECT_EQ(j["calculo"]["ajustes"]["limite_ingresos"], "400000.00");
+    // The workbook's sheet "Ajustes del cálculo" (the third) holds them with their keys.
+    const QString conAjustes = fuera.filePath(QStringLiteral("ajustes.xlsx"));
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, QStringLiteral("--xlsx"),
+                               conAjustes, rutas_[3]}),
+              0);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), conAjustes, QStringLiteral("xl/worksheets/sheet3.xml")});
+    if (unzip.waitForFinished(10000) && unzip.exitCode() == 0) {
+        const QByteArray hoja = unzip.readAllStandardOutput();
+        EXPECT_TRUE(hoja.contains("<t>aviso_escrito</t></is></c><c r=\"B9\" t=\"inlineStr\"><is><t>GOMA850312JD4</t>"))
+            << hoja.constData();
+    }
     ASSERT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, rutas_[3]}, &salida), 0);
     EXPECT_TRUE(salida.contains("Ajustes del cálculo:\n")) << salida.constData();
     EXPECT_TRUE(salida.contains("Avisos por escrito: GOMA850312JD4")) << salida.constData();
