@@ -144,7 +144,8 @@ private:
     }
 
     // Runs `f`, noting a broken connection before the library sees it.
-    template<class F> void anota(F &&f)
+    template <class F>
+    void anota(F &&f)
     {
         try {
             f();
@@ -198,8 +199,7 @@ public:
     }
     bool isTimeOut() override
     {
-        const bool fin =
-            (cancelado_ && cancelado_()) || std::chrono::steady_clock::now() - inicio_ >= espera_;
+        const bool fin = (cancelado_ && cancelado_()) || std::chrono::steady_clock::now() - inicio_ >= espera_;
         if (fin)
             estado_->agotado = true;
         return fin;
@@ -450,8 +450,7 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
 {
     auto msg = vmime::make_shared<vmime::message>();
     auto h = msg->getHeader();
-    h->Subject()->setValue(
-        *vmime::text::newFromString(Utf8(SinControles(m.asunto, u' ')), vmime::charsets::UTF_8));
+    h->Subject()->setValue(*vmime::text::newFromString(Utf8(SinControles(m.asunto, u' ')), vmime::charsets::UTF_8));
     h->From()->setValue(Buzon(m.correoRemitente, SinControles(m.nombreRemitente, u' ')));
     if (!m.para.isEmpty())
         h->To()->setValue(Direcciones(m.para));
@@ -671,10 +670,9 @@ struct ClienteSmtp::Privado
                     FallaSmtp::Login);
             return ErrorSmtp(QStringLiteral("El servidor %1 rechazó el inicio de sesión: no ofrece ningún tipo de "
                                             "autenticación que este programa conozca%2.")
-                                 .arg(servidor,
-                                      cuenta.autenticacion == AutenticacionSmtp::Default
-                                          ? QStringLiteral(" (LOGIN o PLAIN)")
-                                          : QString()));
+                                 .arg(servidor, cuenta.autenticacion == AutenticacionSmtp::Default
+                                                    ? QStringLiteral(" (LOGIN o PLAIN)")
+                                                    : QString()));
         }
         if (auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
             return ErrorSmtp(

@@ -55,9 +55,9 @@ struct ResultadoEnvio
     int fallidos = 0;        // messages that could not be sent (or, in a test run, whose page was not written)
     int sinCorreo = 0;       // receipts whose RFC has no address in the directory
     int correoInvalido = 0;  // receipts whose directory field is not a list of well-formed addresses
-    int ilegibles = 0;  // files that could not be loaded or read as a CFDI, or whose Total is not an amount
-    int sinTimbre = 0;  // receipts without a stamp (no UUID): never mailed, as the PDF refuses them
-    int pendientes = 0;  // files never reached: the run was cancelled or stopped
+    int ilegibles = 0;       // files that could not be loaded or read as a CFDI, or whose Total is not an amount
+    int sinTimbre = 0;       // receipts without a stamp (no UUID): never mailed, as the PDF refuses them
+    int pendientes = 0;      // files never reached: the run was cancelled or stopped
     bool cancelado = false;
     // Stopped: the server did not answer for FallosSeguidosEnvio receipts
     // running, or it refused the login (`loginRechazado`).
