@@ -2,7 +2,8 @@
 // with the account of mail_cfg.txt, printing the log lines as they come.
 // The password comes from VEXILO_SMTP_PASSWORD, the system's key store or the
 // terminal, never from mail_cfg.txt.  Exit status: 0 every receipt mailed,
-// 1 some not, 2 usage or nothing could be started, 130 interrupted.
+// 1 some not, 2 usage or nothing could be started, 130 interrupted (also at
+// the password prompt).
 
 #include "cli/Comandos.h"
 #include "mail/ClienteSmtp.h"

@@ -322,12 +322,14 @@ ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &op
 QString RevisaRemitentes(const OpcionesEnvio &o)
 {
     if (!NormalizaCorreo(o.correoRemitente.trimmed()))
-        return QStringLiteral("El correo de quien envía («%1») no es válido.").arg(o.correoRemitente.trimmed());
+        return QStringLiteral("El correo de quien envía («%1») no es válido.")
+            .arg(SinControles(o.correoRemitente.trimmed()));
     const std::pair<const char *, const QString *> copias[] = {{"Cc", &o.cc}, {"Cco", &o.cco}};
     for (const auto &[campo, texto] : copias)
         for (const QString &c : ListaDeCorreos(*texto))
             if (!NormalizaCorreo(c))
-                return QStringLiteral("La dirección «%1» de %2 no es válida.").arg(c, QLatin1String(campo));
+                return QStringLiteral("La dirección «%1» de %2 no es válida.")
+                    .arg(SinControles(c), QLatin1String(campo));
     return {};
 }
 
