@@ -691,8 +691,10 @@ struct ClienteSmtp::Privado
                              FallaSmtp::SinRespuesta);
         }
         if (estado->perdida || dynamic_cast<const vmime::exceptions::socket_exception *>(&e))
-            return ErrorSmtp(QStringLiteral("Se perdió la conexión con %1: %2").arg(servidor, DeUtf8(e.what())),
-                             FallaSmtp::SinRespuesta);
+            // The library's text is the system's English ("ENOTCONN: not connected").
+            return ErrorSmtp(
+                QStringLiteral("Se perdió la conexión con %1: el servidor la cerró o la red falló.").arg(servidor),
+                FallaSmtp::SinRespuesta);
         return ErrorSmtp(QStringLiteral("Error de correo con %1: %2").arg(servidor, DeUtf8(e.what())));
     }
 };
