@@ -243,10 +243,16 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
 {
     ResultadoAuditoria resultado;
     const recorrido::Plan plan = recorrido::Planea(rutas.size(), opciones.hilos);
+    // What the batch rules look up, worked out on the reading thread: the
+    // calling thread, which hands the receipts over in order, is left only
+    // the look-ups themselves.
     struct Hueco
     {
         ReciboAuditado recibo;
-        QString motivo;  // not empty: not loaded
+        QString motivo;   // not empty: not loaded
+        QString clave;    // ClaveUuid of the UUID
+        QUuid uuid;       // the same in 16 bytes, when well-formed
+        quint64 par = 0;  // issuer|employee hashed, when both are known
     };
     std::vector<Hueco> huecos(static_cast<size_t>(plan.capacidad));
 
@@ -261,6 +267,14 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         }
         doc.libera();
         h.recibo.ruta = rutas[i];
+        const ReciboAuditado &r = h.recibo;
+        if (!h.motivo.isEmpty() || !r.esNomina)
+            return;
+        h.clave = ClaveUuid(r.uuid);
+        if (h.clave.size() == 36)
+            h.uuid = QUuid::fromString(h.clave);
+        if (!r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty())
+            h.par = quint64(qHash(QString(r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado), 0));
     };
 
     // What the batch rules remember of the receipts handed over so far:
@@ -277,7 +291,8 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
     // million receipts: about one chance in 10^7), -> periods
     QHash<quint64, std::vector<PeriodoVisto>> periodos;
     auto entrega = [&](qsizetype i) {
-        Hueco h = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
+        // Left in its slot: the reading thread that made it frees it.
+        Hueco &h = huecos[static_cast<size_t>(i % plan.capacidad)];
         ++resultado.archivos;
         if (!h.motivo.isEmpty()) {
             resultado.avisos << h.motivo;
@@ -287,10 +302,10 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         if (!r.esNomina)
             return true;
         bool duplicado = false;
-        const QString clave = ClaveUuid(r.uuid);
+        const QString &clave = h.clave;
         if (!clave.isEmpty()) {
             // The key (ClaveUuid) of a well-formed UUID is held in 16 bytes.
-            const QUuid u = clave.size() == 36 ? QUuid::fromString(clave) : QUuid();
+            const QUuid &u = h.uuid;
             qsizetype primero = -1;
             if (!u.isNull()) {
                 const auto it = uuids.constFind(u);
@@ -313,7 +328,7 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
-            auto &vistos = periodos[quint64(qHash(QString(r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado), 0))];
+            auto &vistos = periodos[h.par];
             for (const auto &p : r.periodos) {
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {
