@@ -198,10 +198,11 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
         {
             std::unique_lock bloqueo(m);
             // Files before i have been handed over: their slots may be
-            // refilled, by workers let go a batch at a time, not a file at a
-            // time.
-            hayQuienEspere = trabajadoresEsperando > 0 && i > liberados;
+            // refilled.  Workers waiting for room are let go only once half
+            // the window is free, so that each of them wakes to several runs
+            // rather than all of them to one.
             liberados = i;
+            hayQuienEspere = trabajadoresEsperando > 0 && liberados + capacidad - siguiente >= capacidad / 2;
             const char &primero = listo[static_cast<size_t>(i % capacidad)];
             if (!primero) {
                 // Nothing to take: whoever waits for room must not wait on us.
