@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace auditoria {
@@ -67,7 +68,25 @@ void Contexto::informa(const QString &mensaje, const QString &esperado, const QS
 
 void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado, const QString &encontrado)
 {
-    salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
+    // The rules' ids made into text once (a batch has millions of
+    // findings), and handed out as raw data: copies share no counter
+    // between the reading threads.
+    static const std::vector<QString> propias = [] {
+        std::vector<QString> v;
+        for (const Regla &g : TablaReglas())
+            v.push_back(QString::fromLatin1(g.id));
+        return v;
+    }();
+    const std::vector<Regla> &tabla = TablaReglas();
+    const std::less<const Regla *> antes;
+    QString id;
+    if (!antes(regla, tabla.data()) && antes(regla, tabla.data() + tabla.size())) {
+        const QString &p = propias[size_t(regla - tabla.data())];
+        id = QString::fromRawData(p.constData(), p.size());
+    } else {
+        id = QString::fromLatin1(regla->id);
+    }
+    salida->push_back(Hallazgo{id, severidad, conjunto, esperado, encontrado, mensaje});
 }
 
 bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado)
