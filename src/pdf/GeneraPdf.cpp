@@ -207,7 +207,7 @@ void BorraArchivos(const QString &carpeta, const QString &mascara)
         QFile::remove(it.next());
 }
 
-void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
+QString UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
 {
     QByteArray bytes;
     try {
@@ -237,7 +237,7 @@ void UnePdf(const QStringList &archivos, const QString &salida, const std::funct
     } catch (const std::exception &e) {
         throw ErrorPdf(salida, QString::fromUtf8(e.what()));
     }
-    EscribeArchivoPdf(salida, bytes);
+    return EscribeArchivoPdf(salida, bytes, true);
 }
 
 // ---- Batch ------------------------------------------------------------------
@@ -475,7 +475,8 @@ void RevisaDuplicados(ResultadoLotePdf &r)
 }
 
 // "Recibos_N.pdf" in `prefijo`, or "Recibos_N (2).pdf" and on when that name
-// is taken: a merged file never replaces an earlier run's.
+// is taken: a merged file never replaces an earlier run's (the write takes
+// the next free name when another run took this one meanwhile).
 QString NombreUnido(const QString &prefijo, int n)
 {
     const QString base = prefijo + QStringLiteral("Recibos_%1").arg(n);
@@ -500,9 +501,9 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
         r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
         return;
     }
-    const QString unido = NombreUnido(prefijo, int(juntar.size()));
+    QString unido = NombreUnido(prefijo, int(juntar.size()));
     try {
-        UnePdf(juntar, unido);
+        unido = UnePdf(juntar, unido);
     } catch (const ErrorPdf &x) {
         r.errorUnion = true;
         r.mensajes << QString::fromUtf8(x.what());

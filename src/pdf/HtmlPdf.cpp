@@ -371,13 +371,13 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina)
     return int(Maqueta_(doc, area.size()).paginas.size());
 }
 
-void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, bool nombreNuevo)
 {
     // Through the program's one output routine: a link is written at its
     // target, a device or folder is refused, the old file stays until the
     // new one is complete.
     try {
-        EscribeArchivo(arch, bytes);
+        return EscribeArchivo(arch, bytes, {.tipo = TipoSalida::Pdf, .nombreNuevo = nombreNuevo});
     } catch (const ErrorSalida &e) {
         throw ErrorPdf(arch, e.motivo());
     }

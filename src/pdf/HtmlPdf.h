@@ -49,5 +49,7 @@ void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina 
 int PaginasHtml(const QString &html, const PaginaPdf &pagina = {});
 
 // Writes `bytes` to `arch` through a temporary file in the same folder, so a
-// failed write never leaves half a file.  Throws ErrorPdf.
-void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes);
+// failed write never leaves half a file; an existing file is replaced only
+// when it is a .pdf.  With `nombreNuevo` nothing is replaced: the first free
+// "arch (k).pdf" is taken.  The name written.  Throws ErrorPdf.
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, bool nombreNuevo = false);

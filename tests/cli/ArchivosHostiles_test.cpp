@@ -190,85 +190,142 @@ TEST(ArchivosHostiles, UnMotivoPorArchivo)
 }
 
 // Every kind of destination for every writer of the tool: refused ones
-// leave what was there untouched and say why; links are written through.
+// leave what was there untouched and say why (status 2); links are written
+// through.  Each run reads a copy of the receipt named like its output
+// ("entrada.txt" for the TXT), so that only the inputs rule protects it.
 TEST(ArchivosHostiles, Destinos)
 {
     struct Destino
     {
         const char *nombre;
-        std::function<QString(const QString &dir)> prepara;  // empty result: skip
-        const char *mensaje;                                 // nullptr: written
-        const char *dondeQueda;                              // relative to dir
+        // The destination in `dir` for a writer of `ext`; empty: skip.
+        std::function<QString(const QString &dir, const QString &ext, const QString &entrada)> prepara;
+        const char *mensaje;  // nullptr: written
     };
     const Destino destinos[] = {
-        {"común", [](const QString &d) { return d + QStringLiteral("/salida"); }, nullptr, "salida"},
+        {"común", [](const QString &d, const QString &ext, const QString &) { return d + "/salida" + ext; }, nullptr},
         {"enlace",
-         [](const QString &d) {
-             escribe(d + QStringLiteral("/real"), "anterior");
-             QFile::link(d + QStringLiteral("/real"), d + QStringLiteral("/enlace"));
-             return d + QStringLiteral("/enlace");
+         [](const QString &d, const QString &ext, const QString &) {
+             // An empty archive: what a workbook or an archive may replace.
+             escribe(d + "/real" + ext, QByteArray("PK\5\6") + QByteArray(18, '\0'));
+             QFile::link(d + "/real" + ext, d + "/enlace" + ext);
+             return d + "/enlace" + ext;
          },
-         nullptr, "real"},
+         nullptr},
+        {"nombre de 250 bytes",
+         [](const QString &d, const QString &ext, const QString &) {
+             return d + QLatin1Char('/') + QString(250 - ext.size(), QLatin1Char('n')) + ext;
+         },
+         nullptr},
+        {"la entrada", [](const QString &, const QString &, const QString &entrada) { return entrada; },
+         "es uno de los archivos que se leen; no se escribe sobre él"},
+        {"de otra clase",
+         [](const QString &d, const QString &ext, const QString &) {
+             // A workbook or an archive by its signature, the rest by the name.
+             const QString r = d + (ext == ".xlsx" || ext == ".zip" ? "/otro" + ext : QStringLiteral("/otro.xml"));
+             escribe(r, "<datos de otro programa/>");
+             return r;
+         },
+         "no se reemplaza"},
         {"FIFO",
-         [](const QString &d) {
-             const QString r = d + QStringLiteral("/tubo");
+         [](const QString &d, const QString &ext, const QString &) {
+             const QString r = d + "/tubo" + ext;
              return ::mkfifo(QFile::encodeName(r).constData(), 0644) == 0 ? r : QString();
          },
-         "no es un archivo común", nullptr},
+         "no es un archivo común"},
         {"dispositivo",
-         [](const QString &d) {
-             const QString r = d + QStringLiteral("/disp");
+         [](const QString &d, const QString &ext, const QString &) {
+             const QString r = d + "/disp" + ext;
              return ::mknod(QFile::encodeName(r).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? r : QString();
          },
-         "no es un archivo común", nullptr},
+         "no es un archivo común"},
         {"carpeta",
-         [](const QString &d) {
-             QDir(d).mkdir(QStringLiteral("carpeta"));
-             return d + QStringLiteral("/carpeta");
+         [](const QString &d, const QString &ext, const QString &) {
+             QDir(d).mkdir("carpeta" + ext);
+             return d + "/carpeta" + ext;
          },
-         "es una carpeta", nullptr},
+         "es una carpeta"},
         {"carpeta de solo lectura",
-         [](const QString &d) {
+         [](const QString &d, const QString &ext, const QString &) {
              QDir(d).mkdir(QStringLiteral("ro"));
              ::chmod(QFile::encodeName(d + QStringLiteral("/ro")).constData(), 0555);
-             return ::geteuid() == 0 ? QString() : d + QStringLiteral("/ro/salida");
+             return ::geteuid() == 0 ? QString() : d + "/ro/salida" + ext;
          },
-         "no hay permiso", nullptr},
+         "no hay permiso"},
     };
+    using Argumentos = std::function<QStringList(const QString &destino, const QString &entrada)>;
     const struct
     {
         const char *nombre;
-        QStringList antes, despues;  // the destination goes between them
-        QByteArray comienzo;         // how a written file starts
+        QString ext;
+        Argumentos argumentos;
+        QByteArray comienzo;  // how a written file starts
+        int exito;            // the status of a run that wrote it
     } escritores[] = {
-        {"xlsx", {QStringLiteral("tabla"), QStringLiteral("--xlsx")}, {recibo()}, "PK"},
-        {"xlsx expandida",
-         {QStringLiteral("tabla"), QStringLiteral("--expandida"), QStringLiteral("--xlsx")},
-         {recibo()},
-         "PK"},
-        {"txt", {QStringLiteral("tabla"), QStringLiteral("--txt")}, {recibo()}, ""},
-        {"jpg", {QStringLiteral("qr"), recibo(), QStringLiteral("--jpg")}, {}, "\xFF\xD8"},
+        {"tabla xlsx", ".xlsx",
+         [](const QString &s, const QString &e) {
+             return QStringList{"tabla", "--xlsx", s, e};
+         },
+         "PK", 0},
+        {"tabla expandida", ".xlsx",
+         [](const QString &s, const QString &e) {
+             return QStringList{"tabla", "--expandida", "--xlsx", s, e};
+         },
+         "PK", 0},
+        {"tabla txt", ".txt",
+         [](const QString &s, const QString &e) {
+             return QStringList{"tabla", "--txt", s, e};
+         },
+         "", 0},
+        {"qr jpg", ".jpg",
+         [](const QString &s, const QString &e) {
+             return QStringList{"qr", e, "--jpg", s};
+         },
+         "\xFF\xD8", 0},
+        // The receipt breaks some filling rule: status 1 with the workbook.
+        {"auditar xlsx", ".xlsx",
+         [](const QString &s, const QString &e) {
+             return QStringList{"auditar", "--xlsx", s, e};
+         },
+         "PK", 1},
+        {"anual xlsx", ".xlsx",
+         [](const QString &s, const QString &e) {
+             return QStringList{"anual", "--xlsx", s, e};
+         },
+         "PK", 0},
+        {"zip", ".zip",
+         [](const QString &s, const QString &e) {
+             return QStringList{"zip", s, e};
+         },
+         "PK", 0},
     };
     for (const auto &d : destinos) {
         for (const auto &w : escritores) {
             const std::string quien = std::string(d.nombre) + " / " + w.nombre;
             QTemporaryDir dir;
-            const QString destino = d.prepara(dir.path());
+            const QString entrada = dir.filePath("entrada" + w.ext);
+            ASSERT_TRUE(QFile::copy(recibo(), entrada));
+            const QString destino = d.prepara(dir.path(), w.ext, entrada);
             if (destino.isEmpty()) {
                 std::printf("[ omitido ] %s: no se puede preparar aquí\n", quien.c_str());
                 break;
             }
-            const Corrida c = vexilo(w.antes + QStringList{destino} + w.despues);
+            const bool eraArchivo = QFileInfo(destino).isFile();
+            const QByteArray antes = eraArchivo ? lee(destino) : QByteArray();
+            const Corrida c = vexilo(w.argumentos(destino, entrada));
             if (d.mensaje) {
                 EXPECT_EQ(c.codigo, 2) << quien << ": " << c.errores.constData();
                 EXPECT_TRUE(c.errores.contains(d.mensaje)) << quien << ": " << c.errores.constData();
-                QFileInfo info(destino);
-                EXPECT_FALSE(info.isFile() && !info.isSymLink()) << quien << ": reemplazado por un archivo";
+                if (eraArchivo)
+                    EXPECT_EQ(lee(destino), antes) << quien;
+                else
+                    EXPECT_FALSE(QFileInfo(destino).isFile()) << quien << ": reemplazado por un archivo";
             } else {
-                EXPECT_EQ(c.codigo, 0) << quien << ": " << c.errores.constData();
-                EXPECT_TRUE(lee(dir.filePath(QString::fromLatin1(d.dondeQueda))).startsWith(w.comienzo)) << quien;
+                EXPECT_EQ(c.codigo, w.exito) << quien << ": " << c.errores.constData();
+                EXPECT_TRUE(lee(destino).startsWith(w.comienzo)) << quien;
                 EXPECT_EQ(QFileInfo(destino).isSymLink(), QByteArray(d.nombre) == "enlace") << quien;
             }
+            EXPECT_EQ(lee(entrada), lee(recibo())) << quien << ": la entrada cambió";
             const QStringList restos =
                 QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden);
             EXPECT_TRUE(restos.isEmpty()) << quien << ": " << restos.join(QLatin1Char(' ')).toStdString();

@@ -216,14 +216,22 @@ TEST_F(ArchivosTest, ArchivoQueFaltaQuedaFueraYElRestoSeComprime)
 TEST_F(ArchivosTest, ArchivoCorruptoNoSeTocaYNoQuedanRestos)
 {
     const QString zip = salida(QStringLiteral("r.zip"));
+    // A file of another kind is not replaced; an archive that is damaged
+    // past its signature is not added to.
     escribe(zip, "esto no es un zip, aunque se llame así");
-    const ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
+    ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("No se pudo comprimir\n%1 no es un archivo zip; no se reemplaza")
+                           .arg(QDir::toNativeSeparators(zip)));
+    EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    escribe(zip, "PK\3\4 dañado");
+    r = ComprimeArchivos({a, b}, zip, false);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.noAbre);
     // The reason in Spanish, not libzip's "Not a zip archive".
     EXPECT_EQ(r.error, QStringLiteral("No se pudo abrir el archivo zip:\n%1\nno es un archivo zip")
                            .arg(QDir::toNativeSeparators(zip)));
-    EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    EXPECT_EQ(lee(zip), "PK\3\4 dañado");
     EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
 }
 
