@@ -4,6 +4,7 @@
 // and a formula hidden in a name.  Every run has a time limit: a hang is a
 // failure, not a stuck test.
 
+#include "RevisaZip.h"
 #include "Utilidades.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -334,6 +338,87 @@ TEST(ArchivosHostiles, Destinos)
     }
 }
 
+// A run that finds its destination held by another waits, says so, and
+// ends on SIGINT, SIGTERM or SIGHUP with 128 + the signal, leaving the
+// target as it was and no temporary file behind.
+TEST(ArchivosHostiles, SenalesMientrasEspera)
+{
+    const struct
+    {
+        int senal;
+        QString salida;
+        QStringList argumentos;
+    } casos[] = {
+        {SIGINT, QStringLiteral("a.zip"), {QStringLiteral("zip")}},
+        {SIGTERM, QStringLiteral("a.zip"), {QStringLiteral("zip")}},
+        {SIGHUP, QStringLiteral("t.xlsx"), {QStringLiteral("tabla"), QStringLiteral("--xlsx")}},
+        {SIGTERM, QStringLiteral("t.txt"), {QStringLiteral("tabla"), QStringLiteral("--txt")}},
+    };
+    for (const auto &k : casos) {
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(k.salida);
+        const QByteArray antes = QByteArray("PK\5\6") + QByteArray(18, '\0');
+        escribe(destino, antes);
+        // The other process: this one, holding the lock.
+        const int fd = ::open(QFile::encodeName(destino).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        QProcess p;
+        p.start(pruebas::Binarios(QStringLiteral("vexilo")), k.argumentos + QStringList{destino, recibo()});
+        QByteArray errores;
+        for (int i = 0; i < 100 && !errores.contains("esperando"); ++i) {
+            p.waitForReadyRead(100);
+            errores += p.readAllStandardError();
+        }
+        EXPECT_TRUE(errores.contains("esperando a que otro proceso termine con " + QFile::encodeName(destino)))
+            << errores.constData();
+        ::kill(pid_t(p.processId()), k.senal);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 128 + k.senal) << k.senal;
+        ::close(fd);
+        EXPECT_EQ(lee(destino), antes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{k.salida});
+    }
+}
+
+// Two runs adding to one archive at the same time: the second adds to what
+// the first wrote, and no file of either is lost.
+TEST(ArchivosHostiles, DosCorridasEnUnArchivo)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("A.zip"));
+    QStringList listas[2];
+    for (int c = 0; c < 2; ++c) {
+        QByteArray lista;
+        for (int i = 0; i < 400; ++i) {
+            const QString r = dir.filePath(QStringLiteral("c%1/r%2.xml").arg(c).arg(i));
+            QDir().mkpath(QFileInfo(r).path());
+            escribe(r, QByteArray(4000, char('a' + i % 26)));
+            lista += QFile::encodeName(r) + '\n';
+        }
+        escribe(dir.filePath(QStringLiteral("lista%1").arg(c)), lista);
+    }
+    ASSERT_EQ(vexilo({QStringLiteral("zip"), zip, recibo()}).codigo, 0);
+    // Both start while a third holds the archive, so that they overlap.
+    const int fd = ::open(QFile::encodeName(zip).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    QProcess corridas[2];
+    for (int c = 0; c < 2; ++c)
+        corridas[c].start(pruebas::Binarios(QStringLiteral("vexilo")),
+                          {QStringLiteral("zip"), QStringLiteral("--con-carpetas"), QStringLiteral("--lista"),
+                           dir.filePath(QStringLiteral("lista%1").arg(c)), zip});
+    for (QProcess &p : corridas)
+        p.waitForReadyRead(1000);
+    ::close(fd);
+    for (QProcess &p : corridas) {
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    }
+    QList<pruebas::EntradaZip> entradas;
+    EXPECT_EQ(pruebas::RevisaZip(zip, &entradas), QStringList());
+    EXPECT_EQ(entradas.size(), 801);
+}
+
 // A full disk behind standard output is an error, not a silent success.
 TEST(ArchivosHostiles, SalidaEstandarLlena)
 {
@@ -346,6 +431,9 @@ TEST(ArchivosHostiles, SalidaEstandarLlena)
         {QStringLiteral("cadena"), recibo()},
         {QStringLiteral("qr"), recibo()},
         {QStringLiteral("tabla"), QStringLiteral("--csv"), recibo()},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--version")},
+        {QStringLiteral("leer"), QStringLiteral("--help")},
     };
     for (const QStringList &comando : comandos) {
         const Corrida c = vexilo(comando, {}, QStringLiteral("/dev/full"));
