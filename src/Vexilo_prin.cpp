@@ -146,7 +146,7 @@ void TForm11::AjustaTamano()
     setMinimumSize(minimo);
     resize(QSize(1280, 720).expandedTo(minimo));
     ArchivoClaves cfg;
-    if (cfg.carga(DirConfiguracion() + QStringLiteral("ventana_cfg.txt")))
+    if (cfg.carga(RutaConfiguracion(QStringLiteral("ventana_cfg.txt"))))
         restoreGeometry(QByteArray::fromBase64(cfg.valor(QStringLiteral("geometria")).toLatin1()));
 }
 
@@ -155,7 +155,7 @@ void TForm11::GuardaGeometria()
     ArchivoClaves cfg;
     cfg.agrega(QStringLiteral("geometria"), QString::fromLatin1(saveGeometry().toBase64()));
     QString error;
-    if (!cfg.guarda(DirConfiguracion() + QStringLiteral("ventana_cfg.txt"), &error))
+    if (!cfg.guarda(RutaConfiguracion(QStringLiteral("ventana_cfg.txt")), &error))
         qWarning("%s", qPrintable(error));
 }
 
@@ -178,12 +178,11 @@ void TForm11::CargaCatalogos()
 
 void TForm11::CargaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     // The host "Verificar" may open; the tax authority's unless configured.
-    const QString aviso = CargaBaseVerificacion(dir + QStringLiteral("cbb_cfg.txt"));
+    const QString aviso = CargaBaseVerificacion(RutaConfiguracion(QStringLiteral("cbb_cfg.txt")));
     if (!aviso.isEmpty())
         dialogos::Aviso(this, aviso);
-    if (CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_)) {
+    if (CargaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), ConfigCorreo_)) {
         edHost->setText(ConfigCorreo_.host);
         edPuerto->setText(ConfigCorreo_.puerto);
         edUsuario->setText(ConfigCorreo_.usuario);
@@ -197,7 +196,7 @@ void TForm11::CargaConfiguracion()
         edPassword->setEchoMode(ConfigCorreo_.mostrar ? QLineEdit::Normal : QLineEdit::Password);
         AplicaConfigCorreo();
     }
-    if (CargaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_)) {
+    if (CargaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_)) {
         Edit3->setText(ConfigPdf_.logo);
         if (!ConfigPdf_.logo.isEmpty()) {
             if (QAbstractButton *b = grupoAlinea_->button(ConfigPdf_.alinear))
@@ -217,7 +216,6 @@ void TForm11::CargaConfiguracion()
 
 void TForm11::GuardaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     QString error;
     if (GuardarCfgCorreo) {
         ConfigCorreo_.host = edHost->text();
@@ -231,7 +229,7 @@ void TForm11::GuardaConfiguracion()
         ConfigCorreo_.cco = edCCO->text();
         ConfigCorreo_.mostrar = CheckBox10->isChecked();
         GuardaConfigCorreo();
-        if (!GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_, &error))
+        if (!GuardaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), ConfigCorreo_, &error))
             dialogos::Error(this, error);
     }
     if (GuardarCfgPDF) {
@@ -246,7 +244,7 @@ void TForm11::GuardaConfiguracion()
         ConfigPdf_.altura = Edit4->text();
         ConfigPdf_.ancho = Edit5->text();
         ConfigPdf_.alinear = std::max(0, grupoAlinea_->checkedId());
-        if (!GuardaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_, &error))
+        if (!GuardaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_, &error))
             dialogos::Error(this, error);
     }
 }

@@ -44,7 +44,7 @@ int qr(const QStringList &argumentos)
             return *fin;
     }
 
-    const QString aviso = CargaBaseVerificacion(DirConfiguracion() + QStringLiteral("cbb_cfg.txt"));
+    const QString aviso = CargaBaseVerificacion(RutaConfiguracion(QStringLiteral("cbb_cfg.txt")));
     if (!aviso.isEmpty())
         Avisa(aviso);
 

@@ -419,6 +419,53 @@ TEST(ArchivosHostiles, DosCorridasEnUnArchivo)
     EXPECT_EQ(entradas.size(), 801);
 }
 
+// Where an installed program (its data under ../share) keeps its settings:
+// XDG_CONFIG_HOME, else HOME/.config; with neither, none at all, said once;
+// never beside the executable.
+TEST(ArchivosHostiles, AjustesDelProgramaInstalado)
+{
+    QTemporaryDir raiz;
+    const QString bin = raiz.filePath(QStringLiteral("bin")), datos = raiz.filePath(QStringLiteral("share/vexilo-xml"));
+    QDir().mkpath(bin);
+    QDir().mkpath(datos);
+    const QString programa = bin + QStringLiteral("/vexilo");
+    ASSERT_TRUE(QFile::copy(pruebas::Binarios(QStringLiteral("vexilo")), programa));
+    for (const char *d : {"catalogos", "imagenes", "xslt"})
+        ASSERT_TRUE(QFile::link(pruebas::Binarios(QLatin1String(d)), datos + QLatin1Char('/') + QLatin1String(d)));
+    const struct
+    {
+        const char *nombre;
+        QStringList variables;  // NAME=value
+        const char *carpeta;    // where the settings folder is made; nullptr: none
+    } casos[] = {
+        {"XDG_CONFIG_HOME", {"XDG_CONFIG_HOME=" + raiz.filePath("xdg"), "HOME=" + raiz.filePath("casa")}, "xdg"},
+        {"HOME", {"HOME=" + raiz.filePath("casa")}, "casa/.config"},
+        {"ninguna", {}, nullptr},
+        {"relativas", {QStringLiteral("XDG_CONFIG_HOME=relativa"), QStringLiteral("HOME=")}, nullptr},
+    };
+    for (const auto &k : casos) {
+        QProcess p;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"XDG_CONFIG_HOME", "HOME", "VEXILO_DIR_CONFIGURACION", "VEXILO_DIR_DATOS"})
+            entorno.remove(QLatin1String(v));
+        for (const QString &v : k.variables)
+            entorno.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+        p.setProcessEnvironment(entorno);
+        p.setWorkingDirectory(raiz.path());
+        p.start(programa, {QStringLiteral("qr"), recibo()});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QByteArray errores = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << k.nombre << ": " << errores.constData();
+        EXPECT_EQ(errores.count("No hay carpeta para los ajustes"), k.carpeta ? 0 : 1) << k.nombre;
+        if (k.carpeta) {
+            EXPECT_TRUE(QFileInfo(raiz.filePath(QLatin1String(k.carpeta) + "/Vexilo XML")).isDir()) << k.nombre;
+        }
+        EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("vexilo")})
+            << k.nombre;
+        EXPECT_FALSE(QFileInfo::exists(raiz.filePath(QStringLiteral("relativa")))) << k.nombre;
+    }
+}
+
 // A full disk behind standard output is an error, not a silent success.
 TEST(ArchivosHostiles, SalidaEstandarLlena)
 {
