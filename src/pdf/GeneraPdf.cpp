@@ -122,13 +122,16 @@ QString Html(const QStringList &lineas)
 }
 
 // A picture the page names, read once for the whole run (the logo).
-void PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
+// The empty text, or why the picture could not be read.
+QString PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
 {
     if (ruta.isEmpty())
-        return;
-    QImage imagen;
-    if (imagen.load(ruta))
+        return {};
+    QString motivo;
+    const QImage imagen = LeeImagen(ruta, &motivo);
+    if (!imagen.isNull())
         recursos.insert(ruta, imagen);
+    return motivo;
 }
 
 }  // namespace
@@ -530,7 +533,10 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
     QStringList juntar;
 
     RecursosPdf recursos;
-    PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    const QString sinLogo = PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    if (!sinLogo.isEmpty())
+        log(QStringLiteral("No se pudo leer el logo ") + Nativa(op.opciones.LogoArchivo) + QStringLiteral(": ")
+            + sinLogo);
 
     const int hilos = op.hilos > 0 ? op.hilos : std::max(1, QThread::idealThreadCount());
     Taller taller(hilos);

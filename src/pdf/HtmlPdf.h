@@ -35,6 +35,14 @@ struct PaginaPdf
 // the document, the logo); any other src is read from the file it names.
 using RecursosPdf = QHash<QString, QImage>;
 
+// The most a picture of a page (the logo, the QR code) may measure on disk.
+inline constexpr qint64 LimiteImagen = qint64(5) << 20;
+
+// The picture in `ruta`, read by the program's input rule (a regular file
+// of at most LimiteImagen bytes: a FIFO or device is refused at once).  A
+// null image when it cannot be read, with the Spanish reason in `motivo`.
+QImage LeeImagen(const QString &ruta, QString *motivo = nullptr);
+
 // The page as PDF bytes.  Default font Verdana 8 (DejaVu Sans where Verdana
 // is missing).  Percentage widths of cells are left to the layout (as a
 // browser shrinks them).  Needs a QGuiApplication; may run on any thread.  A picture

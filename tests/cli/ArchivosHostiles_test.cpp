@@ -118,6 +118,31 @@ TEST(ArchivosHostiles, EntradasEspeciales)
         }
     }
 
+    // Files named by the settings or an option, under their own caps: the
+    // logo (5 MiB) and the mailing directory (10 MiB).
+    const QString mayor = dir.filePath(QStringLiteral("mayor.png"));
+    {
+        QFile f(mayor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(11) << 20));
+    }
+    const QString ajustes = dir.filePath(QStringLiteral("ajustes"));
+    QDir().mkpath(ajustes);
+    qputenv("VEXILO_DIR_CONFIGURACION", QFile::encodeName(ajustes));
+    for (const auto &e : {entradas[0], entradas[1], entradas[2], decltype(entradas[0]){"más del tope", mayor, "MiB"}}) {
+        const Corrida directorio = vexilo({QStringLiteral("correo"), QStringLiteral("--directorio"), e.ruta, recibo()});
+        EXPECT_EQ(directorio.codigo, 2) << e.nombre;
+        EXPECT_TRUE(directorio.errores.contains(e.mensaje)) << e.nombre << ": " << directorio.errores.constData();
+
+        escribe(ajustes + QStringLiteral("/pdf_cfg.txt"), "logo=" + QFile::encodeName(e.ruta) + "\r\n");
+        const Corrida pdf =
+            vexilo({QStringLiteral("pdf"), QStringLiteral("--carpeta"), dir.filePath(QStringLiteral("pdf")), recibo()});
+        EXPECT_TRUE(pdf.errores.contains("No se pudo leer el logo")) << e.nombre << ": " << pdf.errores.constData();
+        EXPECT_TRUE(pdf.errores.contains(e.mensaje)) << e.nombre << ": " << pdf.errores.constData();
+        QDir(dir.filePath(QStringLiteral("pdf"))).removeRecursively();
+    }
+    qunsetenv("VEXILO_DIR_CONFIGURACION");
+
     // NaN, infinity and an amount too large for its cents count as no number.
     const QByteArray xml = lee(recibo());
     for (const char *valor : {"NaN", "inf", "-Infinity", "1e300", "99999999999999999"}) {
