@@ -1,5 +1,7 @@
 #include "anual/ResumenAnual.h"
 
+#include "cfdi/ClaveUuid.h"
+
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "shell/ErrorMotivo.h"
@@ -26,20 +28,20 @@ struct Linea
 {
     Clase clase;
     int tipo = 0;
-    Monto gravado, exento;  // other payments: the amount as gravado
+    Importe gravado, exento;  // other payments: the amount as gravado
 };
 
 struct NodoNomina
 {
     QDate fechaPago, fechaFinal;
-    Monto dias;
+    Importe dias;
     QString curp, numEmpleado;
     bool asimilado = false;   // TipoRegimen 05-11
     bool separacion = false;  // a perception 022, 023 or 025
     QDate inicioRelacion;
     // One list for the three kinds: one allocation per node.
     std::vector<Linea> lineas;
-    Monto subsidioCausado;
+    Importe subsidioCausado;
 };
 
 struct ReciboAnual
@@ -89,7 +91,7 @@ QString nombreDe(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
+Importe monto(NodoXml n, std::string_view nombre, bool requerido = true)
 {
     QByteArray reserva;
     const auto v = bytes(n, nombre, reserva);
@@ -98,11 +100,10 @@ Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
             return {};
         throw ErrorAnual(FaltaAtributo(n.nombre(), nombreDe(nombre)));
     }
-    Monto m;
-    if (!Monto::Lee(*v, m))
-        throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
-                             .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
-    return m;
+    const auto m = Importe::Lee(*v);
+    if (!m)
+        throw ErrorAnual(ErrorImporte(nombreDe(nombre), nombreDe(*v)).motivo());
+    return *m;
 }
 
 int tipo(NodoXml n, std::string_view nombre)
@@ -150,7 +151,7 @@ bool esAsimilado(const QString &regimen)
     return ok && r >= 5 && r <= 11;
 }
 
-void percepcion(NodoNomina &r, int tipo, Monto gravado, Monto exento)
+void percepcion(NodoNomina &r, int tipo, Importe gravado, Importe exento)
 {
     r.lineas.push_back({Clase::Percepcion, tipo, gravado, exento});
     if (esSeparacion(tipo))
@@ -225,7 +226,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
 {
     ReciboAnual r;
     r.esNomina = d.EsNomina;
-    r.uuid = d.UUID.trimmed().toUpper();
+    r.uuid = ClaveUuid(d.UUID);
     r.rfcEmisor = d.RFC_Emisor.trimmed().toUpper();
     r.nombreEmisor = d.Nombre_Emisor;
     r.rfc = d.RFC_Receptor.trimmed().toUpper();
@@ -239,7 +240,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
                 continue;
             for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
                 if (u.es("cfdi:CfdiRelacionado"))
-                    r.sustituye << atributo(u, "UUID").trimmed().toUpper();
+                    r.sustituye << ClaveUuid(atributo(u, "UUID"));
             }
         } else if (h.es("cfdi:Complemento")) {
             for (NodoXml c = h.primerHijo(); c; c = c.siguiente()) {
@@ -272,7 +273,7 @@ struct Clave
 // Adds (signo 1) or takes out (signo -1) one payroll node.
 void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
 {
-    auto s = [signo](Monto m) { return signo > 0 ? m : -m; };
+    auto s = [signo](Importe m) { return signo > 0 ? m : -m; };
     for (const Linea &c : n.lineas) {
         switch (c.clase) {
         case Clase::Percepcion: {
@@ -483,48 +484,48 @@ private:
 
 // ---- TotalesEmpleado -----------------------------------------------------
 
-Monto TotalesEmpleado::totalGravado() const
+Importe TotalesEmpleado::totalGravado() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.gravado;
     return m;
 }
 
-Monto TotalesEmpleado::totalExento() const
+Importe TotalesEmpleado::totalExento() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.exento;
     return m;
 }
 
-Monto TotalesEmpleado::totalDeducciones() const
+Importe TotalesEmpleado::totalDeducciones() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : deducciones)
         m += v.total();
     return m;
 }
 
-Monto TotalesEmpleado::totalOtrosPagos() const
+Importe TotalesEmpleado::totalOtrosPagos() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : otrosPagos)
         m += v;
     return m;
 }
 
-Monto TotalesEmpleado::deduccion(int tipo) const
+Importe TotalesEmpleado::deduccion(int tipo) const
 {
     auto it = deducciones.find(tipo);
-    return it == deducciones.end() ? Monto() : it->second.total();
+    return it == deducciones.end() ? Importe() : it->second.total();
 }
 
-Monto TotalesEmpleado::otroPago(int tipo) const
+Importe TotalesEmpleado::otroPago(int tipo) const
 {
     auto it = otrosPagos.find(tipo);
-    return it == otrosPagos.end() ? Monto() : it->second;
+    return it == otrosPagos.end() ? Importe() : it->second;
 }
 
 int TotalesEmpleado::mesesConPago() const
