@@ -240,7 +240,7 @@ QString UnePdf(const QStringList &archivos, const QString &salida, const std::fu
     } catch (const std::exception &e) {
         throw ErrorPdf(salida, QString::fromUtf8(e.what()));
     }
-    return EscribeArchivoPdf(salida, bytes, true);
+    return EscribeArchivoPdf(salida, bytes, {.nombreNuevo = true});
 }
 
 // ---- Batch ------------------------------------------------------------------
@@ -457,8 +457,14 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     }
     log(QStringLiteral("Generando: ") + Nativa(e.destino));
     try {
-        EscribeArchivoPdf(e.destino, p.pdf);
+        // Never over a PDF that another run wrote since the check above.
+        EscribeArchivoPdf(e.destino, p.pdf, {.exclusivo = true});
     } catch (const ErrorPdf &x) {
+        if (QFileInfo::exists(e.destino)) {
+            log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
+            ++r.existentes;
+            return true;
+        }
         log(QStringLiteral("No se pudo generar. ") + x.motivo());
         ++r.fallidos;
         return true;

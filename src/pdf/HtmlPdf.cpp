@@ -390,13 +390,14 @@ QImage LeeImagen(const QString &ruta, QString *motivo)
     return imagen;
 }
 
-QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, bool nombreNuevo)
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, ReglaSalida regla)
 {
     // Through the program's one output routine: a link is written at its
     // target, a device or folder is refused, the old file stays until the
     // new one is complete.
     try {
-        return EscribeArchivo(arch, bytes, {.tipo = TipoSalida::Pdf, .nombreNuevo = nombreNuevo});
+        regla.tipo = TipoSalida::Pdf;
+        return EscribeArchivo(arch, bytes, regla);
     } catch (const ErrorSalida &e) {
         throw ErrorPdf(arch, e.motivo());
     }

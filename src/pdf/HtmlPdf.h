@@ -4,6 +4,7 @@
 // page is drawn onto its own PDF page.  Fonts go into the file as subsets,
 // so the text can be searched and copied.
 
+#include "shell/ArchivoSalida.h"
 #include "shell/ErrorMotivo.h"
 
 #include <QByteArray>
@@ -58,6 +59,6 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina = {});
 
 // Writes `bytes` to `arch` through a temporary file in the same folder, so a
 // failed write never leaves half a file; an existing file is replaced only
-// when it is a .pdf.  With `nombreNuevo` nothing is replaced: the first free
-// "arch (k).pdf" is taken.  The name written.  Throws ErrorPdf.
-QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, bool nombreNuevo = false);
+// when it is a .pdf.  `regla` may ask never to replace (the name taken, or
+// a refusal); its kind is always the PDF's.  The name written.  Throws ErrorPdf.
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, ReglaSalida regla = {});

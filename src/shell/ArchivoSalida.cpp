@@ -255,7 +255,7 @@ Resuelto resuelve(const QString &destino)
 // The kind and the inputs of `regla`, for an existing target.
 void revisaRegla(const QString &destino, const Resuelto &r, const ReglaSalida &regla)
 {
-    if (!r.existe || regla.nombreNuevo)
+    if (!r.existe || regla.nombreNuevo || regla.exclusivo)
         return;
     const QString nombre = QDir::toNativeSeparators(destino);
     for (const QString &entrada : regla.entradas) {
@@ -469,7 +469,7 @@ void ArchivoSalida::confirma()
     ::close(fd);
     if (!ok)
         falla(TextoError(error));
-    if (regla_.nombreNuevo)
+    if (regla_.nombreNuevo || regla_.exclusivo)
         tomaNombreNuevo(temporal);
     else if (std::rename(temporal.constData(), BytesDeRuta(objetivo_).constData()) != 0)
         falla(TextoError(errno));
@@ -509,6 +509,8 @@ void ArchivoSalida::tomaNombreNuevo(const QByteArray &temporal)
         }
         if (errno != EEXIST)
             falla(TextoError(errno));
+        if (!regla_.nombreNuevo)
+            falla(QStringLiteral("ya existe un archivo con ese nombre"));
     }
 }
 

@@ -71,6 +71,7 @@ struct ReglaSalida
     TipoSalida tipo = TipoSalida::Cualquiera;
     QStringList entradas = {};  // files the run reads: never written over
     bool nombreNuevo = false;   // never replace: confirma() takes the first free "NAME (k).ext"
+    bool exclusivo = false;     // never replace: confirma() fails ("ya existe") when the name was taken
     bool bloquea = false;       // an exclusive lock on the target while the object lives
 };
 

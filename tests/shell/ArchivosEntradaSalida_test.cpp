@@ -14,6 +14,7 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -225,6 +226,26 @@ TEST(ArchivoSalida, NombreNuevoSinCarreras)
     }
     EXPECT_EQ(vistos.size(), Escritores);
     EXPECT_TRUE(vistos.contains(dir.filePath(QStringLiteral("Recibos_20 (%1).pdf").arg(Escritores + 1))));
+
+    // Exclusive: one writer gets the name, the others are told it is taken.
+    const QString uno = dir.filePath(QStringLiteral("uno.pdf"));
+    std::atomic_int escritos{0}, rechazados{0};
+    hilos.clear();
+    for (int i = 0; i < Escritores; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                EscribeArchivo(uno, QByteArray::number(i), {.tipo = TipoSalida::Pdf, .exclusivo = true});
+                ++escritos;
+            } catch (const ErrorSalida &e) {
+                if (e.motivo() == QStringLiteral("ya existe un archivo con ese nombre"))
+                    ++rechazados;
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    EXPECT_EQ(escritos.load(), 1);
+    EXPECT_EQ(rechazados.load(), Escritores - 1);
     EXPECT_EQ(temporales(dir.path()), QStringList());
 }
 
