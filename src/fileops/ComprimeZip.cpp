@@ -205,11 +205,13 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         return noSePudo(QString::fromUtf8(e.what()));
     }
     const QByteArray rutaObjetivo = BytesDeRuta(salida->objetivo());
-    const bool existe = salida->existia();
     struct stat propio
     {
     };
     ::stat(rutaObjetivo.constData(), &propio);
+    // An empty file (made by `touch`, or left by a run that was killed) is
+    // an archive with nothing in it yet.
+    const bool existe = salida->existia() && propio.st_size > 0;
     if (existe) {
         // An existing archive is copied first and added to.
         const QString motivo = copiaEn(rutaObjetivo, *salida);

@@ -260,6 +260,8 @@ TEST_F(ArchivosTest, ArchivoCorruptoNoSeTocaYNoQuedanRestos)
     EXPECT_EQ(r.error, QStringLiteral("No se pudo comprimir\n%1 no es un archivo zip; no se reemplaza")
                            .arg(QDir::toNativeSeparators(zip)));
     EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    escribe(zip, "");
+    EXPECT_TRUE(ComprimeArchivos({a}, zip, false).ok) << "un archivo vacío es un zip sin nada";
     escribe(zip, "PK\3\4 dañado");
     r = ComprimeArchivos({a, b}, zip, false);
     EXPECT_FALSE(r.ok);
