@@ -250,7 +250,7 @@ int uso(bool pedido)
     std::fprintf(f, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
     for (const auto &[nombre, c] : RegistroDeComandos())
         std::fprintf(f, "  vexilo %s\n", c.uso.toUtf8().constData());
-    std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando.\n");
+    std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando; \"vexilo --version\", la versión.\n");
     return pedido ? 0 : 2;
 }
 
