@@ -258,10 +258,10 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
     dato(QStringLiteral("RFC"), t.rfc);
     dato(QStringLiteral("CURP"), t.curps.join(QStringLiteral(", ")));
     dato(QStringLiteral("Núm. empleado"), t.numEmpleado);
-    dato(QStringLiteral("Recibos"), QStringLiteral("%1 en %2, del %3 al %4")
-                                        .arg(t.recibos)
-                                        .arg(Cuenta(t.mesesConPago(), u"mes", u"meses"))
-                                        .arg(fecha(t.primerPago), fecha(t.ultimoPago)));
+    dato(QStringLiteral("Recibos"),
+         QStringLiteral("%1 en %2, del %3 al %4")
+             .arg(t.recibos)
+             .arg(Cuenta(t.mesesConPago(), u"mes", u"meses"), fecha(t.primerPago), fecha(t.ultimoPago)));
     dato(QStringLiteral("Días pagados"),
          QString::number(double(t.diasPagados.millonesimas()) / Importe::Escala, 'f', 3));
     h += QStringLiteral("</table>");

@@ -90,7 +90,8 @@ TEST(MensajesConCuenta, SingularSoloParaUno)
           "está"}},
         {"copia",
          Copia,
-         {"Se copiaron 0 archivos al directorio:\n/d", "Se copió 1 archivo al directorio:\n/d\nNo se copió 1 archivo:\n/x: ya existe",
+         {"Se copiaron 0 archivos al directorio:\n/d",
+          "Se copió 1 archivo al directorio:\n/d\nNo se copió 1 archivo:\n/x: ya existe",
           "Se copiaron 2 archivos al directorio:\n/d\nNo se copiaron 2 archivos:\n/x: ya existe\n/x: ya existe"}},
         {"recibos del año", RecibosAnuales, {"0 en 0 meses", "1 en 1 mes", "2 en 2 meses"}},
     };
