@@ -112,20 +112,54 @@ QString PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
 
 }  // namespace
 
-QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
+namespace {
+
+struct TextoQr
+{
+    QString texto;
+    int modulo = 0;
+};
+
+// The QR text of a record and its module size, or nothing (see ImagenQrDe).
+std::optional<TextoQr> TextoQrDe(const DatosCfdi &d)
 {
     if (d.UUID.size() != 36)
-        return {};
+        return std::nullopt;
     const std::optional<Moneda> total = TextoAMoneda(d.Total);
     if (!total)
-        return {};
+        return std::nullopt;
     try {
         const QString sello = SelloCbb(d.Version, d.SelloCFD);
-        const QString texto = TextoCbb(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, sello);
-        const int modulo = sello.isEmpty() ? ModuloCbb32 : ModuloCbb33;
+        return TextoQr{TextoCbb(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, sello),
+                       sello.isEmpty() ? ModuloCbb32 : ModuloCbb33};
+    } catch (const ErrorCbb &) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QImage ImagenQrDe(const DatosCfdi &d)
+{
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
+        return {};
+    try {
+        return DibujaQr(t->texto, t->modulo).imagen;
+    } catch (const ErrorCbb &) {
+        return {};
+    }
+}
+
+QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
+{
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
+        return {};
+    try {
         if (jpeg)
-            *jpeg = Jpeg(Gris(DibujaQr(texto, modulo).imagen));
-        return ModulosQr(texto, modulo);
+            *jpeg = Jpeg(Gris(DibujaQr(t->texto, t->modulo).imagen));
+        return ModulosQr(t->texto, t->modulo);
     } catch (const ErrorCbb &) {
         return {};
     }

@@ -30,6 +30,10 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
                              const OpcionesPdf &opciones, const Catalogos &catalogos,
                              const HojasCadena &hojas = HojasCadena::instaladas());
 
+// The QR picture of a record, or a null image when it has none (UUID not 36
+// characters, a total that is not a number, a text too long for a symbol).
+QImage ImagenQrDe(const DatosCfdi &datos);
+
 // The QR of a record as the printed page draws it: its modules (see
 // ModulosQr), or a null image when it has none (UUID not 36 characters, a
 // total that is not a number, a text too long for a symbol).  With `jpeg`,
