@@ -530,7 +530,7 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
     }
     r.juntados = int(juntar.size());
     r.unido = unido;
-    const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
+    const QString texto = SegunCuenta(r.juntados, u"Archivo con %1 PDF: ", u"Archivo con los %1 PDF juntos: ");
     r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
     log(QString());
     log(texto + Nativa(unido));
