@@ -13,8 +13,7 @@ struct _xmlNode;
 inline constexpr std::string_view EspacioNomina12 = "http://www.sat.gob.mx/nomina12";
 inline constexpr std::string_view EspacioNomina11 = "http://www.sat.gob.mx/nomina";
 
-enum class VersionNomina
-{
+enum class VersionNomina {
     Ninguna,
     V11,
     V12,
