@@ -42,12 +42,10 @@ TEST(MismaLectura, UnImporteEnCadaComando)
     const qsizetype fin = base.indexOf('"', ini);
     ASSERT_GT(ini, atributo.size());
 
-    const QList<QStringList> comandos = {{QStringLiteral("sumar")},
-                                         {QStringLiteral("anual")},
-                                         {QStringLiteral("auditar")},
-                                         {QStringLiteral("tabla"), QStringLiteral("--csv")},
-                                         {QStringLiteral("qr")},
-                                         {QStringLiteral("recibo")}};
+    const QList<QStringList> comandos = {
+        {QStringLiteral("sumar")},   {QStringLiteral("anual")},
+        {QStringLiteral("auditar")}, {QStringLiteral("tabla"), QStringLiteral("--csv")},
+        {QStringLiteral("qr")},      {QStringLiteral("recibo")}};
     struct Caso
     {
         QString texto;
@@ -76,7 +74,8 @@ TEST(MismaLectura, UnImporteEnCadaComando)
             const std::string quien = "«" + c.texto.toStdString() + "» / " + comando.first().toStdString();
             const Corrida r = corre(comando + QStringList{ruta});
             if (c.valido) {
-                EXPECT_FALSE(r.texto.contains(QStringLiteral("no es un importe válido"))) << quien << r.texto.toStdString();
+                EXPECT_FALSE(r.texto.contains(QStringLiteral("no es un importe válido")))
+                    << quien << r.texto.toStdString();
                 if (comando.first() != QLatin1String("auditar")) {
                     EXPECT_EQ(r.codigo, 0) << quien << r.texto.toStdString();
                 }
@@ -130,8 +129,16 @@ TEST(MismaLectura, UnUuidEnCadaComando)
                         .texto.startsWith(QStringLiteral("Existen 1 UUIDs duplicados !")))
             << quien;
         const Corrida anual = corre({QStringLiteral("anual"), a, b});
-        EXPECT_TRUE(anual.texto.contains(QStringLiteral("duplicado: ya se contó"))) << quien << anual.texto.toStdString();
+        EXPECT_TRUE(anual.texto.contains(QStringLiteral("duplicado: ya se contó")))
+            << quien << anual.texto.toStdString();
         EXPECT_TRUE(corre({QStringLiteral("auditar"), a, b}).texto.contains(QStringLiteral("AUD-151"))) << quien;
+        // One file alone: the QR and the receipt take the UUID without its blanks.
+        const Corrida qr = corre({QStringLiteral("qr"), b});
+        EXPECT_EQ(qr.codigo, 0) << quien << qr.texto.toStdString();
+        EXPECT_TRUE(qr.texto.contains(QStringLiteral("id=") + v.trimmed() + QLatin1Char('&'))) << quien;
+        const Corrida recibo = corre({QStringLiteral("recibo"), b});
+        EXPECT_EQ(recibo.codigo, 0) << quien;
+        EXPECT_TRUE(recibo.texto.contains(v.trimmed())) << quien;
     }
 }
 
