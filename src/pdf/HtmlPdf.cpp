@@ -1,5 +1,6 @@
 #include "pdf/HtmlPdf.h"
 
+#include "pdf/FuenteImpresion.h"
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
@@ -128,7 +129,10 @@ private:
 QFont FuenteImpresion()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    QStringList familias{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
+    if (const QString sinHinting = FamiliaImpresionSinHinting(); !sinHinting.isEmpty())
+        familias.insert(1, sinHinting);
+    f.setFamilies(familias);
     f.setPointSize(8);
     // Outlines go into the PDF as they are; hinting for a 1200 dpi grid
     // only costs time.
