@@ -76,11 +76,11 @@ int estado(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("estado");
     OpcionesLeidas o;
-    if (const auto fin = LeeOpciones(nombre, argumentos,
-                                     {.banderas = {QStringLiteral("--json"), QStringLiteral("--forzar"),
-                                                   QStringLiteral("--sin-red")},
-                                      .conValor = {QStringLiteral("--max-edad"), QStringLiteral("--servicio")}},
-                                     o))
+    if (const auto fin = LeeOpciones(
+            nombre, argumentos,
+            {.banderas = {QStringLiteral("--json"), QStringLiteral("--forzar"), QStringLiteral("--sin-red")},
+             .conValor = {QStringLiteral("--max-edad"), QStringLiteral("--servicio")}},
+            o))
         return *fin;
     OpcionesConsulta op;
     const QString aviso = CargaConfigEstado(RutaConfigEstado(), op.config);
@@ -113,8 +113,7 @@ int estado(const QStringList &argumentos)
     if (!cache->aviso().isEmpty())
         Avisa(cache->aviso());
 
-    qint64 vigentes = 0, cancelados = 0, noEncontrados = 0, sinRespuesta = 0, sinTimbre = 0, noLeidos = 0,
-           deCache = 0;
+    qint64 vigentes = 0, cancelados = 0, noEncontrados = 0, sinRespuesta = 0, sinTimbre = 0, noLeidos = 0, deCache = 0;
     bool salidaFallida = false;
     const bool progreso = ::isatty(STDERR_FILENO) != 0;
     QElapsedTimer reloj;
@@ -161,8 +160,9 @@ int estado(const QStringList &argumentos)
             if (json)
                 b = QByteArray::fromStdString(aJson(e).dump(-1, ' ', false, Json::error_handler_t::replace)) + '\n';
             else
-                b = BytesDeRuta(e.ruta) + ": " + BytesDeRuta(linea(EntradaEstado{e.ruta, {}, e.clase, e.respuesta,
-                                                                                e.consultado, motivoSinRuta(e)}))
+                b = BytesDeRuta(e.ruta) + ": "
+                    + BytesDeRuta(
+                        linea(EntradaEstado{e.ruta, {}, e.clase, e.respuesta, e.consultado, motivoSinRuta(e)}))
                     + '\n';
             if (!escribe(b))
                 salidaFallida = true;

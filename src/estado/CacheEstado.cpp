@@ -47,8 +47,7 @@ ErrorCacheEstado::ErrorCacheEstado(const QString &ruta, const QString &motivo)
 {
 }
 
-bool DebeConsultarse(const RegistroEstado &r, const QByteArray &hash, const QDateTime &ahora,
-                     const PoliticaEstado &p)
+bool DebeConsultarse(const RegistroEstado &r, const QByteArray &hash, const QDateTime &ahora, const PoliticaEstado &p)
 {
     const EstadoCfdi e = r.respuesta.estadoCfdi();
     if (e == EstadoCfdi::Cancelado)
@@ -80,8 +79,8 @@ CacheEstado::CacheEstado(const QString &ruta)
     if (motivo.contains(QLatin1String("locked"), Qt::CaseInsensitive)
         || motivo.contains(QLatin1String("busy"), Qt::CaseInsensitive))
         throw ErrorCacheEstado(ruta, motivo);
-    const QString aparte = ruta + QStringLiteral(".danado-")
-                           + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aparte =
+        ruta + QStringLiteral(".danado-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::rename(ruta, aparte))
         throw ErrorCacheEstado(ruta, motivo);
     for (const char *extra : {"-wal", "-shm"})
@@ -140,8 +139,8 @@ bool CacheEstado::abre(QString &motivo)
     int version = v.value(0).toInt();
     v.finish();
     if (version > VersionEsquema)
-        throw ErrorCacheEstado(ruta_, QStringLiteral("la caché es de una versión más nueva del programa (esquema %1)")
-                                          .arg(version));
+        throw ErrorCacheEstado(
+            ruta_, QStringLiteral("la caché es de una versión más nueva del programa (esquema %1)").arg(version));
     if (version < VersionEsquema) {
         // Two programs starting at once: the second waits and finds it made.
         if (!ejecuta(db, QStringLiteral("BEGIN IMMEDIATE"), motivo))
@@ -204,10 +203,10 @@ void CacheEstado::guarda(const std::vector<RegistroEstado> &lote)
     for (size_t i = 0; bien && i < lote.size(); ++i) {
         const RegistroEstado &r = lote[i];
         const RespuestaSat &s = r.respuesta;
-        for (const QVariant &v : {texto(r.clave), texto(s.codigoEstatus), texto(s.estado), texto(s.esCancelable),
-                                  texto(s.estatusCancelacion), texto(s.validacionEfos),
-                                  texto(r.consultado.toUTC().toString(formatoFecha())),
-                                  texto(QString::fromLatin1(r.hash))})
+        for (const QVariant &v :
+             {texto(r.clave), texto(s.codigoEstatus), texto(s.estado), texto(s.esCancelable),
+              texto(s.estatusCancelacion), texto(s.validacionEfos),
+              texto(r.consultado.toUTC().toString(formatoFecha())), texto(QString::fromLatin1(r.hash))})
             q.addBindValue(v);
         bien = q.exec();
     }

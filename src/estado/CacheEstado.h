@@ -44,8 +44,7 @@ struct PoliticaEstado
 
 // Whether `r` must be asked again now (a Cancelado never is).  A different
 // expression (the file changed) is asked again too.
-bool DebeConsultarse(const RegistroEstado &r, const QByteArray &hash, const QDateTime &ahora,
-                     const PoliticaEstado &p);
+bool DebeConsultarse(const RegistroEstado &r, const QByteArray &hash, const QDateTime &ahora, const PoliticaEstado &p);
 
 class CacheEstado
 {

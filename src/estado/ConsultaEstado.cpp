@@ -165,9 +165,10 @@ ResultadoConsulta ConsultaArchivos(const QStringList &rutas, CacheEstado &cache,
                     e.clase = ClaseEstado::Respondido;
                     e.respuesta = std::move(*r.respuesta);
                     e.consultado = QDateTime::currentDateTimeUtc();
-                    e.consultado.setTime(QTime(e.consultado.time().hour(), e.consultado.time().minute(),
-                                               e.consultado.time().second()));
-                    nuevos.push_back(RegistroEstado{ClaveUuid(e.uuid), e.respuesta, e.consultado, hashes[size_t(r.indice)]});
+                    e.consultado.setTime(
+                        QTime(e.consultado.time().hour(), e.consultado.time().minute(), e.consultado.time().second()));
+                    nuevos.push_back(
+                        RegistroEstado{ClaveUuid(e.uuid), e.respuesta, e.consultado, hashes[size_t(r.indice)]});
                 },
                 [&] {
                     hechos = base + enLote * parte.size() / qsizetype(peticiones.size());

@@ -108,12 +108,11 @@ Efos RespuestaSat::efos() const
     if (validacionEfos.isEmpty())
         return Efos::Desconocido;
     return validacionEfos == QLatin1String("200") || validacionEfos == QLatin1String("201") ? Efos::NoListado
-                                                                                              : Efos::Listado;
+                                                                                            : Efos::Listado;
 }
 
-std::optional<QString> ExpresionEstado(const QString &version, const QString &rfcEmisor,
-                                       const QString &rfcReceptor, Importe total, const QString &uuid,
-                                       const QString &selloCfd)
+std::optional<QString> ExpresionEstado(const QString &version, const QString &rfcEmisor, const QString &rfcReceptor,
+                                       Importe total, const QString &uuid, const QString &selloCfd)
 {
     const QString re = RfcCbb(rfcEmisor.trimmed()), rr = RfcCbb(rfcReceptor.trimmed());
     const QString id = uuid.trimmed();
@@ -136,8 +135,8 @@ QByteArray SobreConsulta(const QString &expresion)
 
 std::optional<RespuestaSat> LeeRespuestaSat(const QByteArray &cuerpo, QString &motivo)
 {
-    std::unique_ptr<xmlDoc, LiberaDoc> doc(xmlReadMemory(cuerpo.constData(), int(cuerpo.size()), nullptr, nullptr,
-                                                         XML1::opcionesSeguras()));
+    std::unique_ptr<xmlDoc, LiberaDoc> doc(
+        xmlReadMemory(cuerpo.constData(), int(cuerpo.size()), nullptr, nullptr, XML1::opcionesSeguras()));
     if (!doc) {
         motivo = QStringLiteral("la respuesta del servicio no es XML");
         return std::nullopt;

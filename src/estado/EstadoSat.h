@@ -50,9 +50,8 @@ struct RespuestaSat
 // the total in its shortest form keeping one decimal and the seal's last 8
 // characters.  An RFC's "&" is written "&amp;" (RfcCbb).  nullopt for a
 // version without a status expression.
-std::optional<QString> ExpresionEstado(const QString &version, const QString &rfcEmisor,
-                                       const QString &rfcReceptor, Importe total, const QString &uuid,
-                                       const QString &selloCfd);
+std::optional<QString> ExpresionEstado(const QString &version, const QString &rfcEmisor, const QString &rfcReceptor,
+                                       Importe total, const QString &uuid, const QString &selloCfd);
 
 // The SOAP request body for `expresion` (XML-escaped once more).
 QByteArray SobreConsulta(const QString &expresion);
