@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs every benchmark over generated data.
-#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria ...]
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria|estado ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
@@ -63,6 +63,11 @@ for c in "${casos[@]}"; do
     pdf)
       genera recibos "$DATOS/recibos1k" 1000
       QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_pdf" "$DATOS/recibos1k" 1000 ;;
+    estado)
+      # 10,000 asked of a local server answering after 5 ms; 100,000 all cached.
+      genera recibos "$DATOS/recibos10k" 10000
+      genera recibos "$DATOS/recibos100k" 100000
+      "$RAIZ/build/bench_estado" "$DATOS/recibos10k" "$DATOS/recibos100k" "$RAIZ/tests/estado/servidor_sat.py" ;;
     *) echo "benchmark desconocido: $c" >&2; exit 2 ;;
   esac
 done

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,6 +110,7 @@ CacheEstado::~CacheEstado()
 void CacheEstado::cierra()
 {
     consulta_.reset();
+    varios_.reset();
     if (QSqlDatabase::contains(conexion_)) {
         QSqlDatabase::database(conexion_, false).close();
         QSqlDatabase::removeDatabase(conexion_);
@@ -169,6 +171,71 @@ bool CacheEstado::abre(QString &motivo)
     return true;
 }
 
+namespace {
+
+constexpr qsizetype ClavesPorConsulta = 256;
+
+QString consultaVarios(qsizetype n)
+{
+    QString sql = QStringLiteral("SELECT codigo, estado, cancelable, cancelacion, efos, consultado, hash, uuid FROM "
+                                 "estado WHERE uuid IN (?");
+    for (qsizetype i = 1; i < n; ++i)
+        sql += QStringLiteral(",?");
+    return sql + QLatin1Char(')');
+}
+
+RegistroEstado registroDe(const QSqlQuery &q, const QString &clave)
+{
+    RegistroEstado r;
+    r.clave = clave;
+    r.respuesta = RespuestaSat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()};
+    r.consultado = QDateTime::fromString(q.value(5).toString(), Qt::ISODate).toUTC();
+    r.hash = q.value(6).toByteArray();
+    return r;
+}
+
+}  // namespace
+
+void CacheEstado::buscaVarios(const QStringList &claves,
+                              const std::function<void(qsizetype, RegistroEstado &&)> &alHallar)
+{
+    QMultiHash<QString, qsizetype> indices;
+    for (qsizetype inicio = 0; inicio < claves.size(); inicio += ClavesPorConsulta) {
+        const qsizetype n = std::min(ClavesPorConsulta, claves.size() - inicio);
+        QSqlDatabase db = QSqlDatabase::database(conexion_, false);
+        std::unique_ptr<QSqlQuery> propia;
+        QSqlQuery *q = varios_.get();
+        if (n == ClavesPorConsulta && !q) {
+            varios_ = std::make_unique<QSqlQuery>(db);
+            varios_->setForwardOnly(true);
+            if (!varios_->prepare(consultaVarios(n)))
+                throw ErrorCacheEstado(ruta_, varios_->lastError().text());
+            q = varios_.get();
+        } else if (n != ClavesPorConsulta) {
+            propia = std::make_unique<QSqlQuery>(db);
+            propia->setForwardOnly(true);
+            if (!propia->prepare(consultaVarios(n)))
+                throw ErrorCacheEstado(ruta_, propia->lastError().text());
+            q = propia.get();
+        }
+        indices.clear();
+        for (qsizetype i = 0; i < n; ++i) {
+            q->bindValue(int(i), claves[inicio + i]);
+            indices.insert(claves[inicio + i], inicio + i);
+        }
+        if (!q->exec())
+            throw ErrorCacheEstado(ruta_, q->lastError().text());
+        while (q->next()) {
+            const QString clave = q->value(7).toString();
+            // A key given twice: every place that asked for it.
+            for (auto it = indices.constFind(clave); it != indices.cend() && it.key() == clave; ++it)
+                alHallar(*it, registroDe(*q, clave));
+        }
+        q->finish();
+    }
+}
+
 std::optional<RegistroEstado> CacheEstado::busca(const QString &clave)
 {
     QSqlQuery &q = *consulta_;
@@ -176,15 +243,8 @@ std::optional<RegistroEstado> CacheEstado::busca(const QString &clave)
     if (!q.exec())
         throw ErrorCacheEstado(ruta_, q.lastError().text());
     std::optional<RegistroEstado> r;
-    if (q.next()) {
-        r.emplace();
-        r->clave = clave;
-        r->respuesta = RespuestaSat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                    q.value(3).toString(), q.value(4).toString()};
-        r->consultado = QDateTime::fromString(q.value(5).toString(), formatoFecha());
-        r->consultado.setTimeSpec(Qt::UTC);
-        r->hash = q.value(6).toByteArray();
-    }
+    if (q.next())
+        r = registroDe(q, clave);
     q.finish();
     return r;
 }

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     const QString &aviso() const { return aviso_; }
 
     std::optional<RegistroEstado> busca(const QString &clave);
+    // Many at once, in one query for each few hundred keys (much cheaper
+    // than one by one): `alHallar(i, registro)` for each claves[i] found.
+    void buscaVarios(const QStringList &claves, const std::function<void(qsizetype, RegistroEstado &&)> &alHallar);
     // One transaction.  Throws ErrorCacheEstado.
     void guarda(const std::vector<RegistroEstado> &lote);
 
@@ -75,5 +79,5 @@ private:
     bool abre(QString &motivo);
     void cierra();
     QString ruta_, conexion_, aviso_;
-    std::unique_ptr<QSqlQuery> consulta_;
+    std::unique_ptr<QSqlQuery> consulta_, varios_;
 };

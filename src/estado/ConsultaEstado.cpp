@@ -58,15 +58,18 @@ namespace {
 
 struct Leido
 {
-    QString uuid, expresion, motivo;  // motivo: no expression
+    QString uuid, clave, expresion, motivo;  // motivo: no expression
+    QByteArray hash;
 };
 
+// On the reading thread: everything but the cache.
 Leido produce(const DatosCfdi &d)
 {
     Leido l;
     l.uuid = d.UUID.trimmed();
     if (l.uuid.isEmpty())
         return l;
+    l.clave = ClaveUuid(l.uuid);
     const std::optional<Importe> total = Importe::Lee(d.Total);
     if (!total) {
         l.motivo = QStringLiteral("Total: %1").arg(MotivoImporteInvalido(d.Total));
@@ -78,6 +81,7 @@ Leido produce(const DatosCfdi &d)
         l.motivo = QStringLiteral("la versión «%1» no tiene expresión de consulta").arg(d.Version);
     else
         l.expresion = *e;
+    l.hash = HashExpresion(l.expresion);
     return l;
 }
 
@@ -96,101 +100,126 @@ ResultadoConsulta ConsultaArchivos(const QStringList &rutas, CacheEstado &cache,
     PoliticaEstado politica;
     politica.maxEdadDias = opciones.config.maxEdadDias;
     politica.forzar = opciones.forzar;
-
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
     const qsizetype lote = std::max<qsizetype>(1, opciones.lote);
     qsizetype hechos = 0;
-    auto avanza = [&] { return !opciones.alAvanzar || opciones.alAvanzar(hechos, rutas.size()); };
+    auto avanza = [&](qsizetype n) { return !opciones.alAvanzar || opciones.alAvanzar(n, rutas.size()); };
 
-    for (qsizetype inicio = 0; inicio < rutas.size(); inicio += lote) {
-        const QStringList parte = rutas.mid(inicio, lote);
-        std::vector<EntradaEstado> entradas(size_t(parte.size()));
-        std::vector<QByteArray> hashes(entradas.size());
+    // The files read since the last hand-over, in list order: looked up in
+    // the cache together, asked together, written in one transaction.
+    struct Pendiente
+    {
+        EntradaEstado entrada;
+        QString clave, expresion;
+        QByteArray hash;
+    };
+    std::vector<Pendiente> pendientes;
+
+    // False when cancelled.
+    auto entrega = [&]() -> bool {
+        QStringList claves;
+        std::vector<qsizetype> cuales;
+        for (qsizetype i = 0; i < qsizetype(pendientes.size()); ++i) {
+            if (!pendientes[size_t(i)].clave.isEmpty()) {
+                claves << pendientes[size_t(i)].clave;
+                cuales.push_back(i);
+            }
+        }
+        std::vector<std::optional<RegistroEstado>> conocidos(pendientes.size());
+        cache.buscaVarios(
+            claves, [&](qsizetype k, RegistroEstado &&r) { conocidos[size_t(cuales[size_t(k)])] = std::move(r); });
         std::vector<PeticionEstado> peticiones;
-        const QDateTime ahora = QDateTime::currentDateTimeUtc();
-
-        recorrido::Opciones ro;
-        const recorrido::Fin fin = recorrido::Recorre(
-            parte, ro, [](const XML1 &, const DatosCfdi &d, const QString &) { return produce(d); },
-            [&](qsizetype i, recorrido::Lectura<Leido> &&l) {
-                EntradaEstado &e = entradas[size_t(i)];
-                e.ruta = parte[i];
-                if (!l.leido()) {
-                    e.clase = ClaseEstado::NoLeido;
-                    e.motivo = l.motivo;
-                    return true;
-                }
-                e.uuid = l.producto.uuid;
-                if (e.uuid.isEmpty()) {
-                    e.clase = ClaseEstado::SinTimbre;
-                    e.motivo = QStringLiteral("no está timbrado (no tiene UUID)");
-                    return true;
-                }
-                if (!l.producto.motivo.isEmpty()) {
-                    e.clase = ClaseEstado::NoLeido;
-                    e.motivo = l.producto.motivo;
-                    return true;
-                }
-                hashes[size_t(i)] = HashExpresion(l.producto.expresion);
-                const std::optional<RegistroEstado> r = cache.busca(ClaveUuid(e.uuid));
-                if (r && (opciones.sinRed || !DebeConsultarse(*r, hashes[size_t(i)], ahora, politica))) {
-                    e.clase = ClaseEstado::DeCache;
-                    e.respuesta = r->respuesta;
-                    e.consultado = r->consultado;
-                } else if (opciones.sinRed) {
-                    e.clase = ClaseEstado::SinRespuesta;
-                    e.motivo = QStringLiteral("no está en la caché y no se consultó (--sin-red)");
-                } else {
-                    e.clase = ClaseEstado::SinRespuesta;
-                    peticiones.push_back(PeticionEstado{i, std::move(l.producto.expresion)});
-                }
-                return true;
-            });
-        (void)fin;
-
-        std::vector<RegistroEstado> nuevos;
+        for (size_t i = 0; i < pendientes.size(); ++i) {
+            Pendiente &p = pendientes[i];
+            if (p.clave.isEmpty())
+                continue;
+            EntradaEstado &e = p.entrada;
+            const std::optional<RegistroEstado> &r = conocidos[i];
+            if (r && (opciones.sinRed || !DebeConsultarse(*r, p.hash, ahora, politica))) {
+                e.clase = ClaseEstado::DeCache;
+                e.respuesta = r->respuesta;
+                e.consultado = r->consultado;
+            } else if (opciones.sinRed) {
+                e.clase = ClaseEstado::SinRespuesta;
+                e.motivo = QStringLiteral("no está en la caché y no se consultó (--sin-red)");
+            } else {
+                e.clase = ClaseEstado::SinRespuesta;
+                peticiones.push_back(PeticionEstado{qsizetype(i), std::move(p.expresion)});
+            }
+        }
+        bool completo = true;
         if (!peticiones.empty()) {
             if (!cliente)
                 cliente = std::make_unique<ClienteEstado>(oc);
-            const qsizetype base = hechos;
-            qsizetype enLote = 0;
-            const bool completo = cliente->consulta(
+            std::vector<RegistroEstado> nuevos;
+            qsizetype respondidas = 0;
+            completo = cliente->consulta(
                 peticiones,
                 [&](ResultadoPeticion &&r) {
-                    EntradaEstado &e = entradas[size_t(r.indice)];
-                    ++enLote;
+                    Pendiente &p = pendientes[size_t(r.indice)];
+                    EntradaEstado &e = p.entrada;
+                    ++respondidas;
                     if (!r.respuesta) {
                         e.motivo = r.motivo;
                         return;
                     }
                     e.clase = ClaseEstado::Respondido;
                     e.respuesta = std::move(*r.respuesta);
-                    e.consultado = QDateTime::currentDateTimeUtc();
-                    e.consultado.setTime(
-                        QTime(e.consultado.time().hour(), e.consultado.time().minute(), e.consultado.time().second()));
-                    nuevos.push_back(
-                        RegistroEstado{ClaveUuid(e.uuid), e.respuesta, e.consultado, hashes[size_t(r.indice)]});
+                    // Whole seconds, as the cache keeps them.
+                    const QDateTime t = QDateTime::currentDateTimeUtc();
+                    e.consultado =
+                        QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
+                    nuevos.push_back(RegistroEstado{p.clave, e.respuesta, e.consultado, p.hash});
                 },
                 [&] {
-                    hechos = base + enLote * parte.size() / qsizetype(peticiones.size());
-                    return avanza();
+                    return avanza(hechos - qsizetype(pendientes.size())
+                                  + respondidas * qsizetype(pendientes.size()) / qsizetype(peticiones.size()));
                 });
             resultado.peticiones = cliente->enviadas();
-            hechos = base;
             cache.guarda(nuevos);
-            if (!completo) {
-                resultado.cancelado = true;
-                return resultado;
+        }
+        if (completo) {
+            for (Pendiente &p : pendientes)
+                alEntrada(std::move(p.entrada));
+        }
+        pendientes.clear();
+        return completo;
+    };
+
+    recorrido::Opciones ro;
+    ro.alAvanzar = [&](const AvanceTabla &a) { return avanza(a.hechos); };
+    bool cancelado = false;
+    const recorrido::Fin fin = recorrido::Recorre(
+        rutas, ro, [](const XML1 &, const DatosCfdi &d, const QString &) { return produce(d); },
+        [&](qsizetype i, recorrido::Lectura<Leido> &&l) {
+            ++hechos;
+            Pendiente &p = pendientes.emplace_back();
+            EntradaEstado &e = p.entrada;
+            e.ruta = rutas[i];
+            if (!l.leido()) {
+                e.clase = ClaseEstado::NoLeido;
+                e.motivo = l.motivo;
+            } else if ((e.uuid = l.producto.uuid).isEmpty()) {
+                e.clase = ClaseEstado::SinTimbre;
+                e.motivo = QStringLiteral("no está timbrado (no tiene UUID)");
+            } else if (!l.producto.motivo.isEmpty()) {
+                e.clase = ClaseEstado::NoLeido;
+                e.motivo = l.producto.motivo;
+            } else {
+                p.clave = std::move(l.producto.clave);
+                p.expresion = std::move(l.producto.expresion);
+                p.hash = std::move(l.producto.hash);
             }
-        }
-        for (EntradaEstado &e : entradas)
-            alEntrada(std::move(e));
-        hechos += parte.size();
-        if (!avanza()) {
-            resultado.cancelado = hechos < rutas.size();
-            if (resultado.cancelado)
-                return resultado;
-        }
-    }
+            if (qsizetype(pendientes.size()) < lote)
+                return true;
+            cancelado = !entrega();
+            return !cancelado;
+        });
+    if (fin == recorrido::Fin::Cancelado)
+        cancelado = true;
+    if (!cancelado && !entrega())
+        cancelado = true;
+    resultado.cancelado = cancelado;
     return resultado;
 }
 

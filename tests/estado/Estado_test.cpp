@@ -86,8 +86,8 @@ TEST(RespuestaSat, LeeYClasifica)
         {"Plazo vencido", EstatusCancelacion::PlazoVencido},
         {"Otra cosa", EstatusCancelacion::Otro}};
     for (const auto &[texto, esperado] : estatus) {
-        const RespuestaSat c{QStringLiteral("S - ok"), QStringLiteral("Cancelado"), {}, QString::fromUtf8(texto),
-                             QStringLiteral("100")};
+        const RespuestaSat c{
+            QStringLiteral("S - ok"), QStringLiteral("Cancelado"), {}, QString::fromUtf8(texto), QStringLiteral("100")};
         EXPECT_EQ(c.cancelacion(), esperado) << texto;
         EXPECT_EQ(c.estadoCfdi(), EstadoCfdi::Cancelado);
         EXPECT_EQ(c.efos(), Efos::Listado);
@@ -120,8 +120,8 @@ TEST(CacheEstado, PoliticaDeVigencia)
         bool pregunta;
     } casos[] = {
         {"Cancelado", 900, true, "otro", false},  // final
-        {"Vigente", 29, false, "h", false},   {"Vigente", 30, false, "h", true},
-        {"Vigente", 0, true, "h", true},      {"Vigente", 0, false, "otro", true},
+        {"Vigente", 29, false, "h", false},      {"Vigente", 30, false, "h", true},
+        {"Vigente", 0, true, "h", true},         {"Vigente", 0, false, "otro", true},
         {"No Encontrado", 0, false, "h", false}, {"No Encontrado", 1, false, "h", true},
     };
     for (const Caso &c : casos) {
@@ -219,7 +219,10 @@ protected:
         pruebas::Escribe(ruta, QByteArray(xml).replace(base.toLatin1(), uuid.toLatin1()));
         return ruta;
     }
-    static QString uuid(int n) { return QStringLiteral("%1-1111-4222-8333-444444444444").arg(n, 8, 10, QLatin1Char('0')); }
+    static QString uuid(int n)
+    {
+        return QStringLiteral("%1-1111-4222-8333-444444444444").arg(n, 8, 10, QLatin1Char('0'));
+    }
 
     QTemporaryDir tmp_;
 };
@@ -250,7 +253,8 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
          }(),
          "Vigente", 2},
         {{{QStringLiteral("crudo"), QStringLiteral("esto no es XML")}},
-         "sin respuesta: la respuesta del servicio no es XML", 1},
+         "sin respuesta: la respuesta del servicio no es XML",
+         1},
         {{{QStringLiteral("mudo"), true}}, "sin respuesta: el servicio no respondió en 0.4 s (tras 3 intentos)", 3},
     };
     QJsonObject tabla;
@@ -266,9 +270,10 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
     ASSERT_GT(servidor.puerto(), 0);
 
     QByteArray salida, errores;
-    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url()} + rutas,
-                              &salida, &errores),
-              1)
+    EXPECT_EQ(
+        pruebas::Vexilo(QStringList{QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url()} + rutas,
+                        &salida, &errores),
+        1)
         << errores.constData();
     const QStringList lineas = QString::fromUtf8(salida).split(QLatin1Char('\n'));
     int total = 0;
@@ -300,7 +305,7 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
     // --forzar asks again all but the cancelled; --sin-red asks nothing.
     EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("estado"), QStringLiteral("--forzar"),
                                           QStringLiteral("--servicio"), servidor.url()}
-                                  + respondidas),
+                              + respondidas),
               0);
     EXPECT_EQ(servidor.peticiones().size(), total + 5);
     salida.clear();
@@ -316,18 +321,18 @@ TEST_F(ComandoEstado, ExpresionConAmpersandYArchivosSinTimbre)
 {
     ServidorSat servidor({});
     const QString ruta = tmp_.filePath(QStringLiteral("recibos/amp.xml"));
-    pruebas::Escribe(ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"),
-                                               QStringLiteral("--rfc-emisor"), QStringLiteral("H&E951128469"),
-                                               QStringLiteral("--uuid"), uuid(1)}));
+    pruebas::Escribe(
+        ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"), QStringLiteral("--rfc-emisor"),
+                                  QStringLiteral("H&E951128469"), QStringLiteral("--uuid"), uuid(1)}));
     const QString sinTimbre = tmp_.filePath(QStringLiteral("recibos/sin.xml"));
     pruebas::Escribe(sinTimbre, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("sin_timbre")}));
     const QString roto = tmp_.filePath(QStringLiteral("recibos/roto.xml"));
     pruebas::Escribe(roto, "<cfdi:Comprobante");
     QByteArray salida;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url(), ruta,
-                               sinTimbre, roto},
-                              &salida),
-              1);
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url(), ruta, sinTimbre, roto},
+                        &salida),
+        1);
     ASSERT_EQ(servidor.peticiones().size(), 1);
     // The server unescapes the body once: the RFC's "&" stays "&amp;".
     EXPECT_TRUE(servidor.peticiones()[0].contains(QStringLiteral("&re=H&amp;E951128469&rr=")))
@@ -348,18 +353,18 @@ TEST_F(ComandoEstado, ServidorTlsSinConfianzaYDireccionesInseguras)
                          certs.filePath(QStringLiteral("ajeno.key")));
     ASSERT_GT(servidor.puerto(), 0);
     QByteArray salida;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url("https"),
-                               recibo(uuid(1))},
-                              &salida),
-              1);
+    EXPECT_EQ(
+        pruebas::Vexilo(
+            {QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url("https"), recibo(uuid(1))}, &salida),
+        1);
     EXPECT_TRUE(salida.contains(": sin respuesta: el certificado del servidor no es de confianza: "))
         << salida.constData();
 
     QByteArray errores;
     for (const char *url : {"http://consultaqr.facturaelectronica.sat.gob.mx/x", "ftp://127.0.0.1/x"}) {
-        EXPECT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--servicio"), QLatin1String(url),
-                                   recibo(uuid(1))},
-                                  nullptr, &errores),
+        EXPECT_EQ(pruebas::Vexilo(
+                      {QStringLiteral("estado"), QStringLiteral("--servicio"), QLatin1String(url), recibo(uuid(1))},
+                      nullptr, &errores),
                   2)
             << url;
         EXPECT_TRUE(errores.contains("https://")) << errores.constData();
@@ -370,9 +375,9 @@ TEST_F(ComandoEstado, CacheDanadaSeApartaYDosProcesosEscribenALaVez)
 {
     pruebas::Escribe(cache(), QByteArray(4096, 'x'));
     QByteArray errores;
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--sin-red"), recibo(uuid(1))}, nullptr,
-                              &errores),
-              1);
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--sin-red"), recibo(uuid(1))}, nullptr, &errores),
+        1);
     EXPECT_TRUE(errores.contains("estaba dañada")) << errores.constData();
     const QStringList apartados =
         QDir(QFileInfo(cache()).absolutePath()).entryList({QStringLiteral("estado.sqlite.danado-*")});

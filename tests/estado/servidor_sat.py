@@ -11,7 +11,8 @@ TABLA maps a UUID (capitals) to what is answered for it:
   {"http500": N, ...}    HTTP 500 for the first N requests, then the answer
   {"mudo": true}         the reply never comes
   {"crudo": "text"}      that body, as it is
-A UUID not in the table is answered "N - 602: Comprobante no encontrado.".
+A UUID not in the table gets the entry "*" when there is one, else
+"N - 602: Comprobante no encontrado.".
 Every request appends one line to REGISTRO: the expression received.
 """
 
@@ -49,6 +50,7 @@ def main():
 
     class Manejador(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        disable_nagle_algorithm = True  # headers and body leave at once
 
         def log_message(self, *a):
             pass
@@ -76,7 +78,7 @@ def main():
                 return self.responde(400, "falta SOAPAction")
             if args.retraso:
                 time.sleep(args.retraso / 1000)
-            caso = tabla.get(uuid, NO_ENCONTRADO)
+            caso = tabla.get(uuid, tabla.get("*", NO_ENCONTRADO))
             if caso.get("mudo"):
                 time.sleep(3600)
                 return
