@@ -52,8 +52,9 @@ banco::Tiempo lecturaSola(const QStringList &rutas)
 void llenaCache(const QStringList &rutas, CacheEstado &cache)
 {
     std::vector<RegistroEstado> lote;
-    const RespuestaSat vigente{QStringLiteral("S - Comprobante obtenido satisfactoriamente."), QStringLiteral("Vigente"),
-                               QStringLiteral("Cancelable con aceptación"), QString(), QStringLiteral("200")};
+    const RespuestaSat vigente{QStringLiteral("S - Comprobante obtenido satisfactoriamente."),
+                               QStringLiteral("Vigente"), QStringLiteral("Cancelable con aceptación"), QString(),
+                               QStringLiteral("200")};
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
     recorrido::Recorre(
         rutas, {},
@@ -109,7 +110,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     OpcionesConsulta op;
-    op.config.servicio = QStringLiteral("http://127.0.0.1:%1/ConsultaCFDIService.svc").arg(linea.mid(6).trimmed().toInt());
+    op.config.servicio =
+        QStringLiteral("http://127.0.0.1:%1/ConsultaCFDIService.svc").arg(linea.mid(6).trimmed().toInt());
 
     // 1. Over the network.
     const banco::Tiempo lectura = lecturaSola(pocos);
@@ -119,7 +121,8 @@ int main(int argc, char *argv[])
     {
         CacheEstado cache(tmp.filePath(QStringLiteral("red.sqlite")));
         red = banco::Mide([&] {
-            r = ConsultaArchivos(pocos, cache, op, [&](EntradaEstado &&e) { ok += e.clase == ClaseEstado::Respondido; });
+            r = ConsultaArchivos(pocos, cache, op,
+                                 [&](EntradaEstado &&e) { ok += e.clase == ClaseEstado::Respondido; });
         });
     }
     std::printf("estado: %lld recibos, %lld consultas (%d respondidas) en %.2f s: %.0f consultas/s\n",

@@ -6,6 +6,7 @@
 #include "anual/ResumenAnual.h"
 #include "anual/SalidasAnual.h"
 #include "cli/Comandos.h"
+#include "cli/EstadoEnTotales.h"
 #include "pdf/HtmlPdf.h"
 #include "shell/Catalogos.h"
 #include "shell/Rutas.h"
@@ -156,7 +157,7 @@ int anual(const QStringList &argumentos)
     const QString ano = QStringLiteral("--año"), anio = QStringLiteral("--anio");  // the second without ñ
     OpcionesLeidas leidas;
     if (const auto fin = LeeOpciones(Nombre, argumentos,
-                                     {.banderas = {QStringLiteral("--json")},
+                                     {.banderas = {QStringLiteral("--json"), QStringLiteral("--sin-estado")},
                                       .conValor = {ano, anio, QStringLiteral("--xlsx"), QStringLiteral("--pdf")}},
                                      leidas))
         return *fin;
@@ -172,7 +173,13 @@ int anual(const QStringList &argumentos)
     }
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
-    const QStringList &rutas = leidas.rutas;
+    QStringList rutas = leidas.rutas;
+    // Receipts the status cache knows as cancelled are left out first.
+    QStringList notas;
+    if (!leidas.tiene("--sin-estado")) {
+        if (const auto fin = FiltraPorEstado(rutas, true, op.ejercicio, notas))
+            return *fin;
+    }
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
     if (r.cancelado)
@@ -180,6 +187,8 @@ int anual(const QStringList &argumentos)
     bool fallo = false;
     for (const ReciboOmitido &o : r.omitidos)
         Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
+    for (const QString &n : notas)
+        Avisa(n);
 
     Catalogos catalogos;
     catalogos.carga(DirPrograma());
@@ -219,9 +228,10 @@ int anual(const QStringList &argumentos)
     return fallo ? 1 : 0;
 }
 
-const RegistroComando registro("anual",
-                               "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO | "
-                               "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-                               anual);
+const RegistroComando
+    registro("anual",
+             "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--sin-estado] [--lista ARCHIVO | "
+             "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+             anual);
 
 }  // namespace

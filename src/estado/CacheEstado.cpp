@@ -15,11 +15,6 @@ namespace {
 
 constexpr int EsperaOcupadaMs = 15000;
 
-QString formatoFecha()
-{
-    return QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
-}
-
 QString nombreConexion()
 {
     static std::atomic_int n{0};
@@ -148,11 +143,12 @@ bool CacheEstado::abre(QString &motivo)
         if (!ejecuta(db, QStringLiteral("BEGIN IMMEDIATE"), motivo))
             return false;
         const bool hecho =
-            ejecuta(db,
-                    QStringLiteral("CREATE TABLE IF NOT EXISTS estado (uuid TEXT PRIMARY KEY, codigo TEXT NOT NULL, "
-                                   "estado TEXT NOT NULL, cancelable TEXT NOT NULL, cancelacion TEXT NOT NULL, "
-                                   "efos TEXT NOT NULL, consultado TEXT NOT NULL, hash TEXT NOT NULL) WITHOUT ROWID"),
-                    motivo)
+            ejecuta(
+                db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS estado (uuid TEXT PRIMARY KEY, codigo TEXT NOT NULL, "
+                               "estado TEXT NOT NULL, cancelable TEXT NOT NULL, cancelacion TEXT NOT NULL, "
+                               "efos TEXT NOT NULL, consultado INTEGER NOT NULL, hash TEXT NOT NULL) WITHOUT ROWID"),
+                motivo)
             && ejecuta(db, QStringLiteral("PRAGMA user_version=%1").arg(VersionEsquema), motivo)
             && ejecuta(db, QStringLiteral("COMMIT"), motivo);
         if (!hecho) {
@@ -173,7 +169,7 @@ bool CacheEstado::abre(QString &motivo)
 
 namespace {
 
-constexpr qsizetype ClavesPorConsulta = 256;
+constexpr qsizetype ClavesPorConsulta = 128;  // the run's batch (OpcionesConsulta::lote)
 
 QString consultaVarios(qsizetype n)
 {
@@ -190,7 +186,7 @@ RegistroEstado registroDe(const QSqlQuery &q, const QString &clave)
     r.clave = clave;
     r.respuesta = RespuestaSat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                q.value(3).toString(), q.value(4).toString()};
-    r.consultado = QDateTime::fromString(q.value(5).toString(), Qt::ISODate).toUTC();
+    r.consultado = QDateTime::fromSecsSinceEpoch(q.value(5).toLongLong(), Qt::UTC);
     r.hash = q.value(6).toByteArray();
     return r;
 }
@@ -236,6 +232,14 @@ void CacheEstado::buscaVarios(const QStringList &claves,
     }
 }
 
+bool CacheEstado::hayCancelados()
+{
+    QSqlQuery q(QSqlDatabase::database(conexion_, false));
+    if (!q.exec(QStringLiteral("SELECT 1 FROM estado WHERE estado = 'Cancelado' COLLATE NOCASE LIMIT 1")))
+        throw ErrorCacheEstado(ruta_, q.lastError().text());
+    return q.next();
+}
+
 std::optional<RegistroEstado> CacheEstado::busca(const QString &clave)
 {
     QSqlQuery &q = *consulta_;
@@ -263,10 +267,9 @@ void CacheEstado::guarda(const std::vector<RegistroEstado> &lote)
     for (size_t i = 0; bien && i < lote.size(); ++i) {
         const RegistroEstado &r = lote[i];
         const RespuestaSat &s = r.respuesta;
-        for (const QVariant &v :
-             {texto(r.clave), texto(s.codigoEstatus), texto(s.estado), texto(s.esCancelable),
-              texto(s.estatusCancelacion), texto(s.validacionEfos),
-              texto(r.consultado.toUTC().toString(formatoFecha())), texto(QString::fromLatin1(r.hash))})
+        for (const QVariant &v : {texto(r.clave), texto(s.codigoEstatus), texto(s.estado), texto(s.esCancelable),
+                                  texto(s.estatusCancelacion), texto(s.validacionEfos),
+                                  QVariant(r.consultado.toSecsSinceEpoch()), texto(QString::fromLatin1(r.hash))})
             q.addBindValue(v);
         bien = q.exec();
     }

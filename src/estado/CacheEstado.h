@@ -1,7 +1,7 @@
 #pragma once
 // The status cache: an SQLite file (Qt's QSQLITE driver) with one row per
 // CFDI, keyed by ClaveUuid, holding the service's raw answer, the time it
-// was asked (UTC) and the hash of the expression asked.  WAL mode and a busy
+// was asked (UTC, seconds since 1970) and the hash of the expression asked.  WAL mode and a busy
 // timeout let the window and `vexilo` use it at once; every batch is written
 // in one transaction.  A file that is not a usable database is moved aside
 // (its name gets ".danado-FECHA") and a new one started, with a notice.
@@ -69,9 +69,12 @@ public:
     const QString &aviso() const { return aviso_; }
 
     std::optional<RegistroEstado> busca(const QString &clave);
-    // Many at once, in one query for each few hundred keys (much cheaper
+    // Many at once, in one query for each 128 keys (much cheaper
     // than one by one): `alHallar(i, registro)` for each claves[i] found.
     void buscaVarios(const QStringList &claves, const std::function<void(qsizetype, RegistroEstado &&)> &alHallar);
+    // Whether some row is Cancelado (a totals run that only counts them
+    // reads nothing when none is).
+    bool hayCancelados();
     // One transaction.  Throws ErrorCacheEstado.
     void guarda(const std::vector<RegistroEstado> &lote);
 

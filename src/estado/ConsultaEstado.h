@@ -51,8 +51,8 @@ struct OpcionesConsulta
 {
     ConfigEstado config;
     bool forzar = false, sinRed = false;
-    int pausaMs = 250;  // the client's back-off
-    qsizetype lote = 500;
+    int pausaMs = 250;     // the client's back-off
+    qsizetype lote = 128;  // files looked up, asked and written together
     // (files handed back, all files); false cancels.
     std::function<bool(qsizetype, qsizetype)> alAvanzar;
 };

@@ -408,4 +408,73 @@ TEST_F(ComandoEstado, CacheDanadaSeApartaYDosProcesosEscribenALaVez)
     EXPECT_TRUE(salida.contains("80 de caché")) << salida.constData();
 }
 
+TEST_F(ComandoEstado, LosTotalesYLaAuditoriaUsanLaCache)
+{
+    // Three receipts of one employee in 2026: the first cancelled (issuer on
+    // the EFOS list), the second in force, the third never asked.
+    QStringList r;
+    for (int i = 1; i <= 3; ++i) {
+        const QString ruta = tmp_.filePath(QStringLiteral("anio/%1.xml").arg(i));
+        pruebas::Escribe(
+            ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"), QStringLiteral("--uuid"),
+                                      uuid(i), QStringLiteral("--fecha-pago"), QStringLiteral("2026-0%1-15").arg(i)}));
+        r << ruta;
+    }
+    QByteArray salida, errores;
+    // No cache yet: the annual totals say they cannot know.
+    ASSERT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + r, &salida, &errores),
+              0);
+    EXPECT_TRUE(errores.contains("no hay caché de estados")) << errores.constData();
+
+    ServidorSat servidor(
+        {{uuid(1), respuesta("Cancelado", "Cancelado sin aceptación", "100")}, {uuid(2), respuesta("Vigente")}});
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--servicio"), servidor.url(), r[0], r[1]}), 0);
+
+    struct Caso
+    {
+        QStringList argumentos;
+        const char *enSalida, *enErrores, *noEnErrores;
+    } casos[] = {
+        {{QStringLiteral("anual"), QStringLiteral("--json")},
+         "\"recibos\":2",
+         "1.xml: cancelado en el SAT (Cancelado sin aceptación), consultado el ",
+         nullptr},
+        {{QStringLiteral("anual"), QStringLiteral("--json"), QStringLiteral("--año"), QStringLiteral("2026")},
+         "\"recibos\":2",
+         "1 recibo sin estado conocido en el SAT",
+         nullptr},
+        {{QStringLiteral("anual"), QStringLiteral("--json"), QStringLiteral("--sin-estado")},
+         "\"recibos\":3",
+         nullptr,
+         "cancelado"},
+        {{QStringLiteral("sumar"), QStringLiteral("--json")}, "\"leidos\": 3", "1 cancelado incluido (", nullptr},
+        {{QStringLiteral("sumar"), QStringLiteral("--json"), QStringLiteral("--sin-cancelados")},
+         "\"leidos\": 2",
+         "1.xml: cancelado en el SAT",
+         "incluido"},
+        {{QStringLiteral("auditar")},
+         "AUD-153 error: cancelado en el SAT (Cancelado sin aceptación), consultado el ",
+         nullptr,
+         nullptr},
+        {{QStringLiteral("auditar")}, "AUD-154 aviso: el emisor ", nullptr, nullptr},
+    };
+    for (const Caso &c : casos) {
+        salida.clear();
+        errores.clear();
+        pruebas::Vexilo(c.argumentos + r, &salida, &errores);
+        const std::string que = c.argumentos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(salida.contains(c.enSalida)) << que << "\n" << salida.constData();
+        if (c.enErrores) {
+            EXPECT_TRUE(errores.contains(c.enErrores)) << que << "\n" << errores.constData();
+        }
+        if (c.noEnErrores) {
+            EXPECT_FALSE(errores.contains(c.noEnErrores)) << que << "\n" << errores.constData();
+        }
+    }
+    // Only the cancelled receipt has the finding.
+    salida.clear();
+    pruebas::Vexilo({QStringLiteral("auditar"), r[1]}, &salida);
+    EXPECT_FALSE(salida.contains("AUD-153")) << salida.constData();
+}
+
 }  // namespace
