@@ -159,6 +159,9 @@ void TForm11::CreaControles()
     Button5->setFixedWidth(32);
     lPanel8->addWidget(bSeleccTodos);
     lPanel8->addWidget(Button15);
+    chOcultarCancelados = Casilla(Panel8, "chOcultarCancelados", QStringLiteral("Ocultar cancelados"));
+    chOcultarCancelados->setToolTip(QStringLiteral("Oculta los recibos que el SAT dice cancelados («Estado SAT»)."));
+    lPanel8->addWidget(chOcultarCancelados);
     lPanel8->addStretch();
     lPanel8->addWidget(Button5);
     lLista->addWidget(Panel8);
@@ -381,11 +384,13 @@ QWidget *TForm11::CreaBarraSuperior()
                        QStringLiteral("Genera PDF de los archivos seleccionados"));
     bAuditar = Boton(Panel3, "bAuditar", QStringLiteral("Auditar"),
                      QStringLiteral("Revisa los recibos seleccionados contra las reglas de llenado del SAT."));
-    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
+    bEstadoSat = Boton(Panel3, "bEstadoSat", QStringLiteral("Estado SAT"),
+                       QStringLiteral("Pregunta al SAT si los recibos seleccionados están vigentes o cancelados."));
+    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         b->hide();
     l->addWidget(Label3, 1);
     l->addWidget(AdvWii);
-    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
+    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         l->addWidget(b);
     Panel3->setMinimumHeight(30);
     return Panel3;

@@ -19,10 +19,10 @@ struct ReciboCancelado
 
 struct FiltroCancelados
 {
-    QStringList restantes;                   // the list without the cancelled (all of it when only counting)
+    QStringList restantes;                    // the list without the cancelled (all of it when only counting)
     std::vector<ReciboCancelado> cancelados;  // in list order
-    qsizetype sinEstado = 0;                 // stamped receipts the cache does not know
-    bool cancelado = false;                  // the walk was cancelled
+    qsizetype sinEstado = 0;                  // stamped receipts the cache does not know
+    bool cancelado = false;                   // the walk was cancelled
 };
 
 struct OpcionesFiltro

@@ -2,6 +2,7 @@
 // `vexilo estado` against a local SOAP server (servidor_sat.py) answering
 // from a table.
 
+#include "ServidorSat.h"
 #include "Utilidades.h"
 #include "estado/CacheEstado.h"
 #include "estado/EstadoSat.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using pruebas::respuesta;
+using pruebas::ServidorSat;
 
 namespace {
 
@@ -133,65 +137,6 @@ TEST(CacheEstado, PoliticaDeVigencia)
 }
 
 // ---- vexilo estado against the local server --------------------------------
-
-class ServidorSat
-{
-public:
-    ServidorSat(const QJsonObject &tabla, const QString &cert = {}, const QString &llave = {})
-    {
-        const QString rutaTabla = dir_.filePath(QStringLiteral("tabla.json"));
-        pruebas::Escribe(rutaTabla, QJsonDocument(tabla).toJson());
-        QStringList args{pruebas::Fuente(QStringLiteral("tests/estado/servidor_sat.py")), QStringLiteral("--tabla"),
-                         rutaTabla, QStringLiteral("--registro"), registro()};
-        if (!cert.isEmpty())
-            args << QStringLiteral("--cert") << cert << QStringLiteral("--llave") << llave;
-        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso_.start(QStringLiteral(VEXILO_PYTHON), args);
-        QByteArray salida;
-        while (proceso_.waitForReadyRead(20000)) {
-            salida += proceso_.readAllStandardOutput();
-            if (salida.startsWith("LISTO ") && salida.contains('\n')) {
-                puerto_ = salida.mid(6).trimmed().toInt();
-                break;
-            }
-        }
-    }
-    ~ServidorSat()
-    {
-        proceso_.closeWriteChannel();
-        if (!proceso_.waitForFinished(5000))
-            proceso_.kill();
-        proceso_.waitForFinished(5000);
-    }
-    int puerto() const { return puerto_; }
-    QString url(const char *esquema = "http") const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2/ConsultaCFDIService.svc").arg(QLatin1String(esquema)).arg(puerto_);
-    }
-    // The expressions received, one per request.
-    QStringList peticiones() const
-    {
-        QFile f(registro());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QString registro() const { return dir_.filePath(QStringLiteral("registro.txt")); }
-    QTemporaryDir dir_;
-    QProcess proceso_;
-    int puerto_ = 0;
-};
-
-QJsonObject respuesta(const char *estado, const char *cancelacion = "", const char *efos = "200")
-{
-    return {{QStringLiteral("CodigoEstatus"), QStringLiteral("S - Comprobante obtenido satisfactoriamente.")},
-            {QStringLiteral("Estado"), QString::fromUtf8(estado)},
-            {QStringLiteral("EsCancelable"), QStringLiteral("Cancelable con aceptación")},
-            {QStringLiteral("EstatusCancelacion"), QString::fromUtf8(cancelacion)},
-            {QStringLiteral("ValidacionEFOS"), QString::fromUtf8(efos)}};
-}
 
 class ComandoEstado : public ::testing::Test
 {
