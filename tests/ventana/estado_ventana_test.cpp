@@ -52,8 +52,9 @@ private slots:
         QVERIFY(!estado->isHidden());
         estado->click();
         QTRY_VERIFY(!buzon.textos(dialogos::Tipo::Aviso).isEmpty());
-        QVERIFY(buzon.textos(dialogos::Tipo::Aviso).last().startsWith(
-            QStringLiteral("Estado en el SAT: 1 vigente, 1 cancelado, 0 no encontrados")));
+        QVERIFY(buzon.textos(dialogos::Tipo::Aviso)
+                    .last()
+                    .startsWith(QStringLiteral("Estado en el SAT: 1 vigente, 1 cancelado, 0 no encontrados")));
         QCOMPARE(servidor.peticiones().size(), 2);
 
         auto *lista = Control<QListView>(&w, "ListBox1");
@@ -65,8 +66,10 @@ private slots:
             QCOMPARE(tachada, rutas[i].endsWith(QStringLiteral("/2.xml")));
             if (tachada) {
                 cancelada = i;
-                QVERIFY(m.data(Qt::ToolTipRole).toString().contains(
-                    QStringLiteral("Estado en el SAT: Cancelado (Cancelado con aceptación), consultado el ")));
+                QVERIFY(m.data(Qt::ToolTipRole)
+                            .toString()
+                            .contains(QStringLiteral(
+                                "Estado en el SAT: Cancelado (Cancelado con aceptación), consultado el ")));
             }
         }
         QVERIFY(cancelada >= 0);
