@@ -115,21 +115,23 @@ int main(int argc, char *argv[])
 
     // 1. Over the network.
     const banco::Tiempo lectura = lecturaSola(pocos);
-    int ok = 0;
+    int respondidas = 0;
     ResultadoConsulta r;
     banco::Tiempo red;
     {
         CacheEstado cache(tmp.filePath(QStringLiteral("red.sqlite")));
         red = banco::Mide([&] {
             r = ConsultaArchivos(pocos, cache, op,
-                                 [&](EntradaEstado &&e) { ok += e.clase == ClaseEstado::Respondido; });
+                                 [&](EntradaEstado &&e) { respondidas += e.clase == ClaseEstado::Respondido; });
         });
     }
-    std::printf("estado: %lld recibos, %lld consultas (%d respondidas) en %.2f s: %.0f consultas/s\n",
-                qint64(pocos.size()), r.peticiones, ok, red.pared, double(r.peticiones) / red.pared);
-    std::printf("estado: CPU propia %.3f ms por consulta (%.3f ms sin la lectura de %.2f s de CPU)\n",
-                red.cpu * 1000 / double(r.peticiones), (red.cpu - lectura.cpu) * 1000 / double(r.peticiones),
-                lectura.cpu);
+    const double porSegundo = double(r.peticiones) / red.pared, cpu = red.cpu * 1000 / double(r.peticiones);
+    const auto ok = [](bool b) { return b ? "ok" : "NO"; };
+    std::printf("estado: %lld recibos, %lld consultas (%d respondidas) en %.2f s\n", qint64(pocos.size()), r.peticiones,
+                respondidas, red.pared);
+    std::printf("estado: %.0f consultas/s (meta >= 500) %s\n", porSegundo, ok(porSegundo >= 500));
+    std::printf("estado: CPU propia %.3f ms por consulta, %.3f sin la lectura (meta <= 0.5) %s\n", cpu,
+                (red.cpu - lectura.cpu) * 1000 / double(r.peticiones), ok(cpu <= 0.5));
     std::printf("estado: memoria pico %ld KiB\n", banco::MemoriaPicoKiB());
     servidor.closeWriteChannel();
 
@@ -149,9 +151,11 @@ int main(int argc, char *argv[])
     }
     banco::Linea("lectura sola", muchos.size(), sola);
     banco::Linea("estado de caché", muchos.size(), conCache);
-    std::printf("estado: %lld de caché, %lld consultas; %.3f veces la lectura sola (pared), %.3f (CPU)\n", deCache,
-                peticiones, conCache.pared / sola.pared, conCache.cpu / sola.cpu);
+    const double razon = conCache.pared / sola.pared;
+    std::printf(
+        "estado: %lld de caché, %lld consultas; de caché / lectura sola: %.3f pared, %.3f cpu (meta <= 1.1) %s\n",
+        deCache, peticiones, razon, conCache.cpu / sola.cpu, ok(razon <= 1.1));
     std::printf("estado: memoria pico %ld KiB\n", banco::MemoriaPicoKiB());
     servidor.waitForFinished(5000);
-    return 0;
+    return porSegundo >= 500 && cpu <= 0.5 && razon <= 1.1 && respondidas == pocos.size() ? 0 : 1;
 }
