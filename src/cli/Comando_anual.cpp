@@ -189,6 +189,10 @@ int anual(const QStringList &argumentos)
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
     QStringList rutas = leidas.rutas;
+    if (!xlsx.isEmpty()) {
+        if (const auto fin = RevisaDestino(xlsx, TipoSalida::Xlsx, leidas.entradas()))
+            return *fin;
+    }
     // Receipts the status cache knows as cancelled are left out first.
     QStringList notas;
     if (!leidas.tiene("--sin-estado")) {
