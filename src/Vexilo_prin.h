@@ -276,6 +276,7 @@ private:
     QString LineaEstadoSat(const QString &uuid);
     QPushButton *bEstadoSat = nullptr;
     QCheckBox *chOcultarCancelados = nullptr;
+    QCheckBox *chSumaSinCancelados = nullptr;    // "Sumar +" leaves them out
     std::shared_ptr<CacheEstado> EstadoSat_;     // the window thread's connection, once the file exists
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen

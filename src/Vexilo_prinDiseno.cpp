@@ -160,12 +160,18 @@ void TForm11::CreaControles()
     Button5->setFixedWidth(32);
     lPanel8->addWidget(bSeleccTodos);
     lPanel8->addWidget(Button15);
-    chOcultarCancelados = Casilla(Panel8, "chOcultarCancelados", QStringLiteral("Ocultar cancelados"));
-    chOcultarCancelados->setToolTip(QStringLiteral("Oculta los recibos que el SAT dice cancelados («Estado SAT»)."));
-    lPanel8->addWidget(chOcultarCancelados);
     lPanel8->addStretch();
     lPanel8->addWidget(Button5);
     lLista->addWidget(Panel8);
+    // What the status cache says of the entries, one choice a line (the
+    // column stays as narrow as its buttons).
+    chOcultarCancelados = Casilla(columnaLista, "chOcultarCancelados", QStringLiteral("Ocultar cancelados"));
+    chOcultarCancelados->setToolTip(QStringLiteral("Oculta los recibos que el SAT dice cancelados («Estado SAT»)."));
+    chSumaSinCancelados = Casilla(columnaLista, "chSumaSinCancelados", QStringLiteral("Sumar sin cancelados"));
+    chSumaSinCancelados->setToolTip(
+        QStringLiteral("«Sumar +» deja fuera los recibos que el SAT dice cancelados («Estado SAT»)."));
+    lLista->addWidget(chOcultarCancelados);
+    lLista->addWidget(chSumaSinCancelados);
 
     // The document side.
     Panel5 = Nombrado(new QWidget(Splitter1), "Panel5");

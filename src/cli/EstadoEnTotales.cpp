@@ -2,7 +2,6 @@
 
 #include "cli/Comandos.h"
 #include "estado/FiltroEstado.h"
-#include "shell/Ayudas.h"
 
 std::optional<int> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio, QStringList &notas)
 {
@@ -34,15 +33,7 @@ std::optional<int> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio
     }
     if (f.cancelado)
         return 130;
-    if (quita) {
-        for (const ReciboCancelado &c : f.cancelados)
-            notas << TextoCancelado(c);
-        if (f.sinEstado > 0)
-            notas << TextoSinEstado(f.sinEstado);
-    } else if (!f.cancelados.empty()) {
-        notas << QStringLiteral("%1 (según la caché de estados del SAT; --sin-cancelados los deja fuera)")
-                     .arg(Cuenta(qint64(f.cancelados.size()), u"cancelado incluido", u"cancelados incluidos"));
-    }
+    notas << NotasFiltro(f, quita);
     rutas = std::move(f.restantes);
     return std::nullopt;
 }

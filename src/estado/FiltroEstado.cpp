@@ -82,6 +82,21 @@ QString TextoCancelado(const ReciboCancelado &c)
     return t + QStringLiteral(", consultado el %1").arg(TextoConsultado(c.consultado));
 }
 
+QStringList NotasFiltro(const FiltroCancelados &f, bool quita)
+{
+    QStringList notas;
+    if (quita) {
+        for (const ReciboCancelado &c : f.cancelados)
+            notas << TextoCancelado(c);
+        if (f.sinEstado > 0)
+            notas << TextoSinEstado(f.sinEstado);
+    } else if (!f.cancelados.empty()) {
+        notas << QStringLiteral("%1 (según la caché de estados del SAT; «sin cancelados» los deja fuera)")
+                     .arg(Cuenta(qint64(f.cancelados.size()), u"cancelado incluido", u"cancelados incluidos"));
+    }
+    return notas;
+}
+
 QString TextoSinEstado(qsizetype n)
 {
     if (n <= 0)

@@ -42,6 +42,11 @@ FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, 
 
 // "ruta: cancelado en el SAT (Cancelado sin aceptación), consultado el 2026-12-15 10:31"
 QString TextoCancelado(const ReciboCancelado &c);
+// The lines that say what was done: with `quita`, each cancelled receipt
+// left out (TextoCancelado) and how many have no known status; otherwise
+// "N cancelados incluidos (...)" when there are any.
+QStringList NotasFiltro(const FiltroCancelados &f, bool quita);
+
 // "3 recibos sin estado conocido en el SAT (vexilo estado los consulta)", or
 // empty for none.
 QString TextoSinEstado(qsizetype n);

@@ -81,6 +81,19 @@ private slots:
         ocultar->setChecked(false);
         QVERIFY(!lista->isRowHidden(cancelada));
 
+        // "Sumar +" says it included the cancelled one, or leaves it out.
+        for (const bool sinCancelados : {false, true}) {
+            Control<QCheckBox>(&w, "chSumaSinCancelados")->setChecked(sinCancelados);
+            Control<QPushButton>(&w, "bSeleccTodos")->click();
+            const qsizetype antes = buzon.textos(dialogos::Tipo::Aviso).size();
+            Control<QPushButton>(&w, "bSumar")->click();
+            QTRY_VERIFY(buzon.textos(dialogos::Tipo::Aviso).size() > antes);
+            const QString aviso = buzon.textos(dialogos::Tipo::Aviso).last();
+            QVERIFY2(aviso.contains(sinCancelados ? QStringLiteral("2.xml: cancelado en el SAT")
+                                                  : QStringLiteral("1 cancelado incluido")),
+                     qPrintable(aviso));
+        }
+
         // One entry read: its page says what the cache knows.
         const QModelIndex otra = lista->model()->index(1 - cancelada, 0);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(otra).center());
