@@ -7,7 +7,10 @@
 #include "ventana/ModeloRutas.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -101,6 +104,32 @@ private slots:
         QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")
                         ->toPlainText()
                         .contains(QStringLiteral("Estado en el SAT: Vigente, consultado el ")));
+    }
+
+    // A server that never answers: "Cancelar" stops the run at once, and
+    // nothing is marked.
+    void cancelaUnaConsultaSinRespuesta()
+    {
+        pruebas::ServidorSat servidor({{QStringLiteral("*"), QJsonObject{{QStringLiteral("mudo"), true}}}});
+        QVERIFY(servidor.puerto() > 0);
+        QVERIFY(Escribe(dir_.filePath(QStringLiteral("cfg/estado_cfg.txt")),
+                        QStringLiteral("servicio=%1\n").arg(servidor.url()).toUtf8()));
+        QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("datos/vexilo-xml/estado.sqlite"))));
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, recibos_);
+        Control<QPushButton>(&w, "bSeleccTodos")->click();
+        Control<QPushButton>(&w, "bEstadoSat")->click();
+        auto *cancelar = Control<QPushButton>(&w, "bCancelarFondo");
+        QTRY_VERIFY(!cancelar->isHidden());
+        QTRY_COMPARE(servidor.peticiones().size(), 2);
+        QElapsedTimer reloj;
+        reloj.start();
+        cancelar->click();
+        QTRY_VERIFY(Control<QWidget>(&w, "Panel25")->isHidden());
+        QVERIFY(reloj.elapsed() < 5000);
+        QVERIFY(buzon.textos(dialogos::Tipo::Aviso).isEmpty());
+        QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
     }
 };
 
