@@ -197,6 +197,12 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
              return o;
          }(),
          "Vigente", 2},
+        {[] {
+             QJsonObject o = respuesta("Vigente");
+             o[QStringLiteral("corta")] = 1;
+             return o;
+         }(),
+         "Vigente", 2},
         {{{QStringLiteral("crudo"), QStringLiteral("esto no es XML")}},
          "sin respuesta: la respuesta del servicio no es XML",
          1},
@@ -229,7 +235,7 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
         total += casos[i].peticiones;
     }
     EXPECT_EQ(servidor.peticiones().size(), total);
-    EXPECT_TRUE(salida.contains("10 archivos: 3 vigentes, 3 cancelados, 2 no encontrados, 2 sin respuesta;"))
+    EXPECT_TRUE(salida.contains("11 archivos: 4 vigentes, 3 cancelados, 2 no encontrados, 2 sin respuesta;"))
         << salida.constData();
 
     // Again: every answer is in the cache, nothing is asked.
@@ -245,21 +251,21 @@ TEST_F(ComandoEstado, RespondeDesdeLaTablaYLaSegundaVezDesdeLaCache)
         const QJsonObject j = QJsonDocument::fromJson(l).object();
         EXPECT_TRUE(j[QStringLiteral("deCache")].toBool()) << l.constData();
     }
-    EXPECT_TRUE(errores.contains("8 de caché, 0 consultas al SAT")) << errores.constData();
+    EXPECT_TRUE(errores.contains("9 de caché, 0 consultas al SAT")) << errores.constData();
 
     // --forzar asks again all but the cancelled; --sin-red asks nothing.
     EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("estado"), QStringLiteral("--forzar"),
                                           QStringLiteral("--servicio"), servidor.url()}
                               + respondidas),
               0);
-    EXPECT_EQ(servidor.peticiones().size(), total + 5);
+    EXPECT_EQ(servidor.peticiones().size(), total + 6);
     salida.clear();
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("estado"), QStringLiteral("--sin-red"), QStringLiteral("--servicio"),
                                servidor.url(), rutas[0], recibo(uuid(99))},
                               &salida),
               1);
     EXPECT_TRUE(salida.contains("no está en la caché")) << salida.constData();
-    EXPECT_EQ(servidor.peticiones().size(), total + 5);
+    EXPECT_EQ(servidor.peticiones().size(), total + 6);
 }
 
 TEST_F(ComandoEstado, ExpresionConAmpersandYArchivosSinTimbre)

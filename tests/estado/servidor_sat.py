@@ -9,6 +9,7 @@ free port, answering from a table.
 TABLA maps a UUID (capitals) to what is answered for it:
   {"CodigoEstatus": ..., "Estado": ..., ...}   the ConsultaResult children
   {"http500": N, ...}    HTTP 500 for the first N requests, then the answer
+  {"corta": N, ...}      the connection closed unanswered for the first N
   {"mudo": true}         the reply never comes
   {"crudo": "text"}      that body, as it is
 A UUID not in the table gets the entry "*" when there is one, else
@@ -81,6 +82,9 @@ def main():
             caso = tabla.get(uuid, tabla.get("*", NO_ENCONTRADO))
             if caso.get("mudo"):
                 time.sleep(3600)
+                return
+            if n <= caso.get("corta", 0):
+                self.close_connection = True
                 return
             if n <= caso.get("http500", 0):
                 return self.responde(500, "<error/>")
