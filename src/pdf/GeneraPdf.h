@@ -34,6 +34,12 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
 // characters, a total that is not a number, a text too long for a symbol).
 QImage ImagenQrDe(const DatosCfdi &datos);
 
+// The QR of a record as the printed page draws it: its modules (see
+// ModulosQr), or a null image when it has none (UUID not 36 characters, a
+// total that is not a number, a text too long for a symbol).  With `jpeg`,
+// also the full picture as the JPEG written beside the XML (one grey channel).
+QImage ModulosQrDe(const DatosCfdi &datos, QByteArray *jpeg = nullptr);
+
 enum class EstadoUnPdf { Generado, YaExiste, SinTimbre };
 
 // "Generar PDF": the PDF of `datos` (the document at `nombres.CarpetaXml +
