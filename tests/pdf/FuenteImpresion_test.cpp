@@ -35,7 +35,8 @@ TEST(FuenteImpresion, MismosContornosSinProgramas)
     for (quint32 g : ga)
         EXPECT_EQ(a.pathForGlyph(g), b.pathForGlyph(g)) << g;
 
-    EXPECT_TRUE(FuenteSinInstrucciones(QByteArray("no es una fuente"), QStringLiteral("X"), QStringLiteral("Y")).isEmpty());
+    EXPECT_TRUE(
+        FuenteSinInstrucciones(QByteArray("no es una fuente"), QStringLiteral("X"), QStringLiteral("Y")).isEmpty());
     EXPECT_TRUE(FuenteSinInstrucciones(original.left(4000), QStringLiteral("X"), QStringLiteral("Y")).isEmpty());
 }
 
