@@ -307,6 +307,7 @@ void TForm11::ConectaControles()
     ConectaSuma();
     ConectaAnual();
     ConectaAuditoria();
+    ConectaEstado();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
     Correo_->conecta(Fondo_);

@@ -181,6 +181,11 @@ void TForm11::MuestraRecibo()
         dialogos::Error(this, TextoError(e));
         return;
     }
+    // What the status cache knows, before the closing tags.
+    const QString estado = LineaEstadoSat(DatosCfdi_->UUID);
+    if (!estado.isEmpty())
+        LineasHtml_.insert(std::max<qsizetype>(0, LineasHtml_.size() - 1),
+                           QStringLiteral("<p>%1</p>").arg(estado.toHtmlEscaped()));
     MuestraLineas();
 }
 

@@ -254,7 +254,14 @@ Medidas Mide(QTextDocument &doc)
     // and what follows it are never cut: the table holding "Folio Fiscal:"
     // starts it.
     qreal sello = std::numeric_limits<qreal>::max();
-    const QTextCursor folio = doc.find(QStringLiteral("Folio Fiscal:"));
+    // Found block by block: QTextDocument::find makes a cursor per match try.
+    QTextCursor folio;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1String("Folio Fiscal:"))) {
+            folio = QTextCursor(b);
+            break;
+        }
+    }
     if (!folio.isNull()) {
         if (QTextTable *t = folio.currentTable()) {
             sello = l->frameBoundingRect(t).top();
@@ -279,8 +286,9 @@ Medidas Mide(QTextDocument &doc)
                     const QTextTableCell celda = tabla->cellAt(r, c);
                     if (!celda.isValid() || celda.row() != r || celda.column() != c)
                         continue;
-                    arriba = std::min(arriba, l->blockBoundingRect(celda.firstCursorPosition().block()).top());
-                    abajo = std::max(abajo, Fondo(l, celda.lastCursorPosition().block()));
+                    // By position: a cursor would lay its line out to know its x.
+                    arriba = std::min(arriba, l->blockBoundingRect(doc.findBlock(celda.firstPosition())).top());
+                    abajo = std::max(abajo, Fondo(l, doc.findBlock(celda.lastPosition())));
                 }
                 if (abajo < 0)
                     continue;
