@@ -6,6 +6,7 @@
 #include "presentation/CantidadEnLetra.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
+#include "presentation/HtmlPago.h"
 #include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 #include "shell/Configuracion.h"
@@ -508,18 +509,23 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
         {QStringLiteral("IVA"), ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"))},
         {QStringLiteral("Retenciones"),
          ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"))},
+        {QStringLiteral("Impuestos locales"), html_pago::ImpuestosLocalesNetos(datos).aDouble()},
         {QStringLiteral("Total"), ImporteDeTexto(datos.Total, QStringLiteral("Total"))},
     };
-    // Withheld taxes get their row only when the voucher declares them, so
-    // the printed figures add up to the Total.
+    // Withheld and local taxes get their rows only when the voucher declares
+    // them, so the printed figures add up to the Total.
     const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
+    const bool hayLocales = datos.ImpLocales.Presente;
+    // A payment receipt prints its payments in place of concepts and totals.
+    const bool pago = datos.esReciboPago();
+    const std::vector<html_pago::ImportesPago> pagos = html_pago::ImportesDePagos(datos);
     datos.CalculaTotales();
 
     QStringList l;
     l << QStringLiteral("<html><body>")
       << QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">")
       << QStringLiteral("<font size=2>");
-    Titulo(l, datos, QStringLiteral("FACTURA"));
+    Titulo(l, datos, pago ? QLatin1String(html_pago::Titulo) : QStringLiteral("FACTURA"));
     l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">Emisor:</td>")
       << QStringLiteral("<td colspan=5 align=\"left\"><b>") + Texto(datos.Nombre_Emisor) + QStringLiteral("</b></td>")
       << QStringLiteral("</tr>");
@@ -536,11 +542,15 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
       << QStringLiteral("<td colspan=2  align=\"left\">") + Texto(datos.RFC_Receptor) + QStringLiteral("</td>")
       << QStringLiteral("</tr>") << Vacia << Vacia;
 
-    html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#e2e9ee"), QStringLiteral("#e2e9ee"), l);
+    if (pago)
+        html_pago::FilasDePagos(datos, pagos, QStringLiteral("#e2e9ee"), QStringLiteral("#f5f7f9"), l);
+    else
+        html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#e2e9ee"), QStringLiteral("#e2e9ee"), l);
 
     l << Separa;
     for (const auto &[etiqueta, importe] : totales) {
-        if (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+        if (pago || (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+            || (etiqueta == QLatin1String("Impuestos locales") && !hayLocales))
             continue;
         l << QStringLiteral("<tr>");
         for (int i = 0; i < 4; ++i)
