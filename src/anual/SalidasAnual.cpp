@@ -7,7 +7,9 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,41 @@ QString fecha(const QDate &d)
 QString siNo(bool v)
 {
     return v ? QStringLiteral("Sí") : QStringLiteral("No");
+}
+
+// A cell of the annual sheet, kept until every row is known: the columns'
+// widths come from their contents and go before the sheet's first cell.
+struct CeldaAnual
+{
+    enum Tipo { Vacia, Texto, Numero, Pesos, Fecha } tipo = Vacia;
+    QString texto;
+    double valor = 0;
+
+    // The characters the cell shows.
+    qsizetype largo() const
+    {
+        switch (tipo) {
+        case Texto:
+            return texto.size();
+        case Numero:
+            return QString::number(valor, 'g', 15).size();
+        case Pesos: {
+            const qsizetype digitos = QString::number(std::abs(valor), 'f', 0).size();
+            return digitos + (digitos - 1) / 3 + 3 + (valor < 0);
+        }
+        case Fecha:
+            return 10;
+        case Vacia:
+            break;
+        }
+        return 0;
+    }
+};
+
+// Excel's day number of a date (1900 date system).
+double DiaExcel(const QDate &d)
+{
+    return double(QDate(1899, 12, 30).daysTo(d));
 }
 
 }  // namespace
@@ -102,7 +139,6 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
                            QStringLiteral("Estimado"),
                            QStringLiteral("Por qué estimado"),
                            QStringLiteral("Avisos")};
-    const int fijas = int(titulos.size());
     auto nombreP = [&](int k) { return catalogos ? catalogos->BuscaTipoPercepcion(k) : QString(); };
     auto nombreD = [&](int k) { return catalogos ? catalogos->BuscaTipoDeduccion(k) : QString(); };
     auto conNombre = [](const QString &base, const QString &nombre) {
@@ -116,18 +152,27 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         titulos << conNombre(QStringLiteral("D") + tres(k), nombreD(k));
     for (int k : tiposO)
         titulos << conNombre(QStringLiteral("O") + tres(k), NombreOtroPago(k));
-    for (int c = 0; c < int(titulos.size()); ++c)
-        libro.ancho(c, c == 1 || c == 5 || c == 22 || (c >= 30 && c < fijas) ? 36 : 14);
-    for (int c = 0; c < int(titulos.size()); ++c)
-        libro.texto(0, c, titulos[c]);
-
-    int fila = 1;
+    std::vector<std::vector<CeldaAnual>> filas;
+    filas.reserve(r.empleados.size());
     for (const TotalesEmpleado &t : r.empleados) {
         const CalculoAnual &k = t.calculo;
+        std::vector<CeldaAnual> &celdas = filas.emplace_back();
+        celdas.reserve(titulos.size());
         int c = 0;
-        auto texto = [&](const QString &v) { libro.texto(fila, c++, v); };
-        auto numero = [&](double v) { libro.numero(fila, c++, v); };
-        auto monto = [&](Monto m) { libro.numero(fila, c++, m.aDouble(), pesos); };
+        auto pon = [&](CeldaAnual celda) {
+            if (int(celdas.size()) <= c)
+                celdas.resize(std::size_t(c) + 1);
+            celdas[std::size_t(c++)] = std::move(celda);
+        };
+        auto texto = [&](const QString &v) { pon({CeldaAnual::Texto, v, 0}); };
+        auto numero = [&](double v) { pon({CeldaAnual::Numero, QString(), v}); };
+        auto monto = [&](Monto m) { pon({CeldaAnual::Pesos, QString(), m.aDouble()}); };
+        auto diaDe = [&](const QDate &d) {
+            if (d.isValid())
+                pon({CeldaAnual::Fecha, QString(), DiaExcel(d)});
+            else
+                ++c;
+        };
         auto montoSi = [&](Monto m) {
             if (k.calcula)
                 monto(m);
@@ -143,8 +188,8 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         numero(t.ejercicio);
         numero(t.recibos);
         numero(t.mesesConPago());
-        texto(fecha(t.primerPago));
-        texto(fecha(t.ultimoPago));
+        diaDe(t.primerPago);
+        diaDe(t.ultimoPago);
         numero(double(t.diasPagados.millonesimas()) / Monto::Unidad);
         monto(t.totalGravado());
         monto(t.totalExento());
@@ -189,6 +234,34 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
             else
                 monto(it->second);
         }
+    }
+
+    // Widths from the contents: the title (and its filter button) or the
+    // widest cell, up to a limit that keeps free texts from taking the screen.
+    FormatoXlsx *dia = libro.formatoNumero("yyyy-mm-dd");
+    for (int c = 0; c < int(titulos.size()); ++c) {
+        qsizetype largo = titulos[c].size() + 3;
+        for (const auto &f : filas)
+            if (c < int(f.size()))
+                largo = std::max(largo, f[std::size_t(c)].largo() + 1);
+        libro.ancho(c, double(std::clamp<qsizetype>(largo, 8, 60)));
+    }
+    libro.encabezado(0);
+    for (int c = 0; c < int(titulos.size()); ++c)
+        libro.texto(0, c, titulos[c]);
+    int fila = 1;
+    for (const auto &f : filas) {
+        for (int c = 0; c < int(f.size()); ++c) {
+            const CeldaAnual &x = f[std::size_t(c)];
+            if (x.tipo == CeldaAnual::Texto)
+                libro.texto(fila, c, x.texto);
+            else if (x.tipo == CeldaAnual::Numero)
+                libro.numero(fila, c, x.valor);
+            else if (x.tipo == CeldaAnual::Pesos)
+                libro.numero(fila, c, x.valor, pesos);
+            else if (x.tipo == CeldaAnual::Fecha)
+                libro.numero(fila, c, x.valor, dia);
+        }
         ++fila;
     }
 
@@ -197,6 +270,7 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
     libro.ancho(1, 16);
     libro.ancho(2, 8);
     libro.ancho(3, 80);
+    libro.encabezado(0);
     libro.texto(0, 0, QStringLiteral("Archivo o RFC"));
     libro.texto(0, 1, QStringLiteral("RFC patrón"));
     libro.texto(0, 2, QStringLiteral("Año"));

@@ -14,10 +14,10 @@ std::vector<html_pago::ImportesPago> html_pago::ImportesDePagos(const DatosCfdi 
         ImportesPago &ip = r.emplace_back();
         ip.monto = Importe::DeTexto(p.Monto, QStringLiteral("Monto") + cual);
         for (const DocumentoPagado &d : p.Documentos)
-            ip.documentos.push_back({Importe::DeTextoOpcional(d.ImpSaldoAnt, QStringLiteral("ImpSaldoAnt") + cual),
-                                     Importe::DeTextoOpcional(d.ImpPagado, QStringLiteral("ImpPagado") + cual),
-                                     Importe::DeTextoOpcional(d.ImpSaldoInsoluto,
-                                                              QStringLiteral("ImpSaldoInsoluto") + cual)});
+            ip.documentos.push_back(
+                {Importe::DeTextoOpcional(d.ImpSaldoAnt, QStringLiteral("ImpSaldoAnt") + cual),
+                 Importe::DeTextoOpcional(d.ImpPagado, QStringLiteral("ImpPagado") + cual),
+                 Importe::DeTextoOpcional(d.ImpSaldoInsoluto, QStringLiteral("ImpSaldoInsoluto") + cual)});
     }
     return r;
 }
@@ -57,14 +57,13 @@ void html_pago::FilasDePagos(const DatosCfdi &datos, const std::vector<ImportesP
             if (!d.Serie.isEmpty() && !d.Folio.isEmpty())
                 serieFolio += QStringLiteral(" / ");
             serieFolio += Texto(d.Folio);
-            l << QStringLiteral("<tr>") << celda + QStringLiteral("><font size=1>") + Texto(d.IdDocumento)
-                                                  + QStringLiteral("</font>") + fin
+            l << QStringLiteral("<tr>")
+              << celda + QStringLiteral("><font size=1>") + Texto(d.IdDocumento) + QStringLiteral("</font>") + fin
               << celda + QStringLiteral(" align=center>") + serieFolio + fin
               << celda + QStringLiteral(" align=center>") + Texto(d.NumParcialidad) + fin
               << celda + QStringLiteral(" align=right>") + id.saldoAnterior.conComas() + fin
               << celda + QStringLiteral(" align=right>") + id.pagado.conComas() + fin
-              << celda + QStringLiteral(" align=right>") + id.saldoInsoluto.conComas() + fin
-              << QStringLiteral("</tr>");
+              << celda + QStringLiteral(" align=right>") + id.saldoInsoluto.conComas() + fin << QStringLiteral("</tr>");
         }
     }
 }

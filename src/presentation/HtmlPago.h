@@ -35,8 +35,8 @@ std::vector<ImportesPago> ImportesDePagos(const DatosCfdi &datos);
 // date, form, currency, exchange rate, operation number and amount, then
 // one row per related document with its UUID, serie / folio, installment,
 // previous balance, amount paid and remaining balance.  Texts are escaped.
-void FilasDePagos(const DatosCfdi &datos, const std::vector<ImportesPago> &importes,
-                  const QString &fondoEncabezado, const QString &fondo, QStringList &lineas);
+void FilasDePagos(const DatosCfdi &datos, const std::vector<ImportesPago> &importes, const QString &fondoEncabezado,
+                  const QString &fondo, QStringList &lineas);
 
 // Transferred minus withheld local taxes from the totals of "implocal"
 // (absent attributes count as 0).  Throws ErrorImporte.

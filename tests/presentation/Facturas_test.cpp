@@ -176,15 +176,16 @@ TEST_P(RecibosDePago, SeLeenYMuestranSusPagos)
 INSTANTIATE_TEST_SUITE_P(
     Pagos, RecibosDePago,
     testing::Values(
-        CasoPago{"pago10.xml",
-                 "1.0",
-                 {QStringLiteral("<td bgcolor=\"#dcdcdc\"><font size=1>11111111-2222-4333-8444-555566667777</font>&nbsp;"
-                                 "</td>"),
-                  QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>A / 101&nbsp;</td>"),
-                  QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>2&nbsp;</td>"),
-                  QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>3,000.50&nbsp;</td>"),
-                  QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>1,000.50&nbsp;</td>"),
-                  QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>2,000.00&nbsp;</td>")}},
+        CasoPago{
+            "pago10.xml",
+            "1.0",
+            {QStringLiteral("<td bgcolor=\"#dcdcdc\"><font size=1>11111111-2222-4333-8444-555566667777</font>&nbsp;"
+                            "</td>"),
+             QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>A / 101&nbsp;</td>"),
+             QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>2&nbsp;</td>"),
+             QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>3,000.50&nbsp;</td>"),
+             QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>1,000.50&nbsp;</td>"),
+             QStringLiteral("<td bgcolor=\"#dcdcdc\" align=right>2,000.00&nbsp;</td>")}},
         CasoPago{"pago20.xml",
                  "2.0",
                  {QStringLiteral("<td bgcolor=\"#dcdcdc\" align=center>2023-01-31T18:30:00&nbsp;</td>"),
