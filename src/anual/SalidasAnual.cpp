@@ -2,6 +2,7 @@
 
 #include "pdf/HtmlPdf.h"
 #include "presentation/EscapaHtml.h"
+#include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 #include "tables/LibroXlsx.h"
 
@@ -296,7 +297,7 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
     libro.cierra();
 }
 
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const QDate &emision)
 {
     const CalculoAnual &k = t.calculo;
     auto e = [](const QString &s) { return EscapaHtml(s); };
@@ -313,18 +314,26 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
     dato(QStringLiteral("RFC"), t.rfc);
     dato(QStringLiteral("CURP"), t.curps.join(QStringLiteral(", ")));
     dato(QStringLiteral("Núm. empleado"), t.numEmpleado);
-    dato(QStringLiteral("Recibos"), QStringLiteral("%1 en %2 meses, del %3 al %4")
-                                        .arg(t.recibos)
-                                        .arg(t.mesesConPago())
-                                        .arg(fecha(t.primerPago), fecha(t.ultimoPago)));
+    dato(QStringLiteral("Recibos"),
+         QStringLiteral("%1 en %2, del %3 al %4")
+             .arg(t.recibos)
+             .arg(Cuenta(t.mesesConPago(), u"mes", u"meses"), fecha(t.primerPago), fecha(t.ultimoPago)));
     dato(QStringLiteral("Días pagados"), QString::number(double(t.diasPagados.millonesimas()) / Monto::Unidad, 'f', 3));
     h += QStringLiteral("</table>");
 
+    // Every table has the same widths for its code and amount columns, so
+    // that "Tipo" and the figures line up from table to table.
     auto tabla = [&](const QString &titulo, const QStringList &columnas) {
         h += QStringLiteral("<h3>%1</h3><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>")
                  .arg(e(titulo));
-        for (const QString &c : columnas)
-            h += QStringLiteral("<th>%1</th>").arg(e(c));
+        const bool conTipo = columnas.first() == QLatin1String("Tipo");
+        const int importes = int(columnas.size()) - (conTipo ? 2 : 1);
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            const bool esTipo = conTipo && i == 0;
+            const bool esConcepto = i == (conTipo ? 1 : 0);
+            const int ancho = esTipo ? 8 : esConcepto ? 100 - 15 * importes - (conTipo ? 8 : 0) : 15;
+            h += QStringLiteral("<th width=\"%1%\">%2</th>").arg(ancho).arg(e(columnas[i]));
+        }
         h += QStringLiteral("</tr>");
     };
     auto fila = [&](const QStringList &celdas) {
@@ -390,6 +399,14 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
             h += QStringLiteral("<li>%1</li>").arg(e(n));
         h += QStringLiteral("</ul>");
     }
+    // What makes it the document an employer hands out: the date and both signatures.
+    h += QStringLiteral("<p>Fecha de emisi&oacute;n: %1</p>").arg(fecha(emision));
+    const QString raya = QStringLiteral("_").repeated(40);
+    h += QStringLiteral(
+             "<br><br><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>"
+             "<td width=\"45%\" align=\"center\">%1<br>%2<br>Patr&oacute;n (RFC %3)</td><td width=\"10%\"></td>"
+             "<td width=\"45%\" align=\"center\">%1<br>%4<br>Trabajador (RFC %5)</td></tr></table>")
+             .arg(raya, e(t.nombreEmisor), e(t.rfcEmisor), e(t.nombre), e(t.rfc));
     h += QStringLiteral("</body></html>");
     return h;
 }

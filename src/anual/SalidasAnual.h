@@ -6,6 +6,7 @@
 
 #include "anual/ResumenAnual.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,10 @@ QString NombreOtroPago(int tipo);
 // Writes the workbook.  Throws ErrorXlsx.
 void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catalogos *catalogos = nullptr);
 
-// The page of one employee as HTML (one printed page).
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos = nullptr);
+// The page of one employee as HTML (one printed page), ending with the date
+// of issue and the signature lines of employer and employee.
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos = nullptr,
+                         const QDate &emision = QDate::currentDate());
 
 // "Resumen_anual_AAAA_RFCPATRON_RFC.pdf".
 QString NombrePdfAnual(const TotalesEmpleado &t);

@@ -79,9 +79,10 @@ TEST_P(Libros, EncabezadoEnNegritaFijoYConFiltro)
     const QString libro = dir.filePath(QStringLiteral("libro.xlsx"));
     const QString datos = pruebas::Fuente(QStringLiteral("tests/datos/presentation/"));
     QByteArray errores;
-    ASSERT_EQ(pruebas::Vexilo(c.orden + QStringList{QStringLiteral("--xlsx"), libro,
-                                                    datos + QStringLiteral("nomina12_basico.xml"),
-                                                    datos + QStringLiteral("nomina12_claves.xml")},
+    ASSERT_EQ(pruebas::Vexilo(c.orden
+                                  + QStringList{QStringLiteral("--xlsx"), libro,
+                                                datos + QStringLiteral("nomina12_basico.xml"),
+                                                datos + QStringLiteral("nomina12_claves.xml")},
                               nullptr, &errores),
               c.estado)
         << errores.constData();
