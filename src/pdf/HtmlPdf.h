@@ -28,7 +28,8 @@ struct PaginaPdf
     QPageSize tamano = QPageSize(QPageSize::Letter);
     double margenMm = 20;
     int resolucion = 1200;  // dots per inch of the PDF's drawing units
-    QString titulo;
+    QString titulo;         // the PDF's Title
+    QString asunto;         // its subject (the XMP description), with the title
 };
 
 // Pictures the page refers to by its <img src>, already in memory (the QR of

@@ -27,6 +27,7 @@ using html_recibo::Usadas;
 using html_recibo::Texto;
 
 const QString Abre = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=98% align=\"center\">");
+const QString AbreFactura = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">");
 const QString S34 = QStringLiteral("&nbsp;").repeated(34);
 const QString Vacia = QStringLiteral("<tr><td></td></tr>");
 const QString Separa = QStringLiteral("<tr></tr><tr></tr>");
@@ -40,19 +41,24 @@ QString CeldaE(double importe)
            + QStringLiteral("&nbsp;</b></td>");
 }
 
-QString SerieFolio(const DatosCfdi &d)
+// "Serie Folio: H 11541" over the three left columns, so that a short value
+// never breaks and a long folio takes one or two lines; no grey bar at all
+// when the voucher has neither.
+QString CeldaSerieFolio(const DatosCfdi &d)
 {
     if (d.Serie.isEmpty() && d.Folio.isEmpty())
-        return QString();
-    return QStringLiteral("<b>Serie Folio: ") + Texto(d.Serie) + QLatin1Char(' ') + Texto(d.Folio)
-           + QStringLiteral("</b>");
+        return QStringLiteral("<td colspan=3>&nbsp;</td>");
+    QString valor = Texto(d.Serie);
+    if (!d.Serie.isEmpty() && !d.Folio.isEmpty())
+        valor += QLatin1Char(' ');
+    valor += Texto(d.Folio);
+    return QStringLiteral("<td colspan=3 bgcolor=\"#e2e9ee\" align=\"center\"><b>Serie Folio: ") + valor
+           + QStringLiteral("</b></td>");
 }
 
 void Titulo(QStringList &l, const DatosCfdi &d, const QString &titulo)
 {
-    l << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=1 bgcolor=\"#e2e9ee\" align=\"center\">") + SerieFolio(d) + QStringLiteral("</td>")
-      << QStringLiteral("<td colspan=3>&nbsp;</td>")
+    l << QStringLiteral("<tr>") << CeldaSerieFolio(d) << QStringLiteral("<td colspan=1>&nbsp;</td>")
       << QStringLiteral("<td colspan=2 bgcolor=\"#e2e9ee\" align=\"center\"><font size=5><b>") + titulo
              + QStringLiteral("</b></font></td>")
       << QStringLiteral("</tr>");
@@ -345,6 +351,25 @@ void ZonaQr(const Recibo &r, QStringList &l)
         l << QStringLiteral("</tr>");
 }
 
+// Both seals and the stamp's original string across the page's full width,
+// one table each, as receipts and invoices print them.
+void SellosYCadena(QStringList &l, const DatosCfdi &datos, const EntradaImpresion &e, const QString &abre = Abre)
+{
+    const std::tuple<QString, QString, int> bloques[] = {
+        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
+        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
+        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
+                        "SAT:</b></td>"),
+         e.CadenaOriginalTFD, 108},
+    };
+    for (const auto &[encabezado, texto, ancho] : bloques) {
+        l << abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
+          << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
+          << QStringLiteral("</tr>") << QStringLiteral("</table>");
+    }
+}
+
 // Closing rows, certification data, both seals, the original string and the footer.
 void Sellos(const Recibo &r, QStringList &l)
 {
@@ -358,19 +383,7 @@ void Sellos(const Recibo &r, QStringList &l)
     Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
     l << QStringLiteral("</table>");
 
-    const std::tuple<QString, QString, int> bloques[] = {
-        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
-        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
-        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
-                        "SAT:</b></td>"),
-         e.CadenaOriginalTFD, 108},
-    };
-    for (const auto &[encabezado, texto, ancho] : bloques) {
-        l << Abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
-          << QStringLiteral("<tr>")
-          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
-          << QStringLiteral("</tr>") << QStringLiteral("</table>");
-    }
+    SellosYCadena(l, datos, e);
 
     l << Abre << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>");
     if (op.PdfNombre.isEmpty())
@@ -522,9 +535,7 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
     datos.CalculaTotales();
 
     QStringList l;
-    l << QStringLiteral("<html><body>")
-      << QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">")
-      << QStringLiteral("<font size=2>");
+    l << QStringLiteral("<html><body>") << AbreFactura << QStringLiteral("<font size=2>");
     Titulo(l, datos, pago ? QLatin1String(html_pago::Titulo) : QStringLiteral("FACTURA"));
     l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">Emisor:</td>")
       << QStringLiteral("<td colspan=5 align=\"left\"><b>") + Texto(datos.Nombre_Emisor) + QStringLiteral("</b></td>")
@@ -570,25 +581,15 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
     l << Vacia << Vacia << QStringLiteral("<tr>") << Representacion << QStringLiteral("</tr>") << Vacia
       << QStringLiteral("</table>");
 
-    l << QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">")
-      << QStringLiteral("<font size=2>");
-    Certificacion(l, datos, QStringLiteral("<td width=\"30%\" align=right><b>Folio Fiscal: </b></td>"));
-    l << Vacia << Vacia << QStringLiteral("<tr>") << QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>")
-      << QStringLiteral("</tr>") << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(datos.SelloCFD, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << QStringLiteral("<tr>") << QStringLiteral("<td><b>Sello del SAT:</b></td>") << QStringLiteral("</tr>")
-      << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(datos.SelloSAT, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
-                        "SAT:</b></td>")
-      << QStringLiteral("</tr>") << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=1><font size=2>") + PartirTexto(e.CadenaOriginalTFD, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << Vacia << Vacia << QStringLiteral("<tr>") << PieTexto << QStringLiteral("</tr>")
-      << QStringLiteral("</table>") << QStringLiteral("<br>") << QStringLiteral("</body></html>");
+    // The stamp block as on receipts: aligned with the tables above it, the
+    // seals and the original string across the full width.
+    l << AbreFactura << QStringLiteral("<font size=2>");
+    Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
+    l << QStringLiteral("</table>");
+    SellosYCadena(l, datos, e, AbreFactura);
+    l << AbreFactura << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>") << PieTexto
+      << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("<br>")
+      << QStringLiteral("</body></html>");
 
     lineas << l;
 }
