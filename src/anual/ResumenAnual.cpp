@@ -1,5 +1,7 @@
 #include "anual/ResumenAnual.h"
 
+#include "cfdi/ClaveUuid.h"
+
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "shell/ErrorMotivo.h"
@@ -26,20 +28,20 @@ struct Linea
 {
     Clase clase;
     int tipo = 0;
-    Monto gravado, exento;  // other payments: the amount as gravado
+    Importe gravado, exento;  // other payments: the amount as gravado
 };
 
 struct NodoNomina
 {
     QDate fechaPago, fechaFinal;
-    Monto dias;
+    Importe dias;
     QString curp, numEmpleado;
     bool asimilado = false;   // TipoRegimen 05-11
-    bool separacion = false;  // a perception 022, 023 or 025
+    bool separacion = false;  // a perception 022, 023 or 025, or TipoRegimen 13 (indemnización o separación)
     QDate inicioRelacion;
     // One list for the three kinds: one allocation per node.
     std::vector<Linea> lineas;
-    Monto subsidioCausado;
+    Importe subsidioCausado;
 };
 
 struct ReciboAnual
@@ -89,7 +91,7 @@ QString nombreDe(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
+Importe monto(NodoXml n, std::string_view nombre, bool requerido = true)
 {
     QByteArray reserva;
     const auto v = bytes(n, nombre, reserva);
@@ -98,11 +100,10 @@ Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
             return {};
         throw ErrorAnual(FaltaAtributo(n.nombre(), nombreDe(nombre)));
     }
-    Monto m;
-    if (!Monto::Lee(*v, m))
-        throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
-                             .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
-    return m;
+    const auto m = Importe::Lee(*v);
+    if (!m)
+        throw ErrorAnual(ErrorImporte(nombreDe(nombre), nombreDe(*v)).motivo());
+    return *m;
 }
 
 int tipo(NodoXml n, std::string_view nombre)
@@ -143,14 +144,17 @@ bool esSeparacion(int t)
     return t == 22 || t == 23 || t == 25;
 }
 
-bool esAsimilado(const QString &regimen)
+// TipoRegimen: 05-11 asimilados, 13 indemnización o separación.
+void regimen(NodoNomina &r, const QString &texto)
 {
     bool ok = false;
-    const int r = regimen.trimmed().toInt(&ok);
-    return ok && r >= 5 && r <= 11;
+    const int t = texto.trimmed().toInt(&ok);
+    r.asimilado = ok && t >= 5 && t <= 11;
+    if (ok && t == 13)
+        r.separacion = true;
 }
 
-void percepcion(NodoNomina &r, int tipo, Monto gravado, Monto exento)
+void percepcion(NodoNomina &r, int tipo, Importe gravado, Importe exento)
 {
     r.lineas.push_back({Clase::Percepcion, tipo, gravado, exento});
     if (esSeparacion(tipo))
@@ -167,7 +171,7 @@ void leeNomina12(NodoXml n, NodoNomina &r)
         if (h.es("nomina12:Receptor")) {
             r.curp = atributo(h, "Curp");
             r.numEmpleado = atributo(h, "NumEmpleado");
-            r.asimilado = esAsimilado(atributo(h, "TipoRegimen"));
+            regimen(r, atributo(h, "TipoRegimen"));
             r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
         } else if (h.es("nomina12:Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
@@ -201,7 +205,7 @@ void leeNomina11(NodoXml n, NodoNomina &r)
     r.dias = monto(n, "NumDiasPagados", false);
     r.curp = atributo(n, "CURP");
     r.numEmpleado = atributo(n, "NumEmpleado");
-    r.asimilado = esAsimilado(atributo(n, "TipoRegimen"));
+    regimen(r, atributo(n, "TipoRegimen"));
     r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (h.es("nomina:Percepciones")) {
@@ -225,7 +229,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
 {
     ReciboAnual r;
     r.esNomina = d.EsNomina;
-    r.uuid = d.UUID.trimmed().toUpper();
+    r.uuid = ClaveUuid(d.UUID);
     r.rfcEmisor = d.RFC_Emisor.trimmed().toUpper();
     r.nombreEmisor = d.Nombre_Emisor;
     r.rfc = d.RFC_Receptor.trimmed().toUpper();
@@ -239,7 +243,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
                 continue;
             for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
                 if (u.es("cfdi:CfdiRelacionado"))
-                    r.sustituye << atributo(u, "UUID").trimmed().toUpper();
+                    r.sustituye << ClaveUuid(atributo(u, "UUID"));
             }
         } else if (h.es("cfdi:Complemento")) {
             for (NodoXml c = h.primerHijo(); c; c = c.siguiente()) {
@@ -272,7 +276,7 @@ struct Clave
 // Adds (signo 1) or takes out (signo -1) one payroll node.
 void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
 {
-    auto s = [signo](Monto m) { return signo > 0 ? m : -m; };
+    auto s = [signo](Importe m) { return signo > 0 ? m : -m; };
     for (const Linea &c : n.lineas) {
         switch (c.clase) {
         case Clase::Percepcion: {
@@ -479,52 +483,82 @@ private:
     QHash<QString, qsizetype> otros_;
 };
 
+// An employee paid by more than one employer in a year: each of those
+// employers' rows says who else paid, and when.
+void otrosPatrones(std::vector<TotalesEmpleado> &empleados)
+{
+    std::map<std::pair<QString, int>, std::vector<size_t>> porEmpleado;
+    for (size_t i = 0; i < empleados.size(); ++i)
+        porEmpleado[{empleados[i].rfc, empleados[i].ejercicio}].push_back(i);
+    for (const auto &[clave, filas] : porEmpleado) {
+        if (filas.size() < 2)
+            continue;
+        for (size_t i : filas) {
+            QStringList otros;
+            for (size_t j : filas) {
+                if (j == i)
+                    continue;
+                const TotalesEmpleado &o = empleados[j];
+                otros << QStringLiteral("%1%2, pagos del %3 al %4")
+                             .arg(o.rfcEmisor,
+                                  o.nombreEmisor.isEmpty() ? QString() : QStringLiteral(" ") + o.nombreEmisor,
+                                  o.primerPago.toString(Qt::ISODate), o.ultimoPago.toString(Qt::ISODate));
+            }
+            empleados[i].avisos << QStringLiteral("En %1 también le pagó otro patrón (%2): quien trabaja para dos "
+                                                  "patrones a la vez presenta su propia declaración anual (art. 98 "
+                                                  "III), y puede que no sea este patrón quien deba hacer su cálculo "
+                                                  "anual")
+                                       .arg(QString::number(clave.second), otros.join(QStringLiteral("; ")));
+        }
+    }
+}
+
 }  // namespace
 
 // ---- TotalesEmpleado -----------------------------------------------------
 
-Monto TotalesEmpleado::totalGravado() const
+Importe TotalesEmpleado::totalGravado() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.gravado;
     return m;
 }
 
-Monto TotalesEmpleado::totalExento() const
+Importe TotalesEmpleado::totalExento() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.exento;
     return m;
 }
 
-Monto TotalesEmpleado::totalDeducciones() const
+Importe TotalesEmpleado::totalDeducciones() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : deducciones)
         m += v.total();
     return m;
 }
 
-Monto TotalesEmpleado::totalOtrosPagos() const
+Importe TotalesEmpleado::totalOtrosPagos() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : otrosPagos)
         m += v;
     return m;
 }
 
-Monto TotalesEmpleado::deduccion(int tipo) const
+Importe TotalesEmpleado::deduccion(int tipo) const
 {
     auto it = deducciones.find(tipo);
-    return it == deducciones.end() ? Monto() : it->second.total();
+    return it == deducciones.end() ? Importe() : it->second.total();
 }
 
-Monto TotalesEmpleado::otroPago(int tipo) const
+Importe TotalesEmpleado::otroPago(int tipo) const
 {
     auto it = otrosPagos.find(tipo);
-    return it == otrosPagos.end() ? Monto() : it->second;
+    return it == otrosPagos.end() ? Importe() : it->second;
 }
 
 int TotalesEmpleado::mesesConPago() const
@@ -538,6 +572,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 {
     ResultadoAnual r;
     r.archivos = rutas.size();
+    r.opciones = op.calculo;
 
     std::map<Clave, size_t> indice;
     std::vector<TotalesEmpleado> grupos;
@@ -683,5 +718,6 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
         t.avisos << t.calculo.avisos;
         r.empleados.push_back(std::move(t));
     }
+    otrosPatrones(r.empleados);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "anual/SalidasAnual.h"
 
+#include "anual/OpcionesAnual.h"
+
 #include "pdf/HtmlPdf.h"
 #include "presentation/EscapaHtml.h"
 #include "shell/Ayudas.h"
@@ -167,14 +169,14 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         };
         auto texto = [&](const QString &v) { pon({CeldaAnual::Texto, v, 0}); };
         auto numero = [&](double v) { pon({CeldaAnual::Numero, QString(), v}); };
-        auto monto = [&](Monto m) { pon({CeldaAnual::Pesos, QString(), m.aDouble()}); };
+        auto monto = [&](Importe m) { pon({CeldaAnual::Pesos, QString(), m.aDouble()}); };
         auto diaDe = [&](const QDate &d) {
             if (d.isValid())
                 pon({CeldaAnual::Fecha, QString(), DiaExcel(d)});
             else
                 ++c;
         };
-        auto montoSi = [&](Monto m) {
+        auto montoSi = [&](Importe m) {
             if (k.calcula)
                 monto(m);
             else
@@ -191,7 +193,7 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         numero(t.mesesConPago());
         diaDe(t.primerPago);
         diaDe(t.ultimoPago);
-        numero(double(t.diasPagados.millonesimas()) / Monto::Unidad);
+        numero(double(t.diasPagados.millonesimas()) / Importe::Escala);
         monto(t.totalGravado());
         monto(t.totalExento());
         monto(t.totalDeducciones());
@@ -294,10 +296,27 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
             ++fila;
         }
     }
+
+    // The settings the calculation used, with the keys of the settings file.
+    libro.agregaHoja(QStringLiteral("Ajustes del cálculo"));
+    libro.ancho(0, 22);
+    libro.ancho(1, 30);
+    libro.ancho(2, 80);
+    libro.texto(0, 0, QStringLiteral("Clave"));
+    libro.texto(0, 1, QStringLiteral("Valor"));
+    libro.texto(0, 2, QStringLiteral("Ajuste"));
+    fila = 1;
+    for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones)) {
+        libro.texto(fila, 0, a.clave);
+        libro.texto(fila, 1, a.valor);
+        libro.texto(fila, 2, a.descripcion);
+        ++fila;
+    }
     libro.cierra();
 }
 
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const QDate &emision)
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const OpcionesCalculoAnual *opciones,
+                         const QDate &emision)
 {
     const CalculoAnual &k = t.calculo;
     auto e = [](const QString &s) { return EscapaHtml(s); };
@@ -318,7 +337,8 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
          QStringLiteral("%1 en %2, del %3 al %4")
              .arg(t.recibos)
              .arg(Cuenta(t.mesesConPago(), u"mes", u"meses"), fecha(t.primerPago), fecha(t.ultimoPago)));
-    dato(QStringLiteral("Días pagados"), QString::number(double(t.diasPagados.millonesimas()) / Monto::Unidad, 'f', 3));
+    dato(QStringLiteral("Días pagados"),
+         QString::number(double(t.diasPagados.millonesimas()) / Importe::Escala, 'f', 3));
     h += QStringLiteral("</table>");
 
     // Every table has the same widths for its code and amount columns, so
@@ -384,9 +404,12 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
         renglon(QStringLiteral("Base gravable"), k.tarifa.base.conComas());
         renglon(QStringLiteral("ISR según tarifa anual (art. 152)"), k.tarifa.isr.conComas());
         renglon(QStringLiteral("ISR del ejercicio (menos subsidio causado)"), k.isrEjercicio.conComas());
-        renglon(k.diferencia < Monto() ? QStringLiteral("Saldo a favor del trabajador")
-                                       : QStringLiteral("ISR a cargo del trabajador"),
-                (k.diferencia < Monto() ? -k.diferencia : k.diferencia).conComas());
+        if (!k.subsidioEntregado.esCero())
+            renglon(QStringLiteral("ISR retenido menos subsidio pagado en efectivo"),
+                    (k.retenido - k.subsidioEntregado).conComas());
+        renglon(k.diferencia < Importe() ? QStringLiteral("Saldo a favor del trabajador")
+                                         : QStringLiteral("ISR a cargo del trabajador"),
+                (k.diferencia < Importe() ? -k.diferencia : k.diferencia).conComas());
     }
     h += QStringLiteral("</table>");
     QStringList notas;
@@ -398,6 +421,13 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
         for (const QString &n : notas)
             h += QStringLiteral("<li>%1</li>").arg(e(n));
         h += QStringLiteral("</ul>");
+    }
+    if (opciones) {
+        QStringList ajustes;
+        for (const AjusteAnual &a : AjustesCalculoAnual(*opciones))
+            ajustes << e(a.descripcion);
+        h += QStringLiteral("<p style=\"font-size: 7pt\"><b>Ajustes del cálculo:</b> %1.</p>")
+                 .arg(ajustes.join(QStringLiteral("; ")));
     }
     // What makes it the document an employer hands out: the date and both signatures.
     h += QStringLiteral("<p>Fecha de emisi&oacute;n: %1</p>").arg(fecha(emision));
@@ -437,7 +467,7 @@ QStringList GeneraPdfsAnuales(const ResultadoAnual &r, const QString &carpeta, c
         const QString ruta = QDir(carpeta).filePath(NombrePdfAnual(t));
         PaginaPdf pagina;
         pagina.titulo = QStringLiteral("Resumen anual de percepciones y retenciones %1 %2").arg(t.ejercicio).arg(t.rfc);
-        HTML_PDF(HtmlResumenAnual(t, catalogos), ruta, pagina);
+        HTML_PDF(HtmlResumenAnual(t, catalogos, &r.opciones), ruta, pagina);
         escritos << ruta;
     }
     return escritos;
