@@ -79,6 +79,8 @@ QFont FuenteImpresion()
 // shrinks them to fit; Qt's engine takes them literally and leaves the other
 // columns a letter wide.  Only the layout drops them: the HTML itself (what
 // is saved and mailed) stays as written.
+}  // namespace
+
 QString SinAnchosDeCelda(QString html)
 {
     static const QRegularExpression anchoCelda(QStringLiteral("(<td\\b[^>]*?)\\s+width=\"?\\d+%\"?"),
@@ -91,6 +93,8 @@ QString SinAnchosDeCelda(QString html)
     html.replace(relleno, QString());
     return html;
 }
+
+namespace {
 
 // Fixed shares of the six columns, the same on every page of a batch: the
 // labels (perception, deduction, concept description) get the room of the

@@ -36,6 +36,14 @@ struct PaginaPdf
 // the document, the logo); any other src is read from the file it names.
 using RecursosPdf = QHash<QString, QImage>;
 
+// The page's HTML as a layout engine should take it: without the percentage
+// widths of its cells (a browser shrinks them to fit; Qt's engine takes them
+// literally and leaves the other columns a letter wide) and without the run
+// of 34 blanks before "Percepciones" and "Deducciones", which widens their
+// columns in a browser and only breaks the word in Qt.  The printed page and
+// the window's view both draw it so; the saved and mailed HTML stays as written.
+QString SinAnchosDeCelda(QString html);
+
 // The page as PDF bytes.  Default font Verdana 8 (DejaVu Sans where Verdana
 // is missing).  Percentage widths of cells are left to the layout (as a
 // browser shrinks them).  Needs a QGuiApplication; may run on any thread.  A picture
