@@ -2,6 +2,7 @@
 
 #include "auditoria/Reglas_p.h"
 #include "cfdi/ClaveUuid.h"
+#include "cfdi/NodosNomina.h"
 #include "cfdi/XML1.h"
 #include "tables/Recorrido_p.h"
 
@@ -15,12 +16,9 @@ namespace auditoria {
 
 namespace {
 
-constexpr std::string_view EspacioNomina12 = "http://www.sat.gob.mx/nomina12";
-constexpr std::string_view EspacioNomina11 = "http://www.sat.gob.mx/nomina";
-
 bool esNodoNomina(Nodo n)
 {
-    return n.es("Nomina") && (n.espacio() == EspacioNomina12 || n.espacio() == EspacioNomina11);
+    return VersionNodoNomina(n.crudo()) != VersionNomina::Ninguna;
 }
 
 // Payroll nodes anywhere but directly under Complemento (AUD-001).
@@ -165,15 +163,12 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     c.conceptos = raiz.hijo("Conceptos");
     c.impuestos = raiz.hijo("Impuestos");
     c.complemento = raiz.hijo("Complemento");
+    for (xmlNode *n : NominasDelComprobante(raiz.crudo()))
+        c.nominas.push_back(Nodo(n));
     for (Nodo comp : raiz.hijos("Complemento")) {
         for (xmlNode *h = comp.crudo()->children; h; h = h->next) {
-            const Nodo n(h);
-            if (h->type != XML_ELEMENT_NODE)
-                continue;
-            if (esNodoNomina(n))
-                c.nominas.push_back(n);
-            else if (n.es("TimbreFiscalDigital") && !c.timbre)
-                c.timbre = n;
+            if (h->type == XML_ELEMENT_NODE && Nodo(h).es("TimbreFiscalDigital") && !c.timbre)
+                c.timbre = Nodo(h);
         }
     }
     buscaNominasFuera(raiz.crudo(), true, c.nominasFuera);

@@ -361,7 +361,9 @@ void Lectura::complemento(NodoXml n)
         if (h.es("tfd:TimbreFiscalDigital")) {
             // The voucher's version decides the spelling, not the stamp's own.
             const Atributos at(h);
-            d.UUID = at.requerido("UUID");
+            // Blanks around the UUID are no part of it (ClaveUuid): the QR,
+            // the file names and the pages take it without them.
+            d.UUID = at.requerido("UUID").trimmed();
             d.Fecha_Timbrado = at.requerido("FechaTimbrado");
             d.SelloSAT = at.requerido(a("SelloSAT", "selloSAT"));
             d.NoCertificadoSAT = at.requerido(a("NoCertificadoSAT", "noCertificadoSAT"));
