@@ -426,6 +426,9 @@ QWidget *TForm11::CreaPaginaRecibo()
     fuente.setPointSize(8);
     HtmlViewer2->setFont(fuente);
     HtmlViewer2->document()->setDefaultFont(fuente);
+    // The pages ask for no padding in their cells; a little keeps a code and
+    // the text of the next cell ("201", "Subsidio...") from touching.
+    HtmlViewer2->document()->setDefaultStyleSheet(QStringLiteral("td { padding-left: 3px; padding-right: 3px; }"));
     lh->addWidget(HtmlViewer2, 1);
     Panel14 = Nombrado(new QFrame(AdvTabSheet13), "Panel14");
     Panel14->setFrameShape(QFrame::StyledPanel);
