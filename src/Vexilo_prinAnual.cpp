@@ -11,6 +11,7 @@
 #include "estado/FiltroEstado.h"
 #include "pdf/HtmlPdf.h"
 #include "shell/ArchivoClaves.h"
+#include "shell/Ayudas.h"
 #include "tables/LibroXlsx.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -203,6 +204,7 @@ void TForm11::GeneraPdfAnual()
         },
         [this, carpeta](FinPdf f) {
             if (!f.cancelado)
-                dialogos::Aviso(this, QStringLiteral("Se generaron %1 PDF en %2").arg(f.hechos).arg(carpeta));
+                dialogos::Aviso(
+                    this, SegunCuenta(f.hechos, u"Se generó %1 PDF en %2", u"Se generaron %1 PDF en %2").arg(carpeta));
         });
 }

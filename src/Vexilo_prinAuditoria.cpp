@@ -6,6 +6,7 @@
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
 #include "estado/CacheEstado.h"
+#include "shell/Ayudas.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 #include "ventana/PaginaAuditoria.h"
@@ -74,9 +75,9 @@ void TForm11::bAuditarClick()
                 return;
             modelo_->marcaConErrores(r->conErrores);
             if (!r->resumen.noLeidos.isEmpty())
-                dialogos::Aviso(this,
-                                QStringLiteral("No se pudieron leer %1 archivos:\n").arg(r->resumen.noLeidos.size())
-                                    + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
+                dialogos::Aviso(this, SegunCuenta(r->resumen.noLeidos.size(), u"No se pudo leer %1 archivo:\n",
+                                                  u"No se pudieron leer %1 archivos:\n")
+                                          + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
             PaginaAuditoria_->muestra(std::move(r->filas), std::move(r->resumen));
             FijaPagina(AdvPageControl2, PaginaAuditoria_);
         });

@@ -8,6 +8,7 @@
 #include "fileops/ComprimeZip.h"
 #include "fileops/CopiaArchivos.h"
 #include "presentation/FormatoImporte.h"
+#include "shell/Ayudas.h"
 #include "shell/ErrorMotivo.h"
 #include "tables/Duplicados.h"
 #include "tables/Suma.h"
@@ -117,7 +118,8 @@ void TForm11::MuestraSuma(const ResultadoSuma &suma)
     // notices of the files summed.
     QStringList partes;
     if (!suma.avisos.isEmpty()) {
-        partes << QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
+        partes << SegunCuenta(suma.avisos.size(), u"No se pudo leer %1 archivo; no se sumó:\n",
+                              u"No se pudieron leer %1 archivos; no se sumaron:\n")
                       + ListaCorta(suma.avisos);
     }
     if (!suma.avisosLectura.isEmpty())

@@ -6,6 +6,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "presentation/FormatoImporte.h"
+#include "shell/Ayudas.h"
 #include "tables/Duplicados.h"
 
 #include <QBuffer>
@@ -528,7 +529,8 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
 {
     const int escritos = int(r.generados.size());
     if (op.maxJuntos > 0 && escritos > op.maxJuntos) {
-        r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(escritos) + QStringLiteral("\r\n")
+        r.mensajes << SegunCuenta(escritos, u"Se generó %1 archivo pdf.", u"Se generaron %1 archivos pdf.")
+                          + QStringLiteral("\r\n")
                           + QStringLiteral("No se unieron en un solo archivo: son más de %1.").arg(op.maxJuntos);
         return;
     }
@@ -547,7 +549,7 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
     }
     r.juntados = int(juntar.size());
     r.unido = unido;
-    const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
+    const QString texto = SegunCuenta(r.juntados, u"Archivo con %1 PDF: ", u"Archivo con los %1 PDF juntos: ");
     r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
     log(QString());
     log(texto + Nativa(unido));

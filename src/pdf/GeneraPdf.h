@@ -110,8 +110,9 @@ struct ResultadoLotePdf
     QString detenido;  // an amount that is not a number stopped the run
     // The boxes to show at the end, in order: "Existen UUIDs duplicados.",
     // then "Se generaron N archivos pdf." with the reason no merged file was
-    // made, "Archivo con los N PDF juntos: " (N: the files really written)
-    // + CR LF + path, that no PDF was generated, or the merge's error.
+    // made, "Archivo con los N PDF juntos: " (N: the files really written;
+    // "Archivo con 1 PDF: " for one) + CR LF + path, that no PDF was
+    // generated, or the merge's error.
     QStringList mensajes;
     bool errorUnion = false;  // the last message is the merge's failure
 };

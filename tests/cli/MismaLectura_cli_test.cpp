@@ -125,8 +125,8 @@ TEST(MismaLectura, UnUuidEnCadaComando)
         const std::string quien = "«" + v.toStdString() + "»";
         EXPECT_TRUE(corre({QStringLiteral("sumar"), a, b}).texto.contains(QStringLiteral("Existen UUIDs duplicados.")))
             << quien;
-        EXPECT_TRUE(corre({QStringLiteral("duplicados"), a, b})
-                        .texto.startsWith(QStringLiteral("Existen 1 UUIDs duplicados !")))
+        EXPECT_TRUE(
+            corre({QStringLiteral("duplicados"), a, b}).texto.startsWith(QStringLiteral("Existe 1 UUID duplicado !")))
             << quien;
         const Corrida anual = corre({QStringLiteral("anual"), a, b});
         EXPECT_TRUE(anual.texto.contains(QStringLiteral("duplicado: ya se contó")))
