@@ -286,9 +286,16 @@ void revisaImportes(Contexto &c, xmlNode *n)
         {
             if (!importes.count(nombre))
                 continue;
-            const std::string_view v =
+            std::string_view v =
                 a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
-            if (!esImporte(v) || !Importe::Lee(v))
+            // The pattern applies to the value with its blanks collapsed.
+            const auto blanco = [](char x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
+            std::string_view colapsado = v;
+            while (!colapsado.empty() && blanco(colapsado.front()))
+                colapsado.remove_prefix(1);
+            while (!colapsado.empty() && blanco(colapsado.back()))
+                colapsado.remove_suffix(1);
+            if (!esImporte(colapsado) || !Importe::Lee(colapsado))
                 c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
                                    QString::fromUtf8(nombre), MotivoImporteInvalido(Q(v))),

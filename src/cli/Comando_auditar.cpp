@@ -4,6 +4,7 @@
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
 #include "cli/Comandos.h"
+#include "estado/CacheEstado.h"
 #include "shell/RutaBytes.h"
 #include "tables/LibroXlsx.h"
 
@@ -19,7 +20,7 @@ struct OpcionesComando
 {
     bool json = false, reglas = false, soloErrores = false;
     QString xlsx;
-    QStringList rutas;
+    QStringList rutas, entradas;
 };
 
 // "--json --xlsx SALIDA --reglas --solo-errores" and the shared options;
@@ -39,6 +40,7 @@ std::optional<int> leeArgumentos(const QString &comando, const QStringList &argu
     op.soloErrores = o.tiene("--solo-errores");
     op.xlsx = o.valor("--xlsx");
     op.rutas = o.rutas;
+    op.entradas = o.entradas();
     return std::nullopt;
 }
 
@@ -69,6 +71,10 @@ int auditar(const QStringList &argumentos)
         return *fin;
     if (op.reglas)
         return listaReglas();
+    if (!op.xlsx.isEmpty()) {
+        if (const auto fin = RevisaDestino(op.xlsx, TipoSalida::Xlsx, op.entradas))
+            return *fin;
+    }
 
     CifrasAnuales cifras;
     try {
@@ -111,6 +117,16 @@ int auditar(const QStringList &argumentos)
     };
     OpcionesAuditoria opciones;
     opciones.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    // What the status cache knows, when there is one (nothing is asked).
+    std::unique_ptr<CacheEstado> estado;
+    try {
+        estado = CacheEstado::AbreSiExiste();
+    } catch (const ErrorCacheEstado &e) {
+        Avisa(QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(e)));
+    }
+    if (estado && !estado->aviso().isEmpty())
+        Avisa(estado->aviso());
+    opciones.estado = estado.get();
     const ResultadoAuditoria r = AuditaArchivos(op.rutas, cifras, alRecibo, opciones);
     for (const QString &a : r.avisos)
         Avisa(a);

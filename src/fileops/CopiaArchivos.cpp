@@ -1,6 +1,7 @@
 #include "fileops/CopiaArchivos.h"
 
 #include "shell/ArchivoEntrada.h"
+#include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
 #include <QDir>
@@ -46,7 +47,10 @@ QString copiaUno(const QString &origen, const QString &destino)
     const QByteArray rutaDestino = BytesDeRuta(destino);
     // O_EXCL: created here or not at all, even if another program writes
     // the same name meanwhile (a link of that name counts as there).
-    Descriptor salida{::open(rutaDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
+    // The source's permission bits (less the umask, as cp does): a file
+    // only its owner may read stays so.
+    Descriptor salida{
+        ::open(rutaDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, st.st_mode & 0777)};
     if (salida.fd < 0) {
         if (errno == EEXIST)
             return YaExiste;
@@ -126,10 +130,11 @@ QString ListaDeOmitidos(const QStringList &avisos)
 
 QString TextoCopia(const ResultadoCopia &r)
 {
-    QString texto = QStringLiteral("Se copiaron %1 archivos al directorio:\n%2")
-                        .arg(r.copiados)
+    QString texto = SegunCuenta(r.copiados, u"Se copió %1 archivo al directorio:\n%2",
+                                u"Se copiaron %1 archivos al directorio:\n%2")
                         .arg(QDir::toNativeSeparators(r.destino));
     if (r.noCopiados > 0)
-        texto += QStringLiteral("\nNo se copiaron %1 archivos:\n").arg(r.noCopiados) + ListaDeOmitidos(r.avisos);
+        texto += SegunCuenta(r.noCopiados, u"\nNo se copió %1 archivo:\n", u"\nNo se copiaron %1 archivos:\n")
+                 + ListaDeOmitidos(r.avisos);
     return texto;
 }
