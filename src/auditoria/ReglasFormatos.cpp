@@ -286,8 +286,9 @@ void revisaImportes(Contexto &c, xmlNode *n)
         {
             if (!importes.count(nombre))
                 continue;
-            const std::string_view v =
-                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
+            // xs:decimal collapses whitespace: blanks around the figure are no fault.
+            const std::string_view v = SinBlancos(
+                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
             if (!esImporte(v))
                 c.informa(QStringLiteral("%1@%2 \"%3\" no es un importe (hasta 18 enteros y 2 decimales, sin signo)")
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
@@ -679,7 +680,7 @@ void r143(Contexto &c)
     const Vista v = c.emisor.at("RegimenFiscal");
     if (!v)
         return;
-    static const char *const morales[] = {"601", "603", "607", "609", "610", "620", "622", "623", "624", "626", "628"};
+    static const char *const morales[] = {"601", "603", "609", "610", "620", "622", "623", "624", "626", "628"};
     static const char *const fisicas[] = {"605", "606", "607", "608", "610", "611", "612", "614",
                                           "615", "616", "621", "622", "625", "626", "629", "630"};
     const bool moral = std::any_of(std::begin(morales), std::end(morales), [&](const char *k) { return *v == k; });
@@ -758,10 +759,15 @@ void r147(Contexto &c)
 
 void r148(Contexto &c)
 {
-    const Decimal esperado =
-        Imp(c.comprobante, "subTotal") - Imp(c.comprobante, "descuento") - Imp(c.impuestos, "totalImpuestosRetenidos");
+    // Transferred taxes (the IVA of some 1.1 receipts) add to the total.
+    const Decimal subtotal = Imp(c.comprobante, "subTotal"), descuento = Imp(c.comprobante, "descuento"),
+                  retenidos = Imp(c.impuestos, "totalImpuestosRetenidos"),
+                  trasladados = Imp(c.impuestos, "totalImpuestosTrasladados");
     c.comparaImporte(QStringLiteral("total"), Imp(c.comprobante, "total"),
-                     QStringLiteral("subTotal − descuento − totalImpuestosRetenidos"), esperado);
+                     QStringLiteral("subTotal %1 − descuento %2 − totalImpuestosRetenidos %3 + "
+                                    "totalImpuestosTrasladados %4")
+                         .arg(subtotal.texto(), descuento.texto(), retenidos.texto(), trasladados.texto()),
+                     subtotal - descuento - retenidos + trasladados);
 }
 
 void r149(Contexto &c)
@@ -848,8 +854,8 @@ void AgregaReglasFormatos(std::vector<Regla> &t)
             {"AUD-145", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las deducciones", r145},
             {"AUD-146", Severidad::Aviso, V11, siempre, "—", "[N11g]", "subTotal = percepciones", r146},
             {"AUD-147", Severidad::Aviso, V11, siempre, "—", "[N11g]", "descuento y retenciones = deducciones", r147},
-            {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]", "total = subTotal − descuento − retenciones",
-             r148},
+            {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]",
+             "total = subTotal − descuento − retenciones + traslados", r148},
             {"AUD-149", Severidad::Aviso, V11, siempre, "—", "[N11]", "Antiguedad en semanas", r149},
             {"AUD-150", Severidad::Error, V11, siempre, "—", "[N11], [XSD-TD]", "CURP y RFC del empleado", r150},
         });

@@ -152,6 +152,16 @@ void r045(Contexto &c)
     }
 }
 
+// A total written without the lines it adds up (`faltan`): the filling
+// rules constrain the total when the lines exist, so a zero there is only
+// a notice.
+void sinNodo(Contexto &c, const QString &total, Decimal valor, const QString &faltan)
+{
+    c.informa(valor == Decimal() ? Severidad::Aviso : c.regla->severidad,
+              QStringLiteral("hay %1 %2 y no hay %3").arg(total, valor.texto(), faltan),
+              QStringLiteral("sin %1").arg(total), valor.texto());
+}
+
 void r046(Contexto &c)
 {
     for (Nodo n : c.nominas) {
@@ -160,7 +170,7 @@ void r046(Contexto &c)
         if (!otros.empty() && !total)
             c.informa(QStringLiteral("hay OtroPago y falta TotalOtrosPagos"));
         else if (!n.hijo("OtrosPagos") && total)
-            c.informa(QStringLiteral("hay TotalOtrosPagos y no hay nodo OtrosPagos"));
+            sinNodo(c, QStringLiteral("TotalOtrosPagos"), Imp(n, "TotalOtrosPagos"), QStringLiteral("nodo OtrosPagos"));
         else if (!otros.empty())
             c.comparaImporte(QStringLiteral("TotalOtrosPagos"), Imp(n, "TotalOtrosPagos"),
                              QStringLiteral("suma de OtroPago@Importe"), Suma(otros, "Importe"));
@@ -273,7 +283,8 @@ void r056(Contexto &c)
         if (s && !total)
             c.informa(QStringLiteral("hay deducciones distintas de 002 y falta TotalOtrasDeducciones"));
         else if (!s && total)
-            c.informa(QStringLiteral("hay TotalOtrasDeducciones y sólo deducciones 002"));
+            sinNodo(c, QStringLiteral("TotalOtrasDeducciones"), Imp(d, "TotalOtrasDeducciones"),
+                    QStringLiteral("deducciones distintas de 002"));
         else if (s)
             c.comparaImporte(QStringLiteral("TotalOtrasDeducciones"), Imp(d, "TotalOtrasDeducciones"),
                              QStringLiteral("suma de deducciones distintas de 002"), *s);
@@ -579,13 +590,22 @@ void r077(Contexto &c)
         const Nodo s = n.hijo("Percepciones").hijo("SeparacionIndemnizacion");
         if (!s)
             continue;
-        const Decimal pagado = Imp(s, "TotalPagado"), sueldo = Imp(s, "UltimoSueldoMensOrd");
-        const Decimal acumulable = std::min(pagado, sueldo);
-        const Decimal noAcumulable = std::max(Decimal(), pagado - sueldo);
+        // Art. 95 splits the taxable part of the payment: up to the last
+        // ordinary monthly salary it is accumulated, the rest is not; the
+        // exempt part is neither.
+        Decimal gravado;
+        for (Nodo p : Percepciones(n)) {
+            if (esSeparacion(p.at("TipoPercepcion")))
+                gravado += Imp(p, "ImporteGravado");
+        }
+        const Decimal sueldo = Imp(s, "UltimoSueldoMensOrd");
+        const Decimal acumulable = std::min(gravado, sueldo);
+        const Decimal noAcumulable = std::max(Decimal(), gravado - sueldo);
         if (c.comparaImporte(QStringLiteral("IngresoAcumulable"), Imp(s, "IngresoAcumulable"),
-                             QStringLiteral("menor de TotalPagado y UltimoSueldoMensOrd"), acumulable))
+                             QStringLiteral("menor de la parte gravada (022, 023, 025) y UltimoSueldoMensOrd"),
+                             acumulable))
             c.comparaImporte(QStringLiteral("IngresoNoAcumulable"), Imp(s, "IngresoNoAcumulable"),
-                             QStringLiteral("TotalPagado − UltimoSueldoMensOrd"), noAcumulable);
+                             QStringLiteral("parte gravada − UltimoSueldoMensOrd"), noAcumulable);
     }
 }
 

@@ -18,6 +18,30 @@
 
 namespace auditoria {
 
+// `v` without the XML blanks (space, tab, carriage return, line feed)
+// around it.
+inline std::string_view SinBlancos(std::string_view v)
+{
+    auto blanco = [](char k) { return k == ' ' || k == '\t' || k == '\r' || k == '\n'; };
+    while (!v.empty() && blanco(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && blanco(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+// Attributes of the voucher's free text (xs:string, whitespace preserved):
+// names, descriptions, units.  Their blanks are part of the value.
+inline bool EsTextoLibre(const char *nombre)
+{
+    static constexpr std::string_view libres[] = {"Nombre", "nombre", "Descripcion", "descripcion", "Unidad", "unidad"};
+    for (std::string_view l : libres) {
+        if (l == nombre)
+            return true;
+    }
+    return false;
+}
+
 // A read-only element of the document, named by local name (the prefixes
 // the files use vary: "nomina12:", "nom:", a default namespace).
 class Nodo
@@ -38,6 +62,10 @@ public:
         return n_ && n_->ns && n_->ns->href ? std::string_view(reinterpret_cast<const char *>(n_->ns->href))
                                             : std::string_view();
     }
+    // The attribute's value as its schema type reads it: the types of
+    // codes, identifiers, amounts and dates collapse whitespace, so the
+    // blanks around them are not part of the value; the free texts
+    // (EsTextoLibre) keep theirs.
     std::optional<std::string_view> at(const char *nombre) const
     {
         if (!n_)
@@ -46,9 +74,10 @@ public:
         for (xmlAttr *a = n_->properties; a; a = a->next) {
             if (a->name[0] == static_cast<unsigned char>(nombre[0])
                 && std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
-                if (a->children && a->children->content)
-                    return std::string_view(reinterpret_cast<const char *>(a->children->content));
-                return std::string_view();
+                if (!a->children || !a->children->content)
+                    return std::string_view();
+                std::string_view v(reinterpret_cast<const char *>(a->children->content));
+                return EsTextoLibre(nombre) ? v : SinBlancos(v);
             }
         }
         return std::nullopt;
