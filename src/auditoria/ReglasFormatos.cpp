@@ -3,6 +3,7 @@
 
 #include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
+#include "shell/CatalogoSat.h"
 
 #include <QRegularExpression>
 
@@ -562,8 +563,9 @@ void r134(Contexto &c)
 
 void r135(Contexto &c)
 {
-    // The bank catalogue itself is not bundled: its form and the codes whose
-    // validity changed are what can be judged.
+    // The form, and the validity of the codes of catalogos/c_Banco.txt; a
+    // code outside it is AUD-102's.
+    const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
     for (Nodo n : c.nominas) {
         const Vista v = n.hijo("Receptor").at("Banco");
         if (!v)
@@ -573,12 +575,16 @@ void r135(Contexto &c)
             c.informa(QStringLiteral("Banco \"%1\" no es una clave de tres dígitos").arg(b), QString(), b);
             continue;
         }
-        const int k = b.toInt();
-        const QDate cambio(2017, 8, 13);
-        if (c.fecha.isValid() && (k == 32 || k == 116 || k == 134) && c.fecha >= cambio)
-            c.informa(QStringLiteral("Banco \"%1\" dejó de estar vigente el 2017-08-13").arg(b), QString(), b);
-        else if (c.fecha.isValid() && k >= 147 && k <= 160 && c.fecha < cambio)
-            c.informa(QStringLiteral("Banco \"%1\" está vigente desde el 2017-08-13").arg(b), QString(), b);
+        const CodigoSat *k = bancos.busca(b);
+        if (!k || k->vigente(c.fecha))
+            continue;
+        if (k->hasta.isValid() && c.fecha > k->hasta)
+            c.informa(QStringLiteral("Banco \"%1\" dejó de estar vigente el %2")
+                          .arg(b, k->hasta.addDays(1).toString(Qt::ISODate)),
+                      QString(), b);
+        else
+            c.informa(QStringLiteral("Banco \"%1\" está vigente desde el %2").arg(b, k->desde.toString(Qt::ISODate)),
+                      QString(), b);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
+#include "shell/CatalogoSat.h"
 
 #include <initializer_list>
 
@@ -978,6 +979,31 @@ void r101(Contexto &c)
     }
 }
 
+void r102(Contexto &c)
+{
+    const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
+    if (bancos.vacio())
+        return;
+    // The bundled list is the 2017 edition: institutions registered since
+    // may be missing from it, so a newer voucher's unknown code is a notice.
+    const bool reciente = c.fecha.isValid() && c.fecha > QDate(2022, 12, 31);
+    for (Nodo n : c.nominas) {
+        const Nodo r = n.hijo("Receptor");
+        const QString banco = r.texto("Banco"), cuenta = r.texto("CuentaBancaria");
+        if (banco.size() == 3 && SoloDigitos(banco) && !bancos.busca(banco))
+            c.informa(
+                reciente ? Severidad::Aviso : c.regla->severidad,
+                QStringLiteral("Banco \"%1\" no está en el catálogo c_Banco%2")
+                    .arg(banco, reciente ? QStringLiteral(" (de 2017; puede faltarle un banco reciente)") : QString()),
+                QString(), banco);
+        if (cuenta.size() == 18 && SoloDigitos(cuenta) && !bancos.busca(cuenta.left(3)))
+            c.informa(Severidad::Aviso,
+                      QStringLiteral("la CLABE %1 empieza con %2, que no es un banco del catálogo c_Banco")
+                          .arg(cuenta, cuenta.left(3)),
+                      QString(), cuenta.left(3));
+    }
+}
+
 void r103(Contexto &c)
 {
     const bool revisionB = c.fecha.isValid() && c.fecha >= QDate(2020, 1, 1);
@@ -1366,6 +1392,8 @@ void AgregaReglasNomina(std::vector<Regla> &t)
             {"AUD-100", Severidad::Error, N12, siempre, "M17 NOM183", "[M17]", "sin Banco con CLABE", r100},
             {"AUD-101", Severidad::Error, N12, siempre, "M17 NOM185", "[M17]",
              "Banco con cuenta de 10, 11 o 16 dígitos", r101},
+            {"AUD-102", Severidad::Error, N12, siempre, "—", "[CAT], heurística",
+             "Banco y prefijo de la CLABE en c_Banco (aviso después de 2022 y por la CLABE)", r102},
             {"AUD-103", Severidad::Error, N12, siempre, "M17 NOM153; MB NOM153", "[M17], [PAC-B]",
              "PeriodicidadPago de la nómina ordinaria", r103},
             {"AUD-104", Severidad::Error, N12, siempre, "M17 NOM154", "[M17]",

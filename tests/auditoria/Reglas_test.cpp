@@ -247,7 +247,7 @@ std::vector<Caso> Casos()
         {"AUD-045", "33", F({"Deducciones@TotalOtrasDeducciones=380.00"}), R({"AUD-045", "AUD-056"})},
         {"AUD-046", "33", F({"OtroPago@Importe=140.00"}), R({"AUD-046"})},
         {"AUD-046", "33", Qt_("OtrosPagos") + F({"Nomina@TotalOtrosPagos=150.00"}), R({"AUD-046"})},
-        // A zero total without its lines: a notice (see ElTotalEnCeroSinSusLineasEsAviso).
+        // A zero total without its lines: a notice (see LaSeveridadDependeDelCaso).
         {"AUD-046", "33", SinOtrosPagos, R({"AUD-046"})},
         {"AUD-047", "33", F({"Percepciones@TotalGravado=5500.00"}), R({"AUD-047", "AUD-051"})},
         {"AUD-048", "33", F({"Percepcion[1]@ImporteGravado=4100.00"}), R({"AUD-048", "AUD-051"})},
@@ -374,6 +374,10 @@ std::vector<Caso> Casos()
          R({"AUD-099"})},
         {"AUD-100", "33", F({"Receptor[2]@CuentaBancaria=002180000118359710"}), R({"AUD-100"})},
         {"AUD-101", "33", Qt_("Receptor[2]@Banco"), R({"AUD-101"})},
+        {"AUD-102", "33", F({"Receptor[2]@Banco=099"}), R({"AUD-102"})},
+        {"AUD-102", "40", F({"Receptor[2]@Banco=699"}), R({"AUD-102"})},
+        {"AUD-102", "33", F({"Receptor[2]@CuentaBancaria=999180000118359713"}) + Qt_("Receptor[2]@Banco"),
+         R({"AUD-102"})},
         {"AUD-103", "33", F({"Receptor[2]@PeriodicidadPago=99"}), R({"AUD-103"})},
         {"AUD-104", "33", F({"Nomina@TipoNomina=E"}), R({"AUD-104"})},
         {"AUD-105", "33", {QStringLiteral("--fecha-inicial"), QStringLiteral("2018-03-20")}, R({"AUD-105"})},
@@ -503,19 +507,29 @@ TEST(Reglas, UnaReglaCambiaConLaRevision)
     EXPECT_EQ(b.front().conjunto, QStringLiteral("Revisión B (2020)"));
 }
 
-// The filling rules constrain a total when its lines exist: a zero total
-// written without them is a notice, any other figure an error.
-TEST(Reglas, ElTotalEnCeroSinSusLineasEsAviso)
+// Findings whose weight depends on the case: a zero total written without
+// its lines (the filling rules constrain a total when the lines exist), a
+// bank code outside the 2017 catalogue on a voucher after 2022, a CLABE
+// whose prefix names no bank.
+TEST(Reglas, LaSeveridadDependeDelCaso)
 {
-    for (const QStringList &ediciones : {SinOtrosPagos, SoloIsr}) {
-        const auto h = Audita(QStringLiteral("33"), ediciones);
+    const std::vector<std::tuple<const char *, QStringList, Severidad, const char *>> casos = {
+        {"33", SinOtrosPagos, Severidad::Aviso, "hay TotalOtrosPagos 0.00 y no hay nodo OtrosPagos"},
+        {"33", Qt_("OtrosPagos") + F({"Nomina@TotalOtrosPagos=150.00"}), Severidad::Error,
+         "hay TotalOtrosPagos 150.00 y no hay nodo OtrosPagos"},
+        {"33", SoloIsr, Severidad::Aviso, "hay TotalOtrasDeducciones 0.00 y no hay deducciones distintas de 002"},
+        {"33", F({"Receptor[2]@Banco=099"}), Severidad::Error, "Banco \"099\" no está en el catálogo c_Banco"},
+        {"40", F({"Receptor[2]@Banco=699"}), Severidad::Aviso,
+         "Banco \"699\" no está en el catálogo c_Banco (de 2017; puede faltarle un banco reciente)"},
+        {"33", F({"Receptor[2]@CuentaBancaria=999180000118359713"}) + Qt_("Receptor[2]@Banco"), Severidad::Aviso,
+         "la CLABE 999180000118359713 empieza con 999, que no es un banco del catálogo c_Banco"},
+    };
+    for (const auto &[base, ediciones, severidad, mensaje] : casos) {
+        const auto h = Audita(QString::fromLatin1(base), ediciones);
         ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
-        EXPECT_EQ(h[0].severidad, Severidad::Aviso) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].severidad, severidad) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].mensaje, QString::fromUtf8(mensaje));
     }
-    const auto h = Audita(QStringLiteral("33"), Qt_("OtrosPagos") + F({"Nomina@TotalOtrosPagos=150.00"}));
-    ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
-    EXPECT_EQ(h[0].severidad, Severidad::Error);
-    EXPECT_EQ(h[0].mensaje, QStringLiteral("hay TotalOtrosPagos 150.00 y no hay nodo OtrosPagos"));
 }
 
 TEST(Reglas, ElHallazgoDiceEsperadoEncontradoYDiferencia)
