@@ -80,6 +80,82 @@ bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const
     return false;
 }
 
+namespace {
+
+// The rules each structural failure silences: they read the node at fault.
+struct Dependientes
+{
+    Falla falla;
+    const char *nodo;
+    std::vector<const char *> reglas;
+};
+
+const std::vector<Dependientes> &TablaDependientes()
+{
+    static const std::vector<Dependientes> t = {
+        {FallaNomina, "la nómina", {"AUD-033", "AUD-034", "AUD-036", "AUD-037", "AUD-038", "AUD-039"}},
+        {FallaTipoPercepcion,
+         "TipoPercepcion",
+         {"AUD-048", "AUD-049", "AUD-050", "AUD-053", "AUD-060", "AUD-062", "AUD-064", "AUD-065", "AUD-066", "AUD-067",
+          "AUD-068", "AUD-069", "AUD-089", "AUD-090"}},
+        {FallaTipoDeduccion, "TipoDeduccion", {"AUD-054", "AUD-055", "AUD-056", "AUD-063"}},
+        {FallaTipoOtroPago,
+         "TipoOtroPago",
+         {"AUD-059", "AUD-070", "AUD-071", "AUD-072", "AUD-082", "AUD-083", "AUD-084"}},
+    };
+    return t;
+}
+
+// The failures of the voucher that silence rules (computed before any rule runs).
+unsigned Fallas(const Contexto &c, bool tipoN)
+{
+    unsigned f = 0;
+    if (tipoN && (c.version & V3x) && c.nominas.empty() && c.nominasFuera.empty())
+        f |= FallaNomina;
+    if (!(c.version & N12))
+        return f;
+    const std::pair<Lineas, std::pair<const char *, Falla>> grupos[] = {
+        {Percepciones, {"TipoPercepcion", FallaTipoPercepcion}},
+        {Deducciones, {"TipoDeduccion", FallaTipoDeduccion}},
+        {OtrosPagos, {"TipoOtroPago", FallaTipoOtroPago}}};
+    for (Nodo n : c.nominas) {
+        for (const auto &[lineas, tipo] : grupos) {
+            for (Nodo x : lineas(n)) {
+                const auto v = x.at(tipo.first);
+                if (v && !EnCatalogoDeTipos(tipo.first, *v))
+                    f |= tipo.second;
+            }
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+unsigned DependeDe(const char *id)
+{
+    unsigned m = 0;
+    for (const Dependientes &d : TablaDependientes()) {
+        if (std::any_of(d.reglas.begin(), d.reglas.end(), [&](const char *r) { return std::strcmp(r, id) == 0; }))
+            m |= d.falla;
+    }
+    return m;
+}
+
+QString NotaOmitidas(Falla falla)
+{
+    for (const Dependientes &d : TablaDependientes()) {
+        if (d.falla != falla)
+            continue;
+        QStringList ids;
+        for (const char *r : d.reglas)
+            ids << QString::fromLatin1(r);
+        return QStringLiteral("; se omiten las reglas que dependen de %1 (%2)")
+            .arg(QString::fromUtf8(d.nodo), ids.join(QStringLiteral(", ")));
+    }
+    return {};
+}
+
 const std::vector<Regla> &TablaReglas()
 {
     static const std::vector<Regla> tabla = [] {
@@ -220,8 +296,18 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     }
 
     c.salida = &r.hallazgos;
-    for (const Regla &g : TablaReglas()) {
-        if (!(g.versiones & c.version))
+    c.fallas = Fallas(c, tipoN);
+    // What each rule depends on, in table order (looked up once).
+    static const std::vector<unsigned> dependencias = [] {
+        std::vector<unsigned> d;
+        for (const Regla &g : TablaReglas())
+            d.push_back(DependeDe(g.id));
+        return d;
+    }();
+    const std::vector<Regla> &tabla = TablaReglas();
+    for (size_t i = 0; i < tabla.size(); ++i) {
+        const Regla &g = tabla[i];
+        if (!(g.versiones & c.version) || (dependencias[i] & c.fallas))
             continue;
         if (g.desde.isValid() && (!c.fecha.isValid() || c.fecha < g.desde))
             continue;

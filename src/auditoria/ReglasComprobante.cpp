@@ -105,7 +105,8 @@ void r003(Contexto &c)
 void r004(Contexto &c)
 {
     if (c.nominas.empty() && c.nominasFuera.empty())
-        c.informa(QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina"));
+        c.informa(QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina")
+                  + NotaOmitidas(FallaNomina));
     else
         exige(c, c.comprobante, "TipoDeComprobante", "N", QStringLiteral("TipoDeComprobante"));
 }

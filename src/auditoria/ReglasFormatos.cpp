@@ -392,8 +392,10 @@ bool vigente(const Codigo &k, QDate fecha)
     return (!k.desde.isValid() || fecha >= k.desde) && (!k.hasta.isValid() || fecha <= k.hasta);
 }
 
-// Finding unless `valor` is in `catalogo` and valid on the voucher's date.
-void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo)
+// Finding unless `valor` is in `catalogo` and valid on the voucher's date;
+// `nota` ends the finding of a code outside it.
+void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo,
+              const QString &nota = QString())
 {
     if (!valor)
         return;
@@ -408,7 +410,8 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
                       QString(), Q(*valor));
         return;
     }
-    c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo").arg(etiqueta, Q(*valor)), QString(), Q(*valor));
+    c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo%3").arg(etiqueta, Q(*valor), nota), QString(),
+              Q(*valor));
 }
 
 // Codes of three digits from `desde` to `hasta`, valid from `inicio` to `fin`.
@@ -495,14 +498,26 @@ void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codig
         catalogo(c, etiqueta, n.hijo("Receptor").at(atributo), t);
 }
 
-// The catalogue of the type of every line of a group.
-void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t)
+// The catalogue of the type of every line of a group; a code outside it
+// silences the rules that read the type (`falla`).
+void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t, Falla falla)
 {
-    const QString etiqueta = QString::fromUtf8(atributo);
+    const QString etiqueta = QString::fromUtf8(atributo), nota = NotaOmitidas(falla);
     for (Nodo n : c.nominas) {
         for (Nodo x : lineas(n))
-            catalogo(c, etiqueta, x.at(atributo), t);
+            catalogo(c, etiqueta, x.at(atributo), t, nota);
     }
+}
+
+const std::vector<Codigo> *tiposDe(const char *atributo)
+{
+    if (std::strcmp(atributo, "TipoPercepcion") == 0)
+        return &tiposPercepcion();
+    if (std::strcmp(atributo, "TipoDeduccion") == 0)
+        return &tiposDeduccion();
+    if (std::strcmp(atributo, "TipoOtroPago") == 0)
+        return &tiposOtroPago();
+    return nullptr;
 }
 
 void r129(Contexto &c)
@@ -639,17 +654,17 @@ void r136(Contexto &c)
 
 void r137(Contexto &c)
 {
-    catalogoLineas(c, Percepciones, "TipoPercepcion", tiposPercepcion());
+    catalogoLineas(c, Percepciones, "TipoPercepcion", tiposPercepcion(), FallaTipoPercepcion);
 }
 
 void r138(Contexto &c)
 {
-    catalogoLineas(c, Deducciones, "TipoDeduccion", tiposDeduccion());
+    catalogoLineas(c, Deducciones, "TipoDeduccion", tiposDeduccion(), FallaTipoDeduccion);
 }
 
 void r139(Contexto &c)
 {
-    catalogoLineas(c, OtrosPagos, "TipoOtroPago", tiposOtroPago());
+    catalogoLineas(c, OtrosPagos, "TipoOtroPago", tiposOtroPago(), FallaTipoOtroPago);
 }
 
 void r140(Contexto &c)
@@ -810,6 +825,12 @@ void r150(Contexto &c)
 }
 
 }  // namespace
+
+bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
+{
+    const std::vector<Codigo> *t = tiposDe(atributo);
+    return !t || std::any_of(t->begin(), t->end(), [&](const Codigo &k) { return valor == k.clave; });
+}
 
 void AgregaReglasFormatos(std::vector<Regla> &t)
 {

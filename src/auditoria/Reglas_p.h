@@ -177,6 +177,24 @@ enum Version : unsigned {
 
 struct Regla;
 
+// A node whose structural rule failed: the rules that read it stay silent,
+// since their findings would only repeat the fault.
+enum Falla : unsigned {
+    FallaNomina = 1,          // TipoDeComprobante "N" without a payroll complement (AUD-004)
+    FallaTipoPercepcion = 2,  // a TipoPercepcion outside its catalogue (AUD-137)
+    FallaTipoDeduccion = 4,   // a TipoDeduccion outside its catalogue (AUD-138)
+    FallaTipoOtroPago = 8,    // a TipoOtroPago outside its catalogue (AUD-139)
+};
+
+// The failures of the rules that read `id`, as a mask of Falla.
+unsigned DependeDe(const char *id);
+// "; se omiten las reglas que dependen de <nodo> (AUD-048, …)", the note of
+// the finding that silences them.
+QString NotaOmitidas(Falla falla);
+// Whether `valor` is a code of the catalogue of `atributo` (TipoPercepcion,
+// TipoDeduccion, TipoOtroPago) at any date.
+bool EnCatalogoDeTipos(const char *atributo, std::string_view valor);
+
 struct Contexto
 {
     explicit Contexto(const CifrasAnuales &c)
@@ -190,6 +208,7 @@ struct Contexto
     Nodo comprobante, emisor, receptor, conceptos, impuestos, complemento, timbre;
     std::vector<Nodo> nominas;       // direct children of Complemento
     std::vector<Nodo> nominasFuera;  // anywhere else
+    unsigned fallas = 0;             // Falla of this voucher
 
     const Regla *regla = nullptr;
     std::vector<Hallazgo> *salida = nullptr;

@@ -200,6 +200,8 @@ std::vector<Caso> Casos()
         {"AUD-003", "32", F({"Comprobante@tipoDeComprobante=ingreso"}), R({"AUD-003"})},
         {"AUD-003", "11", F({"Comprobante@tipoDeComprobante=ingreso"}), R({"AUD-003"})},
         {"AUD-004", "33", F({"Comprobante@TipoDeComprobante=E"}), R({"AUD-004"})},
+        // The voucher's arithmetic against a missing payroll stays silent.
+        {"AUD-004", "33", Qt_("Nomina"), R({"AUD-004"})},
         {"AUD-005", "33", F({"Comprobante@Moneda=USD"}), R({"AUD-005"})},
         {"AUD-006", "33", F({"Comprobante@TipoCambio=18.50"}), R({"AUD-006"})},
         {"AUD-007", "32", F({"Comprobante@metodoDePago=Efectivo"}), R({"AUD-007"})},
@@ -417,7 +419,16 @@ std::vector<Caso> Casos()
         {"AUD-135", "33", F({"Receptor[2]@Banco=032"}), R({"AUD-135"})},
         {"AUD-136", "33", F({"Receptor[2]@ClaveEntFed=CMX"}), R({"AUD-136"})},
         {"AUD-137", "33", F({"Percepcion[5]@TipoPercepcion=057"}), R({"AUD-137"})},
+        // A code outside the catalogue silences the rules that read the type (here AUD-060).
+        {"AUD-137", "33",
+         F({"Percepcion[3]@TipoPercepcion=19"})
+             + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00"),
+         R({"AUD-137"})},
         {"AUD-138", "33", F({"Deduccion[3]@TipoDeduccion=107"}), R({"AUD-138"})},
+        {"AUD-138", "33", F({"Deduccion[2]@TipoDeduccion=02"}), R({"AUD-138"})},
+        {"AUD-139", "33",
+         F({"OtroPago@TipoOtroPago=02"}) + A("OtroPago/nomina12:SubsidioAlEmpleo@SubsidioCausado=0.00"),
+         R({"AUD-139"})},
         {"AUD-139", "33", F({"OtroPago@TipoOtroPago=006"}), R({"AUD-139"})},
         {"AUD-140", "33", horas019 + F({"HorasExtra@TipoHoras=04"}), R({"AUD-140"})},
         {"AUD-141", "33",
@@ -530,6 +541,20 @@ TEST(Reglas, LaSeveridadDependeDelCaso)
         EXPECT_EQ(h[0].severidad, severidad) << Describe(h).toStdString();
         EXPECT_EQ(h[0].mensaje, QString::fromUtf8(mensaje));
     }
+}
+
+// The finding of a structural fault names the rules it silences.
+TEST(Reglas, LaFallaDeEstructuraDiceQueReglasOmite)
+{
+    auto h = Audita(QStringLiteral("33"), Qt_("Nomina"));
+    ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+    EXPECT_EQ(h[0].mensaje, QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina; se omiten las "
+                                           "reglas que dependen de la nómina (AUD-033, AUD-034, AUD-036, AUD-037, "
+                                           "AUD-038, AUD-039)"));
+    h = Audita(QStringLiteral("33"), F({"Deduccion[2]@TipoDeduccion=02"}));
+    ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+    EXPECT_EQ(h[0].mensaje, QStringLiteral("TipoDeduccion \"02\" no está en el catálogo; se omiten las reglas que "
+                                           "dependen de TipoDeduccion (AUD-054, AUD-055, AUD-056, AUD-063)"));
 }
 
 TEST(Reglas, ElHallazgoDiceEsperadoEncontradoYDiferencia)
