@@ -66,7 +66,8 @@ void Contexto::informa(const QString &mensaje, const QString &esperado, const QS
 
 void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado, const QString &encontrado)
 {
-    salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
+    salida->push_back(
+        Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje, {}, {}});
 }
 
 bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado)
@@ -77,6 +78,8 @@ bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const
                 .arg(etiqueta, encontrado.textoExacto(), descripcion, esperado.textoExacto(),
                      (encontrado - esperado).abs().textoExacto()),
             esperado.textoExacto(), encontrado.textoExacto());
+    salida->back().esperadoImporte = esperado;
+    salida->back().encontradoImporte = encontrado;
     return false;
 }
 
@@ -195,6 +198,40 @@ QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha)
     if (fecha.isValid() && fecha >= QDate(2020, 1, 1))
         return QStringLiteral("Revisión B (2020)");
     return QStringLiteral("Matriz 2017");
+}
+
+const std::vector<FuenteRegla> &FuentesReglas()
+{
+    static const std::vector<FuenteRegla> f = [] {
+        const std::pair<const char *, const char *> t[] = {
+            {"[CAT]", "catálogos del SAT del complemento de nómina, con sus fechas de vigencia"},
+            {"[CQ-RF]", "nota de CONTPAQi sobre los datos del receptor en CFDI 4.0"},
+            {"[FACTURAMA]", "ejemplo de recibo de nómina 3.3 de Facturama"},
+            {"[FAPI-EX]", "ejemplo de recibo de nómina 4.0 de FiscalAPI"},
+            {"[G33]", "guía de llenado del recibo de nómina del SAT, edición CFDI 3.3"},
+            {"[G40]", "guía de llenado del recibo de nómina del SAT, edición CFDI 4.0"},
+            {"[M17]", "matriz de errores del SAT para Nómina 1.2 (2017)"},
+            {"[M40]", "matriz de Nómina 1.2 para CFDI 4.0 (nota técnica de CONTPAQi)"},
+            {"[N11]", "estructura del complemento Nómina 1.1"},
+            {"[N11g]", "guía de Nómina 1.1 (2014)"},
+            {"[PAC-A]", "tabla de mensajes de error de un PAC con la revisión B"},
+            {"[PAC-B]", "validador de un PAC con la revisión B"},
+            {"[PAC-T]", "tabla de un PAC: fecha de generación fuera de rango"},
+            {"[REV-E]", "revisión E del complemento de nómina (vigente desde 2026-01-01)"},
+            {"[S-PT]", "validación semántica pública de Nómina 1.2 (NumDiasPagados, NumAñosServicio)"},
+            {"[SINUBE]", "cambios de la guía de 2019 (TipoRegimen 13, CURP genéricas)"},
+            {"[SUB25]", "subsidio para el empleo 2025 y la validación del complemento"},
+            {"[SUB26]", "subsidio para el empleo 2026"},
+            {"[TOTVS]", "documento técnico de TOTVS sobre la nómina en CFDI 4.0"},
+            {"[XSD-TD]", "tipos de datos del SAT (tdCFDI.xsd: RFC, CURP, fechas, importes, cuentas)"},
+            {"[XSD12]", "esquema nomina12.xsd del SAT"},
+        };
+        std::vector<FuenteRegla> v;
+        for (const auto &[etiqueta, descripcion] : t)
+            v.push_back({QString::fromUtf8(etiqueta), QString::fromUtf8(descripcion)});
+        return v;
+    }();
+    return f;
 }
 
 std::vector<DescripcionRegla> ReglasImplementadas()
@@ -364,8 +401,12 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             return true;
         }
         ReciboAuditado &r = h.recibo;
-        if (!r.esNomina)
+        if (!r.esNomina) {
+            // Read but judged by no rule: handed over to be counted.
+            ++resultado.noNomina;
+            alRecibo(std::move(r));
             return true;
+        }
         bool duplicado = false;
         if (!r.uuid.isEmpty()) {
             const QUuid u = QUuid::fromString(r.uuid);
@@ -387,8 +428,14 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             if (primero >= 0) {
                 duplicado = true;
                 r.hallazgos.push_back(
-                    Hallazgo{QStringLiteral("AUD-151"), Severidad::Error, QStringLiteral("Lote"), QString(), r.uuid,
-                             QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, rutas[primero])});
+                    Hallazgo{QStringLiteral("AUD-151"),
+                             Severidad::Error,
+                             QStringLiteral("Lote"),
+                             QString(),
+                             r.uuid,
+                             QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, rutas[primero]),
+                             {},
+                             {}});
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
@@ -397,12 +444,18 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {
                         r.hallazgos.push_back(Hallazgo{
-                            QStringLiteral("AUD-152"), Severidad::Aviso, QStringLiteral("Lote"), QString(), QString(),
+                            QStringLiteral("AUD-152"),
+                            Severidad::Aviso,
+                            QStringLiteral("Lote"),
+                            QString(),
+                            QString(),
                             QStringLiteral("el periodo %1 a %2 de %3 se traslapa con el de %4 (%5 a %6), mismo patrón "
                                            "%7")
                                 .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado,
                                      rutas[v.archivo], v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate),
-                                     r.rfcEmisor)});
+                                     r.rfcEmisor),
+                            {},
+                            {}});
                         break;
                     }
                 }

@@ -3,6 +3,7 @@
 
 #include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
+#include "shell/Ayudas.h"
 #include "shell/CatalogoSat.h"
 
 #include <QRegularExpression>
@@ -136,9 +137,8 @@ void r120(Contexto &c)
         if (!SoloDigitos(nss) || nss.size() > 15)
             continue;
         if (nss.size() != 11)
-            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2 dígitos; el del IMSS tiene 11")
-                          .arg(nss)
-                          .arg(nss.size()),
+            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2; el del IMSS tiene 11")
+                          .arg(nss, Cuenta(nss.size(), u"dígito", u"dígitos")),
                       QStringLiteral("11"), QString::number(nss.size()));
         else if (VerificadorNss(nss) != nss.back().unicode() - '0')
             c.informa(QStringLiteral("NumSeguridadSocial \"%1\": el dígito verificador debería ser %2")
@@ -804,7 +804,9 @@ void r149(Contexto &c)
             continue;
         const qint64 tope = inicio.isValid() && fin.isValid() ? (inicio.daysTo(fin) + 1) / 7 : semanas;
         if (semanas < 0 || semanas > tope)
-            c.informa(QStringLiteral("Antiguedad %1 semanas fuera de 0 a %2").arg(semanas).arg(tope),
+            c.informa(QStringLiteral("Antiguedad de %1, fuera de 0 a %2")
+                          .arg(Cuenta(semanas, u"semana", u"semanas"))
+                          .arg(tope),
                       QStringLiteral("≤ %1").arg(tope), QString::number(semanas));
     }
 }
@@ -818,9 +820,8 @@ void r150(Contexto &c)
     }
     const QString rfc = Rfc(c, c.receptor);
     if (rfc.size() != 13)
-        c.informa(QStringLiteral("el RFC del receptor \"%1\" tiene %2 caracteres; el de una persona física tiene 13")
-                      .arg(rfc)
-                      .arg(rfc.size()),
+        c.informa(QStringLiteral("el RFC del receptor \"%1\" tiene %2; el de una persona física tiene 13")
+                      .arg(rfc, Cuenta(rfc.size(), u"carácter", u"caracteres")),
                   QStringLiteral("13"), QString::number(rfc.size()));
 }
 

@@ -4,6 +4,7 @@
 
 #include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
+#include "shell/Ayudas.h"
 #include "shell/CatalogoSat.h"
 
 #include <initializer_list>
@@ -87,10 +88,11 @@ std::optional<Importe> sumaSi(Nodo::Hijos lineas, const char *atributo, Filtro f
     return s;
 }
 
-// The value, or "ausente".
-QString oAusente(Vista v)
+// "con <nombre> <valor>", or "sin <nombre>" when absent.
+QString conValor(const char *nombre, Vista v)
 {
-    return v ? Q(*v) : QStringLiteral("ausente");
+    return v ? QStringLiteral("con %1 %2").arg(QString::fromUtf8(nombre), Q(*v))
+             : QStringLiteral("sin %1").arg(QString::fromUtf8(nombre));
 }
 
 // Nomina 1.2's receptor; Nomina 1.1 carries the same attributes on the node.
@@ -737,8 +739,8 @@ void r083(Contexto &c)
     for (Nodo n : c.nominas) {
         const Vista regimen = n.hijo("Receptor").at("TipoRegimen");
         if (regimen != Vista("02") && hayOtroPago(n, {"002", "007", "008"}))
-            c.informa(QStringLiteral("otro pago de subsidio (002, 007 u 008) con TipoRegimen %1; sólo el 02 lo lleva")
-                          .arg(oAusente(regimen)));
+            c.informa(QStringLiteral("otro pago de subsidio (002, 007 u 008) %1; sólo el TipoRegimen 02 lo lleva")
+                          .arg(conValor("TipoRegimen", regimen)));
     }
 }
 
@@ -975,7 +977,8 @@ void r101(Contexto &c)
         const Nodo r = n.hijo("Receptor");
         const auto largo = r.texto("CuentaBancaria").size();
         if ((largo == 10 || largo == 11 || largo == 16) && !r.tiene("Banco"))
-            c.informa(QStringLiteral("la cuenta de %1 dígitos pide el atributo Banco").arg(largo));
+            c.informa(
+                QStringLiteral("la cuenta de %1 pide el atributo Banco").arg(Cuenta(largo, u"dígito", u"dígitos")));
     }
 }
 
@@ -1016,9 +1019,9 @@ void r103(Contexto &c)
                 c.informa(QStringLiteral("nómina ordinaria con PeriodicidadPago 99 (otra periodicidad)"),
                           QStringLiteral("01 a 10"), QStringLiteral("99"));
         } else if (!en(p, {"01", "02", "03", "04", "05", "06", "07", "08", "09"})) {
-            c.informa(QStringLiteral("nómina ordinaria con PeriodicidadPago %1; la matriz 2017 pide 01 a 09")
-                          .arg(oAusente(p)),
-                      QStringLiteral("01 a 09"), Texto(p));
+            c.informa(
+                QStringLiteral("nómina ordinaria %1; la matriz 2017 pide 01 a 09").arg(conValor("PeriodicidadPago", p)),
+                QStringLiteral("01 a 09"), Texto(p));
         }
     }
 }
@@ -1028,7 +1031,7 @@ void r104(Contexto &c)
     for (Nodo n : c.nominas) {
         const Vista p = n.hijo("Receptor").at("PeriodicidadPago");
         if (n.at("TipoNomina") == Vista("E") && p != Vista("99"))
-            c.informa(QStringLiteral("nómina extraordinaria con PeriodicidadPago %1; debe ser 99").arg(oAusente(p)),
+            c.informa(QStringLiteral("nómina extraordinaria %1; debe ser 99").arg(conValor("PeriodicidadPago", p)),
                       QStringLiteral("99"), Texto(p));
     }
 }
@@ -1124,10 +1127,9 @@ void r107(Contexto &c)
         const qint64 semanas = a->semanas;
         const qint64 tope = (inicio.daysTo(fin) + 1) / 7;
         if (semanas > tope)
-            c.informa(QStringLiteral("Antigüedad %1 pasa de las %2 semanas entre %3 y %4")
-                          .arg(r.texto("Antigüedad"))
-                          .arg(tope)
-                          .arg(inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate)),
+            c.informa(QStringLiteral("Antigüedad %1 pasa de las %2 entre %3 y %4")
+                          .arg(r.texto("Antigüedad"), Cuenta(tope, u"semana", u"semanas"), inicio.toString(Qt::ISODate),
+                               fin.toString(Qt::ISODate)),
                       QStringLiteral("≤ P%1W").arg(tope), r.texto("Antigüedad"));
     }
 }
@@ -1151,11 +1153,9 @@ void r108(Contexto &c)
         }
         const int ay = a->anios, am = a->meses, ad = a->dias;
         if (ay != y || am != mes || (ad != d && ad != d + 1))
-            c.informa(QStringLiteral("Antigüedad %1; de %2 a %3 van %4 años, %5 meses y %6 días")
-                          .arg(r.texto("Antigüedad"), inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate))
-                          .arg(y)
-                          .arg(mes)
-                          .arg(d),
+            c.informa(QStringLiteral("Antigüedad %1; de %2 a %3 van %4, %5 y %6")
+                          .arg(r.texto("Antigüedad"), inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate),
+                               Cuenta(y, u"año", u"años"), Cuenta(mes, u"mes", u"meses"), Cuenta(d, u"día", u"días")),
                       QStringLiteral("P%1Y%2M%3D").arg(y).arg(mes).arg(d), r.texto("Antigüedad"));
     }
 }
@@ -1210,11 +1210,11 @@ void r111(Contexto &c)
         if (n.at("TipoNomina") != Vista("O") || !ini.isValid() || !fin.isValid() || ini > fin)
             continue;
         const Importe dias = Imp(n, "NumDiasPagados");
-        const Importe periodo = Importe::DeEntero(ini.daysTo(fin) + 1);
-        if (dias > periodo)
-            c.informa(QStringLiteral("NumDiasPagados %1 pasa de los %2 días del periodo")
-                          .arg(dias.textoExacto(), periodo.textoExacto()),
-                      QStringLiteral("≤ %1").arg(periodo.textoExacto()), dias.textoExacto());
+        const qint64 periodo = ini.daysTo(fin) + 1;
+        if (dias > Importe::DeEntero(periodo))
+            c.informa(QStringLiteral("NumDiasPagados %1 pasa de los %2 del periodo")
+                          .arg(dias.textoCanonico(), Cuenta(periodo, u"día", u"días")),
+                      QStringLiteral("≤ %1").arg(periodo), dias.textoCanonico());
     }
 }
 
@@ -1241,11 +1241,9 @@ void r112(Contexto &c)
             maximo = 62;
         const Importe dias = Imp(n, "NumDiasPagados");
         if (maximo > 0 && dias > Importe::DeEntero(maximo))
-            c.informa(QStringLiteral("NumDiasPagados %1 pasa de %2 días para PeriodicidadPago %3")
-                          .arg(dias.textoExacto())
-                          .arg(maximo)
-                          .arg(Q(*p)),
-                      QStringLiteral("≤ %1").arg(maximo), dias.textoExacto());
+            c.informa(QStringLiteral("NumDiasPagados %1 pasa de %2 para PeriodicidadPago %3")
+                          .arg(dias.textoCanonico(), Cuenta(maximo, u"día", u"días"), Q(*p)),
+                      QStringLiteral("≤ %1").arg(maximo), dias.textoCanonico());
     }
 }
 

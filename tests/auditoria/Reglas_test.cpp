@@ -10,6 +10,8 @@
 #include "cfdi/XML1.h"
 #include "shell/Rutas.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -555,6 +557,37 @@ TEST(Reglas, LaFallaDeEstructuraDiceQueReglasOmite)
     ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
     EXPECT_EQ(h[0].mensaje, QStringLiteral("TipoDeduccion \"02\" no está en el catálogo; se omiten las reglas que "
                                            "dependen de TipoDeduccion (AUD-054, AUD-055, AUD-056, AUD-063)"));
+}
+
+// The wording of a finding: an absent value is missing, counts agree with
+// their nouns, whole days show no decimals.
+TEST(Reglas, LaRedaccionDeLosHallazgos)
+{
+    const std::vector<std::pair<QStringList, const char *>> casos = {
+        {Qt_("Comprobante@MetodoPago"), "falta MetodoPago; debe ser \"PUE\""},
+        {F({"Receptor[2]@NumSeguridadSocial=1"}), "NumSeguridadSocial \"1\" tiene 1 dígito; el del IMSS tiene 11"},
+        {F({"Nomina@NumDiasPagados=16"}), "NumDiasPagados 16 pasa de los 15 días del periodo"},
+        {F({"Nomina@NumDiasPagados=7.5", "Receptor[2]@PeriodicidadPago=02"}),
+         "NumDiasPagados 7.5 pasa de 7 días para PeriodicidadPago 02"},
+    };
+    for (const auto &[ediciones, mensaje] : casos) {
+        const auto h = Audita(QStringLiteral("33"), ediciones);
+        ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].mensaje, QString::fromUtf8(mensaje));
+    }
+}
+
+// Every source tag a rule names is in the legend of `vexilo auditar --reglas`.
+TEST(Reglas, CadaFuenteTieneSuLeyenda)
+{
+    std::set<QString> leyenda;
+    for (const FuenteRegla &f : FuentesReglas())
+        leyenda.insert(f.etiqueta);
+    static const QRegularExpression etiqueta(QStringLiteral("\\[[^]]+\\]"));
+    for (const DescripcionRegla &r : ReglasImplementadas()) {
+        for (const QRegularExpressionMatch &m : etiqueta.globalMatch(r.fuente))
+            EXPECT_TRUE(leyenda.count(m.captured())) << r.id.toStdString() << " " << m.captured().toStdString();
+    }
 }
 
 TEST(Reglas, ElHallazgoDiceEsperadoEncontradoYDiferencia)
