@@ -5,6 +5,7 @@
 // error or a picture that cannot be written.
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/Importe.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cli/Comandos.h"
 #include "shell/ErrorMotivo.h"
@@ -59,7 +60,7 @@ int qr(const QStringList &argumentos)
     }
     const std::optional<Moneda> total = TextoAMoneda(datos->Total);
     if (!total) {
-        Avisa(QStringLiteral("%1: el total \"%2\" no es un número").arg(ruta, datos->Total));
+        Avisa(QStringLiteral("%1: %2").arg(ruta, ErrorImporte(QStringLiteral("Total"), datos->Total).motivo()));
         return 1;
     }
 

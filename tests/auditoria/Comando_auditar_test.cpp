@@ -4,6 +4,7 @@
 #include "Utilidades.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -174,6 +175,30 @@ TEST_F(ComandoAuditar, LibroYReglas)
                                 "([G33])\n"));
     EXPECT_FALSE(salida.contains("— —"));
     EXPECT_TRUE(salida.contains("\nfuentes:\n  [CAT] catálogos del SAT"));
+}
+
+// The bundled samples are sound unless they say otherwise: outside
+// con_errores/ the audit finds nothing at all, and each faulty sample there
+// gives the finding its name announces.
+TEST(Muestras, SonSanasSalvoLasConErrores)
+{
+    QStringList sanas, conErrores;
+    QDirIterator it(pruebas::Fuente(QStringLiteral("muestras")), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        (ruta.contains(QStringLiteral("/con_errores/")) ? conErrores : sanas) << ruta;
+    }
+    ASSERT_GE(sanas.size(), 30);
+    QByteArray salida;
+    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("auditar")} + sanas, &salida), 0) << salida.constData();
+    EXPECT_TRUE(salida.contains("sin hallazgos")) << salida.constData();
+
+    salida.clear();
+    pruebas::Vexilo(QStringList{QStringLiteral("auditar")} + sanas + conErrores, &salida);
+    EXPECT_TRUE(salida.contains("uuid_repetido.xml: AUD-151 error")) << salida.constData();
+    EXPECT_TRUE(salida.contains("sustituido_por_otro_recibo_3.3.xml: AUD-152 aviso")) << salida.constData();
+    EXPECT_TRUE(salida.contains("sustituido_por_otro_recibo_4.0.xml: AUD-152 aviso")) << salida.constData();
 }
 
 }  // namespace
