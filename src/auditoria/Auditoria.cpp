@@ -188,16 +188,49 @@ bool ReciboAuditado::tieneErrores() const
                        [](const Hallazgo &h) { return h.severidad == Severidad::Error; });
 }
 
+namespace {
+
+// The revisions that start on a date: the one table of their start dates.
+struct InicioRevision
+{
+    Revision revision;
+    const char *nombre;
+    QDate desde;
+};
+
+const std::vector<InicioRevision> &Revisiones()
+{
+    static const std::vector<InicioRevision> t = {
+        {Revision::B, "Revisión B (2020)", QDate(2020, 1, 1)},
+        {Revision::E, "Revisión E (2026)", QDate(2026, 1, 1)},
+    };
+    return t;
+}
+
+const InicioRevision &Inicio(Revision r)
+{
+    const auto &t = Revisiones();
+    return *std::find_if(t.begin(), t.end(), [&](const InicioRevision &i) { return i.revision == r; });
+}
+
+}  // namespace
+
+QDate auditoria::InicioDe(Revision r)
+{
+    return Inicio(r).desde;
+}
+
 QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha)
 {
+    auto rige = [&](Revision r) { return fecha.isValid() && fecha >= InicioDe(r); };
     if (nomina11)
         return QStringLiteral("Nómina 1.1");
-    if (fecha.isValid() && fecha >= QDate(2026, 1, 1))
-        return QStringLiteral("Revisión E (2026)");
+    if (rige(Revision::E))
+        return QString::fromUtf8(Inicio(Revision::E).nombre);
     if (versionCfdi == QLatin1String("4.0"))
         return QStringLiteral("CFDI 4.0");
-    if (fecha.isValid() && fecha >= QDate(2020, 1, 1))
-        return QStringLiteral("Revisión B (2020)");
+    if (rige(Revision::B))
+        return QString::fromUtf8(Inicio(Revision::B).nombre);
     return QStringLiteral("Matriz 2017");
 }
 

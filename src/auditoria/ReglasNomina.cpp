@@ -325,7 +325,7 @@ void r058(Contexto &c)
 void r059(Contexto &c)
 {
     // Revision B lets the employment subsidy (002) carry 0.00.
-    const bool revisionB = c.fecha.isValid() && c.fecha >= QDate(2020, 1, 1);
+    const bool revisionB = c.rige(Revision::B);
     for (Nodo n : c.nominas) {
         for (Nodo o : OtrosPagos(n)) {
             if (revisionB && o.at("TipoOtroPago") == Vista("002"))
@@ -531,7 +531,7 @@ void r074(Contexto &c)
 {
     if (!c.fecha.isValid())
         return;
-    const bool revisionB = c.fecha >= QDate(2020, 1, 1);
+    const bool revisionB = c.rige(Revision::B);
     for (Nodo n : c.nominas) {
         const QDate pago = Fecha(n.at("FechaPago"));
         for (Nodo o : OtrosPagos(n)) {
@@ -791,7 +791,7 @@ void r086(Contexto &c)
 {
     for (Nodo n : c.nominas) {
         const QDate pago = Fecha(n.at("FechaPago"));
-        if (!pago.isValid() || pago < QDate(2026, 1, 1))
+        if (!pago.isValid() || pago < InicioDe(Revision::E))
             continue;
         for (Nodo p : Percepciones(n)) {
             if (p.at("TipoPercepcion") == Vista("038") && Imp(p, "ImporteExento") > Importe())
@@ -1009,7 +1009,7 @@ void r102(Contexto &c)
 
 void r103(Contexto &c)
 {
-    const bool revisionB = c.fecha.isValid() && c.fecha >= QDate(2020, 1, 1);
+    const bool revisionB = c.rige(Revision::B);
     for (Nodo n : c.nominas) {
         if (n.at("TipoNomina") != Vista("O"))
             continue;
@@ -1271,7 +1271,7 @@ void r113(Contexto &c)
 
 void AgregaReglasNomina(std::vector<Regla> &t)
 {
-    const QDate siempre, revisionB(2020, 1, 1);
+    const QDate siempre, revisionB = InicioDe(Revision::B);
     t.insert(
         t.end(),
         {

@@ -177,6 +177,12 @@ enum Version : unsigned {
 
 struct Regla;
 
+// The revisions of the payroll rules that start on a date.
+enum class Revision { B, E };
+// The day a revision comes into force, from the one table of them
+// (Revisión B: 2020-01-01, Revisión E: 2026-01-01).
+QDate InicioDe(Revision r);
+
 // A node whose structural rule failed: the rules that read it stay silent,
 // since their findings would only repeat the fault.
 enum Falla : unsigned {
@@ -214,6 +220,8 @@ struct Contexto
     std::vector<Hallazgo> *salida = nullptr;
 
     bool es32() const { return version & (V11 | V32); }
+    // Whether the voucher's date falls under revision `r` (or a later one).
+    bool rige(Revision r) const { return fecha.isValid() && fecha >= InicioDe(r); }
     // Voucher attribute by its 3.3 name, or the 3.2 spelling.
     std::optional<std::string_view> atC(Nodo n, const char *n33, const char *n32) const
     {

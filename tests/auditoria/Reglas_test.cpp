@@ -577,6 +577,15 @@ TEST(Reglas, LaRedaccionDeLosHallazgos)
     }
 }
 
+// The rules run from AUD-001 to the last one with no gap and no id twice.
+TEST(Reglas, LosIdsVanSinHuecosNiRepetidos)
+{
+    const auto reglas = ReglasImplementadas();
+    ASSERT_FALSE(reglas.empty());
+    for (size_t i = 0; i < reglas.size(); ++i)
+        EXPECT_EQ(reglas[i].id, QStringLiteral("AUD-%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+}
+
 // Every source tag a rule names is in the legend of `vexilo auditar --reglas`.
 TEST(Reglas, CadaFuenteTieneSuLeyenda)
 {
