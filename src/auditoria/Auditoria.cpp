@@ -165,7 +165,11 @@ const std::vector<Regla> &TablaReglas()
     static const std::vector<Regla> tabla = [] {
         std::vector<Regla> t;
         AgregaReglasComprobante(t);
-        AgregaReglasNomina(t);
+        AgregaReglasTotales(t);
+        AgregaReglasNodos(t);
+        AgregaReglasSubsidio(t);
+        AgregaReglasPatronEmpleado(t);
+        AgregaReglasFechas(t);
         AgregaReglasFormatos(t);
         std::sort(t.begin(), t.end(), [](const Regla &a, const Regla &b) { return std::strcmp(a.id, b.id) < 0; });
         return t;

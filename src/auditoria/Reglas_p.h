@@ -311,7 +311,12 @@ const std::vector<Regla> &TablaReglas();
 
 // The rows of each section (Reglas*.cpp).
 void AgregaReglasComprobante(std::vector<Regla> &t);
-void AgregaReglasNomina(std::vector<Regla> &t);
+// The payroll complement's, by section (ReglasNomina*.cpp).
+void AgregaReglasTotales(std::vector<Regla> &t);
+void AgregaReglasNodos(std::vector<Regla> &t);
+void AgregaReglasSubsidio(std::vector<Regla> &t);
+void AgregaReglasPatronEmpleado(std::vector<Regla> &t);
+void AgregaReglasFechas(std::vector<Regla> &t);
 void AgregaReglasFormatos(std::vector<Regla> &t);
 
 }  // namespace auditoria
