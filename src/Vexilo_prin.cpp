@@ -7,6 +7,7 @@
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/PaginaCorreo.h"
 #include "ventana/TrabajoFondo.h"
 
 #include <QAction>
@@ -96,9 +97,8 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
     AdvPageControl2->setCurrentWidget(AdvTabSheet5);
     AdvPageControl3->setCurrentWidget(HojaFiltros);
     AdvPageControl4->setCurrentWidget(AdvTabSheet12);
-    PaginasCorreo->setCurrentIndex(1);
+    Correo_->reinicia();
     AdvPageControl5->setCurrentWidget(AdvTabSheet13);
-    bEnviar2->setEnabled(false);
 
     Raiz_.clear();
     FiltroFechaPago.clear();
@@ -183,20 +183,8 @@ void TForm11::CargaConfiguracion()
     const QString aviso = CargaBaseVerificacion(dir + QStringLiteral("cbb_cfg.txt"));
     if (!aviso.isEmpty())
         dialogos::Aviso(this, aviso);
-    if (CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_)) {
-        edHost->setText(ConfigCorreo_.host);
-        edPuerto->setText(ConfigCorreo_.puerto);
-        edUsuario->setText(ConfigCorreo_.usuario);
-        edPassword->setText(ConfigCorreo_.password);
-        edQuienManda->setText(ConfigCorreo_.quien_envia);
-        edNombre->setText(ConfigCorreo_.nombre);
-        edAsunto->setText(ConfigCorreo_.asunto);
-        edCC->setText(ConfigCorreo_.cc);
-        edCCO->setText(ConfigCorreo_.cco);
-        CheckBox10->setChecked(ConfigCorreo_.mostrar);
-        edPassword->setEchoMode(ConfigCorreo_.mostrar ? QLineEdit::Normal : QLineEdit::Password);
-        AplicaConfigCorreo();
-    }
+    if (ConfigCorreo correo; CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), correo))
+        Correo_->muestraConfig(correo);
     if (CargaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_)) {
         Edit3->setText(ConfigPdf_.logo);
         if (!ConfigPdf_.logo.isEmpty()) {
@@ -219,21 +207,8 @@ void TForm11::GuardaConfiguracion()
 {
     const QString dir = DirConfiguracion();
     QString error;
-    if (GuardarCfgCorreo) {
-        ConfigCorreo_.host = edHost->text();
-        ConfigCorreo_.puerto = edPuerto->text();
-        ConfigCorreo_.usuario = edUsuario->text();
-        ConfigCorreo_.password = edPassword->text();
-        ConfigCorreo_.quien_envia = edQuienManda->text();
-        ConfigCorreo_.nombre = edNombre->text();
-        ConfigCorreo_.asunto = edAsunto->text();
-        ConfigCorreo_.cc = edCC->text();
-        ConfigCorreo_.cco = edCCO->text();
-        ConfigCorreo_.mostrar = CheckBox10->isChecked();
-        GuardaConfigCorreo();
-        if (!GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_, &error))
-            dialogos::Error(this, error);
-    }
+    if (Correo_->guardarConfig() && !GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), Correo_->config(), &error))
+        dialogos::Error(this, error);
     if (GuardarCfgPDF) {
         ConfigPdf_.regimen = chRegimen->isChecked();
         ConfigPdf_.formapago = chFormaPago->isChecked();
@@ -335,10 +310,17 @@ void TForm11::ConectaControles()
     ConectaAuditoria();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
-    connect(CheckBox10, &QCheckBox::toggled, this,
-            [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
+    Correo_->conecta(Fondo_);
+}
 
-    ConectaCorreo();
+bool TForm11::OcupadoCorreo() const
+{
+    return Correo_->ocupado();
+}
+
+void TForm11::FijaGeneradorPdfCorreo(std::function<bool(const QString &rutaXml, const QString &rutaPdf)> f)
+{
+    Correo_->fijaGeneradorPdf(std::move(f));
 }
 
 bool TForm11::EligeRaiz(const QString &carpeta)

@@ -2,9 +2,9 @@
 
 #include "shell/TextoArchivo.h"
 
-bool ArchivoClaves::carga(const QString &ruta)
+bool ArchivoClaves::carga(const QString &ruta, QString *error)
 {
-    return LeeLineas(ruta, lineas_);
+    return LeeLineas(ruta, lineas_, error);
 }
 
 bool ArchivoClaves::guarda(const QString &ruta, QString *error) const
