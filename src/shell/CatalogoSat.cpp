@@ -1,11 +1,10 @@
 #include "shell/CatalogoSat.h"
 
-#include "shell/ArchivoEntrada.h"
+#include "shell/ArchivoDatos.h"
 #include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 
 #include <QMutex>
-#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -17,35 +16,38 @@ bool CodigoSat::vigente(QDate fecha) const
     return (!desde.isValid() || fecha >= desde) && (!hasta.isValid() || fecha <= hasta);
 }
 
+namespace {
+
+CatalogoSat::Codigos DeFilas(const std::vector<FilaDatos> &filas, const QString &ruta)
+{
+    CatalogoSat::Codigos codigos;
+    auto fecha = [](const QString &t) { return t.isEmpty() ? QDate() : QDate::fromString(t, Qt::ISODate); };
+    for (const FilaDatos &f : filas) {
+        if (f.campos.size() != 4)
+            LineaNoValida(ruta, f);
+        const CodigoSat k{f.campos[0].trimmed(), f.campos[1].trimmed(), fecha(f.campos[2]), fecha(f.campos[3])};
+        if (k.clave.isEmpty() || (!f.campos[2].isEmpty() && !k.desde.isValid())
+            || (!f.campos[3].isEmpty() && !k.hasta.isValid()))
+            LineaNoValida(ruta, f);
+        codigos.push_back(k);
+    }
+    return codigos;
+}
+
+}  // namespace
+
 CatalogoSat CatalogoSat::DeTexto(const QString &texto, const QString &ruta)
 {
     CatalogoSat c;
-    const QStringList lineas = texto.split(QLatin1Char('\n'));
-    for (qsizetype n = 0; n < lineas.size(); ++n) {
-        const QString linea = lineas[n].trimmed();
-        if (linea.isEmpty() || linea.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList campos = linea.split(QLatin1Char('|'));
-        auto fecha = [](const QString &t) { return t.isEmpty() ? QDate() : QDate::fromString(t, Qt::ISODate); };
-        CodigoSat k;
-        if (campos.size() == 4) {
-            k = CodigoSat{campos[0].trimmed(), campos[1].trimmed(), fecha(campos[2]), fecha(campos[3])};
-        }
-        if (campos.size() != 4 || k.clave.isEmpty() || (!campos[2].isEmpty() && !k.desde.isValid())
-            || (!campos[3].isEmpty() && !k.hasta.isValid()))
-            throw ErrorMotivo(ruta, QStringLiteral("línea %1 no válida: %2").arg(n + 1).arg(linea));
-        c.codigos_.push_back(std::move(k));
-    }
+    c.codigos_ = DeFilas(FilasDatos(texto), ruta);
     return c;
 }
 
 CatalogoSat CatalogoSat::Carga(const QString &ruta)
 {
-    try {
-        return DeTexto(QString::fromUtf8(LeeArchivoEntrada(ruta)), ruta);
-    } catch (const ErrorEntrada &e) {
-        throw ErrorMotivo(ruta, e.motivo());
-    }
+    CatalogoSat c;
+    c.codigos_ = DeFilas(LeeFilasDatos(ruta), ruta);
+    return c;
 }
 
 const CatalogoSat &CatalogoSat::DelPrograma(const QString &nombre)

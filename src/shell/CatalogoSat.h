@@ -32,9 +32,10 @@ public:
 
     // The code `clave`, or nullptr.
     const CodigoSat *busca(QStringView clave) const;
-    const std::vector<CodigoSat> &codigos() const { return codigos_; }
+    using Codigos = std::vector<CodigoSat>;
+    const Codigos &codigos() const { return codigos_; }
     bool vacio() const { return codigos_.empty(); }
 
 private:
-    std::vector<CodigoSat> codigos_;
+    Codigos codigos_;
 };
