@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <deque>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -423,79 +424,34 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
               Q(*valor));
 }
 
-// Codes of three digits from `desde` to `hasta`, valid from `inicio` to `fin`.
-struct Tramo
+// A catalogue of catalogos/ (CatalogoSat) as the rules' table; the texts of
+// the codes live as long as the program.
+std::vector<Codigo> codigosDe(const QString &nombre)
 {
-    Tramo(int d, int h, QDate i = QDate(), QDate f = QDate())
-        : desde(d)
-        , hasta(h)
-        , inicio(i)
-        , fin(f)
-    {
+    static std::deque<QByteArray> claves;
+    std::vector<Codigo> t;
+    for (const CodigoSat &k : CatalogoSat::DelPrograma(nombre).codigos()) {
+        claves.push_back(k.clave.toUtf8());
+        t.push_back({claves.back().constData(), k.desde, k.hasta});
     }
-    int desde, hasta;
-    QDate inicio, fin;
-};
-
-// A catalogue of three-digit codes; a later range for the same code takes
-// precedence over the earlier ones.
-std::vector<Codigo> codigos3(std::initializer_list<Tramo> tramos)
-{
-    // Codes of three digits live as long as the table: their texts are kept.
-    static std::vector<QByteArray> textos = [] {
-        std::vector<QByteArray> t;
-        for (int i = 0; i <= 999; ++i)
-            t.push_back(QByteArray::number(i).rightJustified(3, '0'));
-        return t;
-    }();
-    std::vector<Codigo> v;
-    for (const Tramo &k : tramos) {
-        for (int i = k.desde; i <= k.hasta; ++i)
-            v.push_back({textos[size_t(i)].constData(), k.inicio, k.fin});
-    }
-    std::vector<Codigo> r;
-    for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (std::none_of(r.begin(), r.end(), [&](const Codigo &k) { return std::strcmp(k.clave, it->clave) == 0; }))
-            r.push_back(*it);
-    }
-    return r;
+    return t;
 }
 
 const std::vector<Codigo> &tiposPercepcion()
 {
-    static const std::vector<Codigo> t = codigos3({{1, 6},
-                                                   {9, 15},
-                                                   {19, 39},
-                                                   {44, 53},
-                                                   {50, 50, QDate(2017, 1, 6)},
-                                                   {51, 53, QDate(2018, 10, 15)},
-                                                   {54, 55, QDate(2026, 1, 1)},
-                                                   {56, 56, QDate(2025, 12, 17)},
-                                                   {57, 57, QDate(2026, 6, 12)}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoPercepcion"));
     return t;
 }
 
 const std::vector<Codigo> &tiposDeduccion()
 {
-    static const std::vector<Codigo> t = codigos3({{1, 23},
-                                                   {24, 100, QDate(2017, 1, 6)},
-                                                   {72, 72, QDate(2017, 1, 6), QDate(2018, 10, 14)},
-                                                   {63, 63, QDate(2017, 1, 6), QDate(2026, 3, 1)},
-                                                   {101, 101, QDate(2017, 12, 5)},
-                                                   {65, 66, QDate(2018, 10, 15)},
-                                                   {69, 70, QDate(2018, 10, 15)},
-                                                   {102, 106, QDate(2018, 10, 15)},
-                                                   {107, 107, QDate(2020, 1, 1)},
-                                                   {108, 111, QDate(2026, 1, 1)},
-                                                   {112, 113, QDate(2025, 12, 17)},
-                                                   {114, 115, QDate(2026, 6, 12)}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoDeduccion"));
     return t;
 }
 
 const std::vector<Codigo> &tiposOtroPago()
 {
-    static const std::vector<Codigo> t = codigos3(
-        {{1, 4}, {5, 5, QDate(2017, 12, 5)}, {6, 8, QDate(2020, 1, 1)}, {9, 9, QDate(2020, 4, 20)}, {999, 999}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoOtroPago"));
     return t;
 }
 

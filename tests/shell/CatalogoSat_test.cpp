@@ -1,5 +1,7 @@
 #include "shell/CatalogoSat.h"
 
+#include "shell/Catalogos.h"
+
 #include "Utilidades.h"
 #include "shell/ErrorMotivo.h"
 
@@ -34,12 +36,28 @@ TEST(CatalogoSat, UnaLineaMalaNombraSuNumero)
     }
 }
 
-// The shipped catalogues parse.
+// The shipped catalogues parse, and the receipts name every type code the
+// audit accepts (both read the same files).
 TEST(CatalogoSat, LosDelProgramaSeLeen)
 {
     const CatalogoSat c = CatalogoSat::Carga(pruebas::Fuente(QStringLiteral("catalogos/c_Banco.txt")));
     ASSERT_TRUE(c.busca(u"072"));
     EXPECT_EQ(c.busca(u"072")->nombre, QStringLiteral("BANORTE"));
+
+    Catalogos vista;
+    vista.carga(pruebas::Fuente());
+    const std::pair<const char *, QString (Catalogos::*)(int) const> tipos[] = {
+        {"catalogos/TipoPercepcion.txt", &Catalogos::BuscaTipoPercepcion},
+        {"catalogos/TipoDeduccion.txt", &Catalogos::BuscaTipoDeduccion}};
+    for (const auto &[archivo, busca] : tipos) {
+        const CatalogoSat t = CatalogoSat::Carga(pruebas::Fuente(QString::fromLatin1(archivo)));
+        ASSERT_GT(t.codigos().size(), 40u) << archivo;
+        for (const CodigoSat &k : t.codigos()) {
+            EXPECT_FALSE(k.nombre.isEmpty()) << archivo << " " << k.clave.toStdString();
+            EXPECT_EQ((vista.*busca)(k.clave.toInt()), k.nombre) << archivo << " " << k.clave.toStdString();
+        }
+    }
+    EXPECT_TRUE(CatalogoSat::Carga(pruebas::Fuente(QStringLiteral("catalogos/TipoOtroPago.txt"))).busca(u"999"));
 }
 
 }  // namespace
