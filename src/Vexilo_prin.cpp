@@ -146,7 +146,7 @@ void TForm11::AjustaTamano()
     setMinimumSize(minimo);
     resize(QSize(1280, 720).expandedTo(minimo));
     ArchivoClaves cfg;
-    if (cfg.carga(DirConfiguracion() + QStringLiteral("ventana_cfg.txt")))
+    if (cfg.carga(RutaConfiguracion(QStringLiteral("ventana_cfg.txt"))))
         restoreGeometry(QByteArray::fromBase64(cfg.valor(QStringLiteral("geometria")).toLatin1()));
 }
 
@@ -155,7 +155,7 @@ void TForm11::GuardaGeometria()
     ArchivoClaves cfg;
     cfg.agrega(QStringLiteral("geometria"), QString::fromLatin1(saveGeometry().toBase64()));
     QString error;
-    if (!cfg.guarda(DirConfiguracion() + QStringLiteral("ventana_cfg.txt"), &error))
+    if (!cfg.guarda(RutaConfiguracion(QStringLiteral("ventana_cfg.txt")), &error))
         qWarning("%s", qPrintable(error));
 }
 
@@ -178,14 +178,13 @@ void TForm11::CargaCatalogos()
 
 void TForm11::CargaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     // The host "Verificar" may open; the tax authority's unless configured.
-    const QString aviso = CargaBaseVerificacion(dir + QStringLiteral("cbb_cfg.txt"));
+    const QString aviso = CargaBaseVerificacion(RutaConfiguracion(QStringLiteral("cbb_cfg.txt")));
     if (!aviso.isEmpty())
         dialogos::Aviso(this, aviso);
-    if (ConfigCorreo correo; CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), correo))
+    if (ConfigCorreo correo; CargaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), correo))
         Correo_->muestraConfig(correo);
-    if (CargaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_)) {
+    if (CargaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_)) {
         Edit3->setText(ConfigPdf_.logo);
         if (!ConfigPdf_.logo.isEmpty()) {
             if (QAbstractButton *b = grupoAlinea_->button(ConfigPdf_.alinear))
@@ -205,9 +204,9 @@ void TForm11::CargaConfiguracion()
 
 void TForm11::GuardaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     QString error;
-    if (Correo_->guardarConfig() && !GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), Correo_->config(), &error))
+    if (Correo_->guardarConfig()
+        && !GuardaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), Correo_->config(), &error))
         dialogos::Error(this, error);
     if (GuardarCfgPDF) {
         ConfigPdf_.regimen = chRegimen->isChecked();
@@ -221,7 +220,7 @@ void TForm11::GuardaConfiguracion()
         ConfigPdf_.altura = Edit4->text();
         ConfigPdf_.ancho = Edit5->text();
         ConfigPdf_.alinear = std::max(0, grupoAlinea_->checkedId());
-        if (!GuardaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_, &error))
+        if (!GuardaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_, &error))
             dialogos::Error(this, error);
     }
 }

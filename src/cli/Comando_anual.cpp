@@ -188,6 +188,10 @@ int anual(const QStringList &argumentos)
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
     const QStringList &rutas = leidas.rutas;
+    if (!xlsx.isEmpty()) {
+        if (const auto fin = RevisaDestino(xlsx, TipoSalida::Xlsx, leidas.entradas()))
+            return *fin;
+    }
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
     if (r.cancelado)

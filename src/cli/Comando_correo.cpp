@@ -134,7 +134,11 @@ int correo(const QStringList &argumentos)
         return 2;
     }
     ConfigCorreo cfg;
-    const QString rutaCfg = DirConfiguracion() + QStringLiteral("mail_cfg.txt");
+    const QString rutaCfg = RutaConfiguracion(QStringLiteral("mail_cfg.txt"));
+    if (rutaCfg.isEmpty()) {
+        Avisa(QStringLiteral("no hay carpeta de ajustes con la cuenta de correo (falta HOME)"));
+        return 2;
+    }
     if (!CargaCorreo(rutaCfg, cfg)) {
         Avisa(QStringLiteral("no existe %1: configure la cuenta de correo en la ventana").arg(rutaCfg));
         return 2;

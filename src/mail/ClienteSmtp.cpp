@@ -1,5 +1,7 @@
 #include "mail/ClienteSmtp.h"
 
+#include "shell/ArchivoEntrada.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -238,6 +240,9 @@ private:
 // the account's own one): signatures, dates, purpose and the host name the
 // clerk typed.  VMime's default verifier compares issuer names only inside
 // the chain, which is not enough.
+// The most a CA bundle named by "ca=" may measure.
+constexpr qint64 LimiteCa = qint64(1) << 20;
+
 class Verificador : public vmime::security::cert::certificateVerifier
 {
 public:
@@ -273,11 +278,20 @@ private:
         };
         gnutls_x509_trust_list_add_system_trust(lista, 0, 0);
         if (!ca_.isEmpty()) {
-            const QByteArray ruta = QFile::encodeName(ca_);
-            if (gnutls_x509_trust_list_add_trust_file(lista, ruta.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
-                <= 0) {
+            // By the program's input rule: a regular file of at most 1 MiB
+            // (a FIFO or /dev/zero is refused at once).
+            QByteArray pem;
+            QString motivo = QStringLiteral("no tiene certificados PEM");
+            try {
+                pem = LeeArchivoEntrada(ca_, LimiteCa);
+            } catch (const ErrorEntrada &e) {
+                motivo = e.motivo();
+            }
+            const gnutls_datum_t datos{reinterpret_cast<unsigned char *>(pem.data()), unsigned(pem.size())};
+            if (pem.isEmpty()
+                || gnutls_x509_trust_list_add_trust_mem(lista, &datos, nullptr, GNUTLS_X509_FMT_PEM, 0, 0) <= 0) {
                 libera();
-                return QStringLiteral("No se pudo leer la autoridad de certificación %1.").arg(ca_);
+                return QStringLiteral("No se pudo leer la autoridad de certificación %1: %2.").arg(ca_, motivo);
             }
         }
         for (size_t i = 0; i < cadena->getCount(); ++i) {

@@ -39,46 +39,22 @@ QString Nativa(const QString &ruta)
     return QDir::toNativeSeparators(ruta);
 }
 
-// The QR symbol is black on white.  The JPEG beside the XML gets one grey
-// channel at full size; the PDF gets one bit per pixel at half size (its
-// modules stay whole: 24 and 32 pixels become 12 and 16), sharp and small
-// where a colour picture would go in as a second JPEG.  Done by hand:
-// QImage's generic conversions of a 1200 x 1200 picture, and the PDF
-// writer's handling of a full-size one, cost more than laying out the page.
-struct QrCanales
-{
-    QImage gris;
-    QImage bits;
-};
-
-QrCanales Canales(const QImage &qr)
+// The JPEG beside the XML gets the picture's one grey channel, converted by
+// hand: QImage's generic conversion of a 1200 x 1200 picture costs more than
+// laying out the page.  The page itself draws the modules as squares.
+QImage Gris(const QImage &qr)
 {
     const QImage rgb = qr.format() == QImage::Format_RGB32 || qr.format() == QImage::Format_ARGB32
                            ? qr
                            : qr.convertToFormat(QImage::Format_RGB32);
-    const int ancho = rgb.width(), alto = rgb.height();
-    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8),
-                QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
-    c.bits.setColorCount(2);
-    c.bits.setColor(0, qRgb(255, 255, 255));
-    c.bits.setColor(1, qRgb(0, 0, 0));
-    c.bits.fill(0);
-    const qsizetype pasoGris = c.gris.bytesPerLine(), pasoBits = c.bits.bytesPerLine();
-    uchar *gris = c.gris.bits();
-    uchar *bits = c.bits.bits();
-    for (int y = 0; y < alto; ++y) {
+    QImage gris(rgb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rgb.height(); ++y) {
         const auto *origen = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *filaGris = gris + y * pasoGris;
-        for (int x = 0; x < ancho; ++x)
-            filaGris[x] = static_cast<uchar>(qGray(origen[x]));
-        if (y % 2 != 0)
-            continue;
-        uchar *filaBits = bits + (y / 2) * pasoBits;
-        for (int x = 0; x < ancho; x += 2)
-            if (filaGris[x] < 128)
-                filaBits[x >> 4] |= static_cast<uchar>(0x80 >> ((x >> 1) & 7));
+        uchar *fila = gris.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            fila[x] = static_cast<uchar>(qGray(origen[x]));
     }
-    return c;
+    return gris;
 }
 
 QByteArray Jpeg(const QImage &gris)
@@ -122,32 +98,71 @@ QString Html(const QStringList &lineas)
 }
 
 // A picture the page names, read once for the whole run (the logo).
-void PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
+// The empty text, or why the picture could not be read.
+QString PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
 {
     if (ruta.isEmpty())
-        return;
-    QImage imagen;
-    if (imagen.load(ruta))
+        return {};
+    QString motivo;
+    const QImage imagen = LeeImagen(ruta, &motivo);
+    if (!imagen.isNull())
         recursos.insert(ruta, imagen);
+    return motivo;
+}
+
+}  // namespace
+
+namespace {
+
+struct TextoQr
+{
+    QString texto;
+    int modulo = 0;
+};
+
+// The QR text of a record and its module size, or nothing (see ImagenQrDe).
+std::optional<TextoQr> TextoQrDe(const DatosCfdi &d)
+{
+    if (d.UUID.size() != 36)
+        return std::nullopt;
+    const std::optional<Moneda> total = TextoAMoneda(d.Total);
+    if (!total)
+        return std::nullopt;
+    try {
+        const QString sello = SelloCbb(d.Version, d.SelloCFD);
+        return TextoQr{TextoCbb(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, sello),
+                       sello.isEmpty() ? ModuloCbb32 : ModuloCbb33};
+    } catch (const ErrorCbb &) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
 
 QImage ImagenQrDe(const DatosCfdi &d)
 {
-    if (d.UUID.size() != 36)
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
         return {};
-    const std::optional<Moneda> total = TextoAMoneda(d.Total);
-    if (!total)
-        return {};
-    QImage qr;
     try {
-        TGeneradorCBB().GenerarImagen(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
-                                      SelloCbb(d.Version, d.SelloCFD), &qr);
+        return DibujaQr(t->texto, t->modulo).imagen;
     } catch (const ErrorCbb &) {
         return {};
     }
-    return qr;
+}
+
+QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
+{
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
+        return {};
+    try {
+        if (jpeg)
+            *jpeg = Jpeg(Gris(DibujaQr(t->texto, t->modulo).imagen));
+        return ModulosQr(t->texto, t->modulo);
+    } catch (const ErrorCbb &) {
+        return {};
+    }
 }
 
 QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const NombresCompaneros &nombres,
@@ -189,11 +204,11 @@ EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, cons
     const QString rutaQr = nombres.rutaJpg();
     if (!QFileInfo::exists(rutaQr)) {
         // The page shows the picture whether or not the file can be written.
-        const QImage qr = ImagenQrDe(datos);
+        QByteArray jpeg;
+        const QImage qr = ModulosQrDe(datos, &jpeg);
         if (!qr.isNull()) {
-            const QrCanales c = Canales(qr);
-            recursos.insert(rutaQr, c.bits);
-            EscribeBytes(rutaQr, Jpeg(c.gris));
+            recursos.insert(rutaQr, qr);
+            EscribeBytes(rutaQr, jpeg);
         }
     }
     HTML_PDF(Html(lineas), nombres.rutaPdf(), pagina, recursos);
@@ -207,7 +222,7 @@ void BorraArchivos(const QString &carpeta, const QString &mascara)
         QFile::remove(it.next());
 }
 
-void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
+QString UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
 {
     QByteArray bytes;
     try {
@@ -237,7 +252,7 @@ void UnePdf(const QStringList &archivos, const QString &salida, const std::funct
     } catch (const std::exception &e) {
         throw ErrorPdf(salida, QString::fromUtf8(e.what()));
     }
-    EscribeArchivoPdf(salida, bytes);
+    return EscribeArchivoPdf(salida, bytes, {.nombreNuevo = true});
 }
 
 // ---- Batch ------------------------------------------------------------------
@@ -371,13 +386,9 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
             r.motivo = ErrorImporte(QStringLiteral("Total"), datos->Total).what();
             return r;
         }
-        const QImage qr = ImagenQrDe(*datos);
-        if (!qr.isNull()) {
-            const QrCanales c = Canales(qr);
-            if (op.guardarQr)
-                r.qrJpeg = Jpeg(c.gris);
-            recursos.insert(rutaQr, c.bits);
-        }
+        const QImage qr = ModulosQrDe(*datos, op.guardarQr ? &r.qrJpeg : nullptr);
+        if (!qr.isNull())
+            recursos.insert(rutaQr, qr);
     }
 
     QStringList lineas;
@@ -454,8 +465,14 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     }
     log(QStringLiteral("Generando: ") + Nativa(e.destino));
     try {
-        EscribeArchivoPdf(e.destino, p.pdf);
+        // Never over a PDF that another run wrote since the check above.
+        EscribeArchivoPdf(e.destino, p.pdf, {.exclusivo = true});
     } catch (const ErrorPdf &x) {
+        if (QFileInfo::exists(e.destino)) {
+            log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
+            ++r.existentes;
+            return true;
+        }
         log(QStringLiteral("No se pudo generar. ") + x.motivo());
         ++r.fallidos;
         return true;
@@ -475,7 +492,8 @@ void RevisaDuplicados(ResultadoLotePdf &r)
 }
 
 // "Recibos_N.pdf" in `prefijo`, or "Recibos_N (2).pdf" and on when that name
-// is taken: a merged file never replaces an earlier run's.
+// is taken: a merged file never replaces an earlier run's (the write takes
+// the next free name when another run took this one meanwhile).
 QString NombreUnido(const QString &prefijo, int n)
 {
     const QString base = prefijo + QStringLiteral("Recibos_%1").arg(n);
@@ -500,9 +518,9 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
         r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
         return;
     }
-    const QString unido = NombreUnido(prefijo, int(juntar.size()));
+    QString unido = NombreUnido(prefijo, int(juntar.size()));
     try {
-        UnePdf(juntar, unido);
+        unido = UnePdf(juntar, unido);
     } catch (const ErrorPdf &x) {
         r.errorUnion = true;
         r.mensajes << QString::fromUtf8(x.what());
@@ -529,7 +547,10 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
     QStringList juntar;
 
     RecursosPdf recursos;
-    PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    const QString sinLogo = PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    if (!sinLogo.isEmpty())
+        log(QStringLiteral("No se pudo leer el logo ") + Nativa(op.opciones.LogoArchivo) + QStringLiteral(": ")
+            + sinLogo);
 
     const int hilos = op.hilos > 0 ? op.hilos : std::max(1, QThread::idealThreadCount());
     Taller taller(hilos);

@@ -34,6 +34,12 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
 // characters, a total that is not a number, a text too long for a symbol).
 QImage ImagenQrDe(const DatosCfdi &datos);
 
+// The QR of a record as the printed page draws it: its modules (see
+// ModulosQr), or a null image when it has none (UUID not 36 characters, a
+// total that is not a number, a text too long for a symbol).  With `jpeg`,
+// also the full picture as the JPEG written beside the XML (one grey channel).
+QImage ModulosQrDe(const DatosCfdi &datos, QByteArray *jpeg = nullptr);
+
 enum class EstadoUnPdf { Generado, YaExiste, SinTimbre };
 
 // "Generar PDF": the PDF of `datos` (the document at `nombres.CarpetaXml +
@@ -53,7 +59,9 @@ void BorraArchivos(const QString &carpeta, const QString &mascara);
 // Throws ErrorPdf when a file cannot be read or the result written; nothing
 // is left at `salida` then.  `seguir`, when given, is asked between files and
 // a false stops the merge the same way (ErrorPdf with motivo "cancelado").
-void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir = {});
+// An existing file is never replaced: the name taken ("salida (2).pdf"...)
+// is returned.
+QString UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir = {});
 
 struct OpcionesLotePdf
 {

@@ -1,5 +1,6 @@
 #include "pdf/HtmlPdf.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -7,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
 
@@ -50,14 +53,76 @@ protected:
         const QString ruta = nombre.isLocalFile() ? nombre.toLocalFile() : texto;
         if (ruta.isEmpty() || ruta.contains(QLatin1String("://")))
             return QVariant();
-        QImage imagen;
-        if (!imagen.load(ruta))
-            return QVariant();
+        const QImage imagen = LeeImagen(ruta);
+        if (imagen.isNull()) {
+            // Never "no picture": Qt would then open the path itself, and a
+            // FIFO named there would hang the page.  Nothing is drawn.
+            QImage nada(1, 1, QImage::Format_ARGB32);
+            nada.fill(Qt::transparent);
+            return nada;
+        }
         return imagen;
     }
 
 private:
     const RecursosPdf &recursos_;
+};
+
+// Pictures of the page, drawn as Qt draws them, but for a QR symbol given as
+// its modules (an image carrying the texts "lado" and "modulo"): each dark
+// module is a filled square of the picture's geometry, one path for all.
+// Sharp at any zoom, and a few hundred bytes of page where the picture was
+// an image of 1.4 million pixels to convert and compress.
+class ImagenesImpresion : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    ImagenesImpresion(QTextObjectInterface *deQt, QObject *padre)
+        : QObject(padre)
+        , deQt_(deQt)
+    {
+    }
+
+    QSizeF intrinsicSize(QTextDocument *doc, int pos, const QTextFormat &formato) override
+    {
+        return deQt_->intrinsicSize(doc, pos, formato);
+    }
+
+    void drawObject(QPainter *p, const QRectF &caja, QTextDocument *doc, int pos, const QTextFormat &formato) override
+    {
+        const QImage imagen =
+            doc->resource(QTextDocument::ImageResource, QUrl(formato.toImageFormat().name())).value<QImage>();
+        const int lado = imagen.text(QStringLiteral("lado")).toInt();
+        const int modulo = imagen.text(QStringLiteral("modulo")).toInt();
+        if (imagen.isNull() || lado <= 0 || modulo <= 0) {
+            deQt_->drawObject(p, caja, doc, pos, formato);
+            return;
+        }
+        const qreal ancho = caja.width() * modulo / lado, alto = caja.height() * modulo / lado;
+        // One rectangle per run of dark modules in a row.
+        QPainterPath oscuros;
+        oscuros.setFillRule(Qt::WindingFill);
+        for (int y = 0; y < imagen.height(); ++y) {
+            for (int x = 0; x < imagen.width();) {
+                if (imagen.pixelIndex(x, y) != 1) {
+                    ++x;
+                    continue;
+                }
+                const int desde = x;
+                while (x < imagen.width() && imagen.pixelIndex(x, y) == 1)
+                    ++x;
+                oscuros.addRect(caja.left() + desde * ancho, caja.top() + y * alto, (x - desde) * ancho, alto);
+            }
+        }
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->fillPath(oscuros, Qt::black);
+        p->restore();
+    }
+
+private:
+    QTextObjectInterface *deQt_;
 };
 
 QFont FuenteImpresion()
@@ -135,15 +200,23 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
 // Lays the page out for `dispositivo` in one tall column of `ancho` device
 // pixels (no pages: the breaks are chosen afterwards); the root frame has no
 // margin of its own.  The text, the root frame and the column widths are all
-// in place before the document gets its layout, so Qt lays the page out once.
-// (Inside an edit block the tables of a text just set are not yet frames of
-// the document, so the widths cannot be fixed there.)
+// in place before the page is laid out, so Qt lays it out once.  (Inside an
+// edit block the tables of a text just set are not yet frames of the
+// document, so the widths cannot be fixed there.)
 void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, qreal ancho)
 {
     doc.setDefaultFont(FuenteImpresion());
     doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
     doc.setDocumentMargin(0);
+    // The layout exists, with its device, before the text does; with a null
+    // page size it lays nothing out while the text, the root frame and the
+    // column widths are set, and the width given last lays the page out once.
+    QAbstractTextDocumentLayout *l = doc.documentLayout();
+    l->setPaintDevice(&dispositivo);
+    if (auto *deQt = l->handlerForObject(QTextFormat::ImageObject))
+        l->registerHandler(QTextFormat::ImageObject, new ImagenesImpresion(deQt, l));
+    doc.setPageSize(QSizeF(0, 0));
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -153,7 +226,6 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
         doc.rootFrame()->setFrameFormat(raiz);
     }
     FijaColumnas(doc, ancho, dispositivo.logicalDpiX() / 96.0);
-    doc.documentLayout()->setPaintDevice(&dispositivo);
     doc.setTextWidth(ancho);
 }
 
@@ -371,13 +443,27 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina)
     return int(Maqueta_(doc, area.size()).paginas.size());
 }
 
-void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)
+QImage LeeImagen(const QString &ruta, QString *motivo)
+{
+    QImage imagen;
+    try {
+        if (!imagen.loadFromData(LeeArchivoEntrada(ruta, LimiteImagen)) && motivo)
+            *motivo = QStringLiteral("no es una imagen que se pueda leer");
+    } catch (const ErrorEntrada &e) {
+        if (motivo)
+            *motivo = e.motivo();
+    }
+    return imagen;
+}
+
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, ReglaSalida regla)
 {
     // Through the program's one output routine: a link is written at its
     // target, a device or folder is refused, the old file stays until the
     // new one is complete.
     try {
-        EscribeArchivo(arch, bytes);
+        regla.tipo = TipoSalida::Pdf;
+        return EscribeArchivo(arch, bytes, regla);
     } catch (const ErrorSalida &e) {
         throw ErrorPdf(arch, e.motivo());
     }
@@ -387,3 +473,5 @@ void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina,
 {
     EscribeArchivoPdf(arch, HtmlAPdf(html, pagina, recursos));
 }
+
+#include "HtmlPdf.moc"

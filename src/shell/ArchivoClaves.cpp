@@ -9,6 +9,9 @@ bool ArchivoClaves::carga(const QString &ruta, QString *error)
 
 bool ArchivoClaves::guarda(const QString &ruta, QString *error) const
 {
+    // No settings folder (RutaConfiguracion): nothing is kept, as was said.
+    if (ruta.isEmpty())
+        return true;
     return EscribeLineas(ruta, lineas_, error);
 }
 

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace prueba_correo;
 
 namespace {
@@ -339,6 +341,41 @@ void PrintTo(const CasoConexion &c, std::ostream *os)
 class Conexion : public ::testing::TestWithParam<CasoConexion>
 {
 };
+
+// The authority named by "ca=" is read by the program's input rule: a FIFO,
+// /dev/zero or a folder is refused at once, with its reason.
+TEST(AutoridadPropia, SoloUnArchivoComun)
+{
+    ASSERT_FALSE(Certificados().isEmpty());
+    QTemporaryDir dir;
+    const QString tubo = dir.filePath(QStringLiteral("ca.pem"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0644), 0);
+    const struct
+    {
+        const char *nombre;
+        QString ruta;
+        const char *motivo;
+    } casos[] = {
+        {"FIFO", tubo, "no es un archivo común"},
+        {"/dev/zero", QStringLiteral("/dev/zero"), "no es un archivo común"},
+        {"carpeta", dir.path(), "es una carpeta"},
+    };
+    for (const auto &k : casos) {
+        ServidorSmtp s({QStringLiteral("starttls"), false, Usuario, Password, {}, false});
+        ASSERT_TRUE(s.listo());
+        CuentaSmtp cuenta = Cuenta(s, TlsSmtp::Explicito, AutenticacionSmtp::Default);
+        cuenta.ca = k.ruta;
+        cuenta.esperaMs = 1500;
+        ClienteSmtp cliente(cuenta);
+        try {
+            cliente.conecta();
+            ADD_FAILURE() << k.nombre << ": conectó";
+        } catch (const ErrorSmtp &e) {
+            EXPECT_TRUE(e.motivo().contains(QString::fromUtf8(k.motivo)))
+                << k.nombre << ": " << e.motivo().toStdString();
+        }
+    }
+}
 
 TEST_P(Conexion, Conectar)
 {
