@@ -545,7 +545,7 @@ void r135(Contexto &c)
 {
     // The form, and the validity of the codes of catalogos/c_Banco.txt; a
     // code outside it is AUD-102's.
-    const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
+    static const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
     for (Nodo n : c.nominas) {
         const Vista v = n.hijo("Receptor").at("Banco");
         if (!v)
@@ -794,8 +794,21 @@ void r150(Contexto &c)
 
 bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
 {
+    // Asked for every line of every receipt: the codes by hash.
+    using Claves = std::unordered_set<std::string_view>;
+    auto claves = [](const std::vector<Codigo> &t) {
+        Claves c;
+        for (const Codigo &k : t)
+            c.insert(k.clave);
+        return c;
+    };
+    static const Claves percepciones = claves(tiposPercepcion()), deducciones = claves(tiposDeduccion()),
+                        otrosPagos = claves(tiposOtroPago());
     const std::vector<Codigo> *t = tiposDe(atributo);
-    return !t || std::any_of(t->begin(), t->end(), [&](const Codigo &k) { return valor == k.clave; });
+    if (!t)
+        return true;
+    const Claves &c = t == &tiposPercepcion() ? percepciones : t == &tiposDeduccion() ? deducciones : otrosPagos;
+    return c.count(valor) > 0;
 }
 
 void AgregaReglasFormatos(std::vector<Regla> &t)

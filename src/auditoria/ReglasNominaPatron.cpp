@@ -193,7 +193,7 @@ const Regla R101 = {
 
 void r102(Contexto &c)
 {
-    const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
+    static const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
     if (bancos.vacio())
         return;
     // The bundled list is the 2017 edition: institutions registered since

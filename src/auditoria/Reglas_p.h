@@ -76,8 +76,12 @@ public:
                 && std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
                 if (!a->children || !a->children->content)
                     return std::string_view();
-                std::string_view v(reinterpret_cast<const char *>(a->children->content));
-                return EsTextoLibre(nombre) ? v : SinBlancos(v);
+                const std::string_view v(reinterpret_cast<const char *>(a->children->content));
+                // Most values have no blank at either end: no name to look up then.
+                const auto blanco = [](char k) { return k == ' ' || k == '\t' || k == '\r' || k == '\n'; };
+                if (v.empty() || (!blanco(v.front()) && !blanco(v.back())) || EsTextoLibre(nombre))
+                    return v;
+                return SinBlancos(v);
             }
         }
         return std::nullopt;
