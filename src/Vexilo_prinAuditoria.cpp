@@ -5,6 +5,7 @@
 #include "Vexilo_prin.h"
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
+#include "estado/CacheEstado.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 #include "ventana/PaginaAuditoria.h"
@@ -33,6 +34,9 @@ ResultadoVentana Audita(const QStringList &rutas, TTrabajoFondo::Estado &e)
     const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
     OpcionesAuditoria op;
     op.alAvanzar = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+    // What the status cache knows (AUD-153, AUD-154), on this thread's own connection.
+    const std::unique_ptr<CacheEstado> estado = CacheEstado::AbreSiExiste();
+    op.estado = estado.get();
     const ResultadoAuditoria a = AuditaArchivos(
         rutas, cifras,
         [&r](ReciboAuditado &&recibo) {

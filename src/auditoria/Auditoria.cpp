@@ -2,7 +2,9 @@
 
 #include "auditoria/Reglas_p.h"
 #include "cfdi/ClaveUuid.h"
+#include "cfdi/NodosNomina.h"
 #include "cfdi/XML1.h"
+#include "estado/ConsultaEstado.h"
 #include "tables/Recorrido_p.h"
 
 #include <QHash>
@@ -15,12 +17,9 @@ namespace auditoria {
 
 namespace {
 
-constexpr std::string_view EspacioNomina12 = "http://www.sat.gob.mx/nomina12";
-constexpr std::string_view EspacioNomina11 = "http://www.sat.gob.mx/nomina";
-
 bool esNodoNomina(Nodo n)
 {
-    return n.es("Nomina") && (n.espacio() == EspacioNomina12 || n.espacio() == EspacioNomina11);
+    return VersionNodoNomina(n.crudo()) != VersionNomina::Ninguna;
 }
 
 // Payroll nodes anywhere but directly under Complemento (AUD-001).
@@ -67,8 +66,7 @@ void Contexto::informa(const QString &mensaje, const QString &esperado, const QS
 
 void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado, const QString &encontrado)
 {
-    salida->push_back(
-        Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje, {}, {}});
+    salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
 }
 
 bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado)
@@ -299,8 +297,41 @@ std::vector<DescripcionRegla> ReglasImplementadas()
         QStringLiteral("Vexilo XML"),
         QStringLiteral("El mismo empleado pagado dos veces por el mismo patrón en nóminas ordinarias de periodos "
                        "que se traslapan")});
+    r.push_back(DescripcionRegla{QStringLiteral("AUD-153"), Severidad::Error, QStringLiteral("estado"),
+                                 QStringLiteral("—"), QStringLiteral("Vexilo XML"),
+                                 QStringLiteral("Cancelado en el SAT según la caché de estados (vexilo estado)")});
+    r.push_back(DescripcionRegla{
+        QStringLiteral("AUD-154"), Severidad::Aviso, QStringLiteral("estado"), QStringLiteral("—"),
+        QStringLiteral("Vexilo XML"),
+        QStringLiteral("Emisor en la lista de EFOS del SAT según la caché de estados (vexilo estado)")});
     return r;
 }
+
+namespace {
+
+// What the status cache knows of the receipt.
+void HallazgosDeEstado(CacheEstado &cache, ReciboAuditado &r)
+{
+    const std::optional<RegistroEstado> e = EstadoConocido(&cache, r.uuid);
+    if (!e)
+        return;
+    const QString fecha = TextoConsultado(e->consultado);
+    if (e->respuesta.estadoCfdi() == EstadoCfdi::Cancelado) {
+        const QString &estatus = e->respuesta.estatusCancelacion;
+        r.hallazgos.push_back(
+            Hallazgo{QStringLiteral("AUD-153"), Severidad::Error, QStringLiteral("Estado SAT"),
+                     QStringLiteral("Vigente"), e->respuesta.estado,
+                     QStringLiteral("cancelado en el SAT%1, consultado el %2")
+                         .arg(estatus.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(estatus), fecha)});
+    }
+    if (e->respuesta.efos() == Efos::Listado)
+        r.hallazgos.push_back(Hallazgo{
+            QStringLiteral("AUD-154"), Severidad::Aviso, QStringLiteral("Estado SAT"), QStringLiteral("200"),
+            e->respuesta.validacionEfos,
+            QStringLiteral("el emisor %1 está en la lista de EFOS del SAT, consultado el %2").arg(r.rfcEmisor, fecha)});
+}
+
+}  // namespace
 
 ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
 {
@@ -315,15 +346,12 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     c.conceptos = raiz.hijo("Conceptos");
     c.impuestos = raiz.hijo("Impuestos");
     c.complemento = raiz.hijo("Complemento");
+    for (xmlNode *n : NominasDelComprobante(raiz.crudo()))
+        c.nominas.push_back(Nodo(n));
     for (Nodo comp : raiz.hijos("Complemento")) {
         for (xmlNode *h = comp.crudo()->children; h; h = h->next) {
-            const Nodo n(h);
-            if (h->type != XML_ELEMENT_NODE)
-                continue;
-            if (esNodoNomina(n))
-                c.nominas.push_back(n);
-            else if (n.es("TimbreFiscalDigital") && !c.timbre)
-                c.timbre = n;
+            if (h->type == XML_ELEMENT_NODE && Nodo(h).es("TimbreFiscalDigital") && !c.timbre)
+                c.timbre = Nodo(h);
         }
     }
     buscaNominasFuera(raiz.crudo(), true, c.nominasFuera);
@@ -507,6 +535,8 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             for (const auto &p : r.periodos)
                 vistos.push_back({p.inicio, p.fin, i});
         }
+        if (opciones.estado)
+            HallazgosDeEstado(*opciones.estado, r);
         ++resultado.recibos;
         if (r.tieneErrores())
             ++resultado.recibosConError;

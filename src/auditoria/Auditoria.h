@@ -33,7 +33,7 @@ struct Hallazgo
     QString mensaje;     // Spanish sentence for the clerk
     // The two amounts of an arithmetic finding (esperado and encontrado as
     // figures); empty for the others.
-    std::optional<Importe> esperadoImporte, encontradoImporte;
+    std::optional<Importe> esperadoImporte = {}, encontradoImporte = {};
 };
 
 struct ReciboAuditado
@@ -81,10 +81,16 @@ QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha);
 // Audits one loaded document (any thread; nothing shared but `cifras`).
 ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras);
 
+class CacheEstado;
+
 struct OpcionesAuditoria
 {
     int hilos = 0;  // 0: the machine's
     AlAvanzarTabla alAvanzar{};
+    // The status cache, when there is one: a receipt it knows as cancelled
+    // at the SAT is an AUD-153 error, an issuer on the EFOS list an AUD-154
+    // notice.  Used on the calling thread.
+    CacheEstado *estado = nullptr;
 };
 
 // A file that could not be audited: "ruta: motivo".

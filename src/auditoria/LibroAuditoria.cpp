@@ -59,6 +59,7 @@ void EscribeLibroAuditoria(const QString &ruta, const std::vector<FilaHallazgo> 
     // Widths go before a sheet's first cell.
     for (int k = 0; k < encabezados.size(); ++k)
         libro.ancho(k, anchos[k]);
+    libro.encabezado(0);
     for (int k = 0; k < encabezados.size(); ++k)
         libro.texto(0, k, encabezados[k]);
     int fila = 1;

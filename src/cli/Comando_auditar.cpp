@@ -4,6 +4,7 @@
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
 #include "cli/Comandos.h"
+#include "estado/CacheEstado.h"
 #include "shell/RutaBytes.h"
 #include "tables/LibroXlsx.h"
 
@@ -122,6 +123,16 @@ int auditar(const QStringList &argumentos)
     };
     OpcionesAuditoria opciones;
     opciones.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    // What the status cache knows, when there is one (nothing is asked).
+    std::unique_ptr<CacheEstado> estado;
+    try {
+        estado = CacheEstado::AbreSiExiste();
+    } catch (const ErrorCacheEstado &e) {
+        Avisa(QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(e)));
+    }
+    if (estado && !estado->aviso().isEmpty())
+        Avisa(estado->aviso());
+    opciones.estado = estado.get();
     const ResultadoAuditoria r = AuditaArchivos(op.rutas, cifras, alRecibo, opciones);
     for (const QString &a : r.avisos)
         Avisa(a);

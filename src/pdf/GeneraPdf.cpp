@@ -165,6 +165,25 @@ QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
     }
 }
 
+PaginaPdf PaginaDelDocumento(const PaginaPdf &pagina, const DatosCfdi &d)
+{
+    PaginaPdf p = pagina;
+    const QString tipo = d.EsNomina         ? QStringLiteral("Recibo de nómina")
+                         : d.esReciboPago() ? QStringLiteral("Recibo electrónico de pago")
+                                            : QStringLiteral("Factura");
+    QString serieFolio = d.Serie.trimmed();
+    if (!serieFolio.isEmpty() && !d.Folio.trimmed().isEmpty())
+        serieFolio += QLatin1Char('-');
+    serieFolio += d.Folio.trimmed();
+    p.titulo = serieFolio.isEmpty() ? tipo : tipo + QLatin1Char(' ') + serieFolio;
+    const QString receptor = d.Nombre.trimmed().isEmpty() ? d.RFC_Receptor.trimmed()
+                                                          : d.Nombre.trimmed() + QStringLiteral(" (")
+                                                                + d.RFC_Receptor.trimmed() + QLatin1Char(')');
+    p.titulo += QStringLiteral(" — ") + receptor;
+    p.asunto = p.titulo + QStringLiteral(", UUID ") + d.UUID;
+    return p;
+}
+
 QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const NombresCompaneros &nombres,
                              const OpcionesPdf &opciones, const Catalogos &catalogos, const HojasCadena &)
 {
@@ -211,7 +230,7 @@ EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, cons
             EscribeBytes(rutaQr, jpeg);
         }
     }
-    HTML_PDF(Html(lineas), nombres.rutaPdf(), pagina, recursos);
+    HTML_PDF(Html(lineas), nombres.rutaPdf(), PaginaDelDocumento(pagina, datos), recursos);
     return EstadoUnPdf::Generado;
 }
 
@@ -403,7 +422,7 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         r.motivo = QString::fromUtf8(x.what());
         return r;
     }
-    r.pdf = HtmlAPdf(Html(lineas), op.pagina, recursos);
+    r.pdf = HtmlAPdf(Html(lineas), PaginaDelDocumento(op.pagina, *datos), recursos);
     return r;
 }
 

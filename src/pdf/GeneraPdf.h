@@ -30,6 +30,11 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
                              const OpcionesPdf &opciones, const Catalogos &catalogos,
                              const HojasCadena &hojas = HojasCadena::instaladas());
 
+// `pagina` with the Title and Subject that name the document of `datos`:
+// "Recibo de nómina H-11541 — Juan Pérez (PEGJ800101XY2)", and the same with
+// ", UUID ..." as the subject.
+PaginaPdf PaginaDelDocumento(const PaginaPdf &pagina, const DatosCfdi &datos);
+
 // The QR picture of a record, or a null image when it has none (UUID not 36
 // characters, a total that is not a number, a text too long for a symbol).
 QImage ImagenQrDe(const DatosCfdi &datos);

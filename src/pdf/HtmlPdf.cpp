@@ -1,5 +1,6 @@
 #include "pdf/HtmlPdf.h"
 
+#include "pdf/FuenteImpresion.h"
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
@@ -128,7 +129,10 @@ private:
 QFont FuenteImpresion()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    QStringList familias{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
+    if (const QString sinHinting = FamiliaImpresionSinHinting(); !sinHinting.isEmpty())
+        familias.insert(1, sinHinting);
+    f.setFamilies(familias);
     f.setPointSize(8);
     // Outlines go into the PDF as they are; hinting for a 1200 dpi grid
     // only costs time.
@@ -139,6 +143,8 @@ QFont FuenteImpresion()
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
+
+}  // namespace
 
 // The pages give cells of a six-column row 25 % or 20 % each.  A browser
 // shrinks them to fit; Qt's engine takes them literally and leaves the other
@@ -157,6 +163,8 @@ QString SinAnchosDeCelda(QString html)
     return html;
 }
 
+namespace {
+
 // Fixed shares of the six columns, the same on every page of a batch: the
 // labels (perception, deduction, concept description) get the room of the
 // SAT type names, the amounts what "999,999,999.99" takes in bold.  Given as
@@ -170,12 +178,19 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
         auto *tabla = qobject_cast<QTextTable *>(it.currentFrame());
         if (!tabla || tabla->columns() != 6)
             continue;
-        // The invoice's concept table and the receipt's.
-        const bool factura =
-            tabla->cellAt(0, 5).firstCursorPosition().block().text().contains(QLatin1String("FACTURA"));
+        // The title is the last cell of the first row, or of the second
+        // under a logo (a row of one cell across the six columns).
+        int filaTitulo = 0;
+        if (tabla->rows() > 1 && tabla->cellAt(0, 0).columnSpan() == 6)
+            filaTitulo = 1;
+        const QTextTableCell titulo = tabla->cellAt(filaTitulo, 5);
+        const QString textoTitulo = titulo.firstCursorPosition().block().text();
+        // The invoice's concept table, the payment receipt's and the payroll receipt's.
         static const int recibo[6] = {25, 14, 14, 19, 14, 14};
         static const int conceptos[6] = {11, 14, 9, 38, 14, 14};
-        const int *partes = factura ? conceptos : recibo;
+        static const int pagos[6] = {31, 13, 10, 14, 16, 16};
+        const bool pago = textoTitulo.contains(QLatin1String("DE PAGO"));
+        const int *partes = textoTitulo.contains(QLatin1String("FACTURA")) ? conceptos : pago ? pagos : recibo;
         QTextTableFormat f = tabla->format();
         const qreal porcentaje = f.width().type() == QTextLength::PercentageLength ? f.width().rawValue() / 100.0 : 1.0;
         // What the cells themselves take: spacing between them, padding inside.
@@ -186,9 +201,11 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
             anchos << QTextLength(QTextLength::FixedLength, util * partes[i] / 100.0 / puntoDispositivo);
         f.setColumnWidthConstraints(anchos);
         tabla->setFormat(f);
-        // The title in the first row's last cell ("RECIBO DE NOMINA") stays
-        // on one line: the room it takes is the same on every page.
-        const QTextTableCell titulo = tabla->cellAt(0, 5);
+        // The title ("RECIBO DE NOMINA") stays on one line: the room it
+        // takes is the same on every page.  The payment receipt's longer
+        // title takes two.
+        if (pago)
+            continue;
         QTextCursor celda = titulo.firstCursorPosition();
         celda.setPosition(titulo.lastCursorPosition().position(), QTextCursor::KeepAnchor);
         QTextBlockFormat enUnaLinea;
@@ -217,6 +234,11 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
     if (auto *deQt = l->handlerForObject(QTextFormat::ImageObject))
         l->registerHandler(QTextFormat::ImageObject, new ImagenesImpresion(deQt, l));
     doc.setPageSize(QSizeF(0, 0));
+    // A run without blanks wider than its cell (a seal's line, a long folio)
+    // breaks where it must instead of widening the table past the paper.
+    QTextOption opcion = doc.defaultTextOption();
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(opcion);
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -248,9 +270,17 @@ Medidas Mide(QTextDocument &doc)
     const QAbstractTextDocumentLayout *l = doc.documentLayout();
     // The stamp block (certification data, both seals, the original string)
     // and what follows it are never cut: the table holding "Folio Fiscal:"
-    // starts it.
+    // starts it, or the banner above it that says what the page is, which
+    // goes with it onto the next page rather than stay behind alone.
     qreal sello = std::numeric_limits<qreal>::max();
-    const QTextCursor folio = doc.find(QStringLiteral("Folio Fiscal:"));
+    // Found block by block: QTextDocument::find makes a cursor per match try.
+    QTextCursor folio;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1String("Folio Fiscal:"))) {
+            folio = QTextCursor(b);
+            break;
+        }
+    }
     if (!folio.isNull()) {
         if (QTextTable *t = folio.currentTable()) {
             sello = l->frameBoundingRect(t).top();
@@ -258,6 +288,9 @@ Medidas Mide(QTextDocument &doc)
             if (celda.isValid() && celda.column() + 1 < t->columns())
                 m.folio = t->cellAt(celda.row(), celda.column() + 1).firstCursorPosition().block().text().trimmed();
         }
+        const QTextCursor aviso = doc.find(QStringLiteral("ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA"));
+        if (!aviso.isNull() && aviso.position() < folio.position())
+            sello = std::min(sello, l->blockBoundingRect(aviso.block()).top());
     }
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *marco = it.currentFrame()) {
@@ -275,8 +308,9 @@ Medidas Mide(QTextDocument &doc)
                     const QTextTableCell celda = tabla->cellAt(r, c);
                     if (!celda.isValid() || celda.row() != r || celda.column() != c)
                         continue;
-                    arriba = std::min(arriba, l->blockBoundingRect(celda.firstCursorPosition().block()).top());
-                    abajo = std::max(abajo, Fondo(l, celda.lastCursorPosition().block()));
+                    // By position: a cursor would lay its line out to know its x.
+                    arriba = std::min(arriba, l->blockBoundingRect(doc.findBlock(celda.firstPosition())).top());
+                    abajo = std::max(abajo, Fondo(l, doc.findBlock(celda.lastPosition())));
                 }
                 if (abajo < 0)
                     continue;
@@ -360,6 +394,24 @@ void FijaPagina(QPdfWriter &w, const PaginaPdf &p)
     w.setCreator(QStringLiteral("Vexilo XML Tolvek"));
     if (!p.titulo.isEmpty())
         w.setTitle(p.titulo);
+    if (p.asunto.isEmpty())
+        return;
+    // Qt has no Subject of its own: it goes into the XMP packet, which then
+    // carries the title and the creator as well.
+    auto x = [](const QString &t) { return t.toHtmlEscaped().toUtf8(); };
+    w.setDocumentXmpMetadata(
+        QByteArrayLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                          "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                          "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+                          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>")
+        + x(p.titulo)
+        + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:title><dc:description><rdf:Alt><rdf:li xml:lang='x-default'>")
+        + x(p.asunto)
+        + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:description><xmp:CreatorTool>Vexilo XML Tolvek</xmp:CreatorTool>"
+                            "<pdf:Subject>")
+        + x(p.asunto) + QByteArrayLiteral("</pdf:Subject></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>"));
 }
 
 // The drawing area: the paper less the margins, in device pixels.
