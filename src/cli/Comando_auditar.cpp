@@ -52,10 +52,16 @@ bool escribe(const QByteArray &b)
 int listaReglas()
 {
     QByteArray salida;
-    for (const DescripcionRegla &r : ReglasImplementadas())
-        salida += QStringLiteral("%1 %2 [%3] %4 — %5 (%6)\n")
-                      .arg(r.id, TextoSeveridad(r.severidad), r.versiones, r.descripcion, r.codigo, r.fuente)
+    for (const DescripcionRegla &r : ReglasImplementadas()) {
+        // A rule with no code of the tax authority shows only its source.
+        const QString codigo = r.codigo == QStringLiteral("—") ? QString() : QStringLiteral(" — ") + r.codigo;
+        salida += QStringLiteral("%1 %2 [%3] %4%5 (%6)\n")
+                      .arg(r.id, TextoSeveridad(r.severidad), r.versiones, r.descripcion, codigo, r.fuente)
                       .toUtf8();
+    }
+    salida += "\nfuentes:\n";
+    for (const FuenteRegla &f : FuentesReglas())
+        salida += QStringLiteral("  %1 %2\n").arg(f.etiqueta, f.descripcion).toUtf8();
     if (!escribe(salida) || std::fflush(stdout) != 0) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
         return 1;

@@ -129,6 +129,110 @@ QByteArray nombres(const QString &familia, const QString &estilo)
     return t + textos;
 }
 
+// The glyph of `c` in a format 4 subtable at `t`; 0 for none or a bad table.
+quint16 glifoFormato4(const QByteArray &cmap, qsizetype t, quint32 c)
+{
+    const int segmentos = u16(cmap, t + 6) / 2;
+    const qsizetype fin = t + 14, inicio = fin + 2 * segmentos + 2, delta = inicio + 2 * segmentos,
+                    rango = delta + 2 * segmentos;
+    if (rango + 2 * segmentos > cmap.size())
+        return 0;
+    for (int i = 0; i < segmentos; ++i) {
+        if (c > u16(cmap, fin + 2 * i))
+            continue;
+        if (c < u16(cmap, inicio + 2 * i))
+            return 0;
+        const quint16 desplazamiento = u16(cmap, rango + 2 * i);
+        if (desplazamiento == 0)
+            return quint16(c + u16(cmap, delta + 2 * i));
+        const qsizetype donde = rango + 2 * i + desplazamiento + 2 * (c - u16(cmap, inicio + 2 * i));
+        if (donde + 2 > cmap.size())
+            return 0;
+        const quint16 g = u16(cmap, donde);
+        return g ? quint16(g + u16(cmap, delta + 2 * i)) : 0;
+    }
+    return 0;
+}
+
+// A cmap of the characters a receipt prints (Latin, punctuation, currency,
+// letterlike symbols), as one Windows Unicode format 4 subtable; the PDF
+// writer asks the face for every character of the plane when it embeds it,
+// and a short table answers faster.  Characters outside it are drawn by the
+// next family of the print font.  Empty when the face has no such subtable.
+QByteArray cmapCorto(const QByteArray &cmap)
+{
+    if (cmap.size() < 4)
+        return {};
+    qsizetype formato4 = -1;
+    for (int k = 0, n = u16(cmap, 2); k < n && 4 + 8 * k + 8 <= cmap.size(); ++k) {
+        const qsizetype r = 4 + 8 * k;
+        const quint32 desde = u32(cmap, r + 4);
+        if (u16(cmap, r) == 3 && u16(cmap, r + 2) == 1 && desde + 14 <= quint32(cmap.size()) && u16(cmap, desde) == 4)
+            formato4 = desde;
+    }
+    if (formato4 < 0)
+        return {};
+    static const std::pair<quint32, quint32> rangos[] = {
+        {0x0020, 0x024F}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x214F}, {0xFFFD, 0xFFFD}};
+    std::vector<std::pair<quint16, quint16>> glifos;  // character, glyph
+    for (const auto &[a, b] : rangos) {
+        for (quint32 c = a; c <= b; ++c) {
+            if (const quint16 g = glifoFormato4(cmap, formato4, c))
+                glifos.emplace_back(quint16(c), g);
+        }
+    }
+    // One segment per run of consecutive characters, then the closing one.
+    std::vector<std::pair<size_t, size_t>> segmentos;  // [first, last] in glifos
+    for (size_t i = 0; i < glifos.size(); ++i) {
+        if (segmentos.empty() || glifos[i].first != glifos[segmentos.back().second].first + 1)
+            segmentos.emplace_back(i, i);
+        else
+            segmentos.back().second = i;
+    }
+    const auto n = quint16(segmentos.size() + 1);
+    quint16 potencia = 1, log2 = 0;
+    while (potencia * 2 <= n) {
+        potencia *= 2;
+        ++log2;
+    }
+    QByteArray finales, iniciales, deltas, rangosTabla, arreglo;
+    for (size_t k = 0; k < segmentos.size(); ++k) {
+        const auto [primero, ultimo] = segmentos[k];
+        pon16(finales, glifos[ultimo].first);
+        pon16(iniciales, glifos[primero].first);
+        pon16(deltas, 0);
+        // From this entry of idRangeOffset to the segment's glyphs.
+        pon16(rangosTabla, quint16(2 * (n - k) + arreglo.size()));
+        for (size_t i = primero; i <= ultimo; ++i)
+            pon16(arreglo, glifos[i].second);
+    }
+    pon16(finales, 0xFFFF);
+    pon16(iniciales, 0xFFFF);
+    pon16(deltas, 1);
+    pon16(rangosTabla, 0);
+    QByteArray sub;
+    pon16(sub, 4);
+    const qsizetype largo = 16 + 8 * qsizetype(n) + arreglo.size();
+    if (largo > 0xFFFF)
+        return {};
+    pon16(sub, quint16(largo));
+    pon16(sub, 0);
+    pon16(sub, quint16(2 * n));
+    pon16(sub, quint16(2 * potencia));
+    pon16(sub, log2);
+    pon16(sub, quint16(2 * n - 2 * potencia));
+    sub += finales;
+    pon16(sub, 0);
+    sub += iniciales + deltas + rangosTabla + arreglo;
+    QByteArray t;
+    pon16(t, 0);
+    pon16(t, 1);
+    pon16(t, 3);
+    pon16(t, 1);
+    pon32(t, 12);
+    return t + sub;
+}
+
 }  // namespace
 
 QByteArray FuenteSinInstrucciones(const QByteArray &ttf, const QString &familia, const QString &estilo)
@@ -183,6 +287,10 @@ QByteArray FuenteSinInstrucciones(const QByteArray &ttf, const QString &familia,
     for (const char *fuera : {"fpgm", "prep", "cvt ", "hdmx", "LTSH", "VDMX"})
         tablas.erase(QByteArray(fuera));
     tablas["name"] = nombres(familia, estilo);
+    if (tablas.count("cmap")) {
+        if (QByteArray corto = cmapCorto(tablas["cmap"]); !corto.isEmpty())
+            tablas["cmap"] = corto;
+    }
 
     QByteArray salida;
     pon32(salida, 0x00010000);

@@ -16,7 +16,9 @@
 QString FamiliaImpresionSinHinting();
 
 // `ttf` (a TrueType face) without its hinting: no fpgm, prep, cvt, hdmx, LTSH
-// or VDMX table, no glyph instructions, glyphs located by long offsets, and
-// its names replaced by `familia` and `estilo` ("Regular", "Bold").  The
+// or VDMX table, no glyph instructions, glyphs located by long offsets, a
+// character map of the Latin letters, punctuation, currency and letterlike
+// symbols only, and its names replaced by `familia` and `estilo` ("Regular",
+// "Bold").  The
 // empty array for anything that is not a TrueType face it can read.
 QByteArray FuenteSinInstrucciones(const QByteArray &ttf, const QString &familia, const QString &estilo);

@@ -240,8 +240,9 @@ LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
         Estado *e = e_.get();
         auto parte = hace;
         e_->zip->agregaDiferida(QString::fromLatin1(nombre), [e, parte] {
-            std::string s = parte ? (e->*parte)() : std::string(CabeceraXml) + RelacionesRaiz;
-            return QByteArray::fromStdString(s);
+            if (parte)
+                return QByteArray::fromStdString((e->*parte)());
+            return QByteArray(CabeceraXml) + RelacionesRaiz;
         });
     }
     e_->pendiente.reserve(TamPendiente + 64 * 1024);
