@@ -336,10 +336,7 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
                     r.avisos << l.motivo;
                     return;
                 }
-                // Taken out and freed here, while still in the cache, rather
-                // than by the reading thread a whole window later.
-                const std::vector<CeldasXlsx> filas = std::move(l.producto);
-                for (const CeldasXlsx &celdas : filas) {
+                for (const CeldasXlsx &celdas : l.producto) {
                     const int fila = hojas.siguienteFila();
                     libro.textoUtf8(fila, 0, QByteArray::number(++numero));
                     libro.celdas(fila, celdas);

@@ -187,48 +187,30 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
     for (int t = 0; t < plan.hilos; ++t)
         trabajadores.emplace_back(trabajador);
 
-    // The consumer takes every file already read from its position on (a
-    // run at most) under one lock, hands them over without it, and frees
-    // their slots together when it comes back for more.
     std::exception_ptr fallo;
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype hasta = i;
+    for (qsizetype i = 0; i < n; ++i) {
         bool hayQuienEspere = false;
         {
             std::unique_lock bloqueo(m);
-            // Files before i have been handed over: their slots may be
-            // refilled.  Workers waiting for room are let go only once half
-            // the window is free, so that each of them wakes to several runs
-            // rather than all of them to one.
+            // File i - 1 has been handed over: its slot may be refilled.
             liberados = i;
-            hayQuienEspere = trabajadoresEsperando > 0 && liberados + capacidad - siguiente >= capacidad / 2;
-            const char &primero = listo[static_cast<size_t>(i % capacidad)];
-            if (!primero) {
-                // Nothing to take: whoever waits for room must not wait on us.
-                if (hayQuienEspere)
-                    hayLugar.notify_all();
-                hayQuienEspere = false;
+            char &hueco = listo[static_cast<size_t>(i % capacidad)];
+            if (!hueco) {
                 esperado = i;
-                hayListo.wait(bloqueo, [&] { return primero != 0; });
+                hayListo.wait(bloqueo, [&] { return hueco != 0; });
                 esperado = -1;
             }
-            for (const qsizetype tope = std::min(n, i + Tramo); hasta < tope; ++hasta) {
-                char &hueco = listo[static_cast<size_t>(hasta % capacidad)];
-                if (!hueco)
-                    break;
-                hueco = 0;
-            }
+            hueco = 0;
+            // Workers are let go again a run at a time, not a file at a time.
+            hayQuienEspere = trabajadoresEsperando > 0 && i % Tramo == 0;
         }
         if (hayQuienEspere)
             hayLugar.notify_all();
-        bool seguir = true;
+        bool seguir = false;
         try {
-            for (; i < hasta && seguir; ++i)
-                seguir = sigue(i);
+            seguir = sigue(i);
         } catch (...) {
             fallo = std::current_exception();
-            seguir = false;
         }
         if (!seguir)
             break;

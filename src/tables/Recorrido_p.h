@@ -122,11 +122,8 @@ Fin Recorre(const QStringList &rutas, const Opciones &opciones, Produce &&produc
         doc.libera();
     };
     auto entrega = [&](qsizetype i) -> bool {
-        // Handed over in its slot: what the caller leaves of it is freed by
-        // the reading thread that made it, when it refills the slot.  Memory
-        // handed back to the thread that allocated it keeps the allocator
-        // off the other threads' heaps (and their locks).
-        Lectura<Producto> &l = huecos[static_cast<size_t>(i % plan.capacidad)];
+        // Taken out of its slot, so that what the caller leaves of it goes now.
+        Lectura<Producto> l = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
         if constexpr (std::is_void_v<std::invoke_result_t<Consume &, qsizetype, Lectura<Producto> &&>>) {
             consume(i, std::move(l));
             return true;
