@@ -6,7 +6,7 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
 {
     CalculoAnual c;
     const int anio = t.ejercicio;
-    const Monto gravado = t.totalGravado();
+    const Importe gravado = t.totalGravado();
     c.ingresos = op.limiteConExento ? gravado + t.totalExento() : gravado;
     c.retenido = t.deduccion(2);
     c.subsidio = t.subsidioCausado;
@@ -59,16 +59,16 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
         c.avisos << QStringLiteral("Se restó el impuesto local sobre salarios (deducción %1) suponiendo una tasa de "
                                    "no más del 5 %")
                         .arg(op.tipoImpuestoLocal, 3, 10, QLatin1Char('0'));
-    Monto base = gravado - c.impuestoLocal;
-    if (base < Monto())
-        base = Monto();
+    Importe base = gravado - c.impuestoLocal;
+    if (base < Importe())
+        base = Importe();
     if (!t.separacion.esCero())
         estimado(QStringLiteral("La base incluye lo gravado de pagos por separación, que tienen reglas propias "
                                 "(art. 95)"));
     c.tarifa = AplicaTarifa(*tarifa, base);
     c.isrEjercicio = c.tarifa.isr - c.subsidio;
-    if (c.isrEjercicio < Monto())
-        c.isrEjercicio = Monto();
+    if (c.isrEjercicio < Importe())
+        c.isrEjercicio = Importe();
     c.diferencia = c.isrEjercicio - c.retenido;
 
     if (!c.subsidio.esCero()) {

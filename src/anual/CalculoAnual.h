@@ -4,8 +4,8 @@
 // interpretation are settings; their defaults are the readings stated at
 // each one.
 
-#include "anual/Monto.h"
 #include "anual/TarifaAnual.h"
+#include "cfdi/Importe.h"
 
 #include <QSet>
 #include <QString>
@@ -16,7 +16,7 @@ struct TotalesEmpleado;
 struct OpcionesCalculoAnual
 {
     // Above this annual income the employer does not calculate (art. 97 b).
-    Monto limiteIngresos = Monto::DeCentavos(40000000);
+    Importe limiteIngresos = Importe::DeCentavos(40000000);
     // Whether exempt income counts toward that limit ("ingresos por los
     // conceptos de este Capítulo": gravado and exento, as common practice reads it).
     bool limiteConExento = true;
@@ -38,13 +38,13 @@ struct CalculoAnual
 {
     bool calcula = false;   // the employer must make the calculation
     QString motivo;         // why not, when it does not
-    Monto ingresos;         // what the income limit was tested on
-    Monto impuestoLocal;    // subtracted from the taxable income
+    Importe ingresos;       // what the income limit was tested on
+    Importe impuestoLocal;  // subtracted from the taxable income
     IsrDeTarifa tarifa;     // base and the tariff's tax
-    Monto subsidio;         // subsidy caused in the year
-    Monto isrEjercicio;     // the year's tax after the subsidy, never below 0
-    Monto retenido;         // ISR withheld in the year (deduction 002)
-    Monto diferencia;       // positive: owed by the employee (deduction 101); negative: in favour (other payment 004)
+    Importe subsidio;       // subsidy caused in the year
+    Importe isrEjercicio;   // the year's tax after the subsidy, never below 0
+    Importe retenido;       // ISR withheld in the year (deduction 002)
+    Importe diferencia;     // positive: owed by the employee (deduction 101); negative: in favour (other payment 004)
     bool estimado = false;  // rests on a reading of a point the law leaves open
     QStringList porQueEstimado;
     QStringList avisos;

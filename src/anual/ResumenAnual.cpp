@@ -26,20 +26,20 @@ struct Linea
 {
     Clase clase;
     int tipo = 0;
-    Monto gravado, exento;  // other payments: the amount as gravado
+    Importe gravado, exento;  // other payments: the amount as gravado
 };
 
 struct NodoNomina
 {
     QDate fechaPago, fechaFinal;
-    Monto dias;
+    Importe dias;
     QString curp, numEmpleado;
     bool asimilado = false;   // TipoRegimen 05-11
     bool separacion = false;  // a perception 022, 023 or 025
     QDate inicioRelacion;
     // One list for the three kinds: one allocation per node.
     std::vector<Linea> lineas;
-    Monto subsidioCausado;
+    Importe subsidioCausado;
 };
 
 struct ReciboAnual
@@ -89,7 +89,7 @@ QString nombreDe(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
+Importe monto(NodoXml n, std::string_view nombre, bool requerido = true)
 {
     QByteArray reserva;
     const auto v = bytes(n, nombre, reserva);
@@ -98,11 +98,11 @@ Monto monto(NodoXml n, std::string_view nombre, bool requerido = true)
             return {};
         throw ErrorAnual(FaltaAtributo(n.nombre(), nombreDe(nombre)));
     }
-    Monto m;
-    if (!Monto::Lee(*v, m))
+    const auto m = Importe::Lee(*v);
+    if (!m)
         throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
                              .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
-    return m;
+    return *m;
 }
 
 int tipo(NodoXml n, std::string_view nombre)
@@ -150,7 +150,7 @@ bool esAsimilado(const QString &regimen)
     return ok && r >= 5 && r <= 11;
 }
 
-void percepcion(NodoNomina &r, int tipo, Monto gravado, Monto exento)
+void percepcion(NodoNomina &r, int tipo, Importe gravado, Importe exento)
 {
     r.lineas.push_back({Clase::Percepcion, tipo, gravado, exento});
     if (esSeparacion(tipo))
@@ -272,7 +272,7 @@ struct Clave
 // Adds (signo 1) or takes out (signo -1) one payroll node.
 void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
 {
-    auto s = [signo](Monto m) { return signo > 0 ? m : -m; };
+    auto s = [signo](Importe m) { return signo > 0 ? m : -m; };
     for (const Linea &c : n.lineas) {
         switch (c.clase) {
         case Clase::Percepcion: {
@@ -483,48 +483,48 @@ private:
 
 // ---- TotalesEmpleado -----------------------------------------------------
 
-Monto TotalesEmpleado::totalGravado() const
+Importe TotalesEmpleado::totalGravado() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.gravado;
     return m;
 }
 
-Monto TotalesEmpleado::totalExento() const
+Importe TotalesEmpleado::totalExento() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : percepciones)
         m += v.exento;
     return m;
 }
 
-Monto TotalesEmpleado::totalDeducciones() const
+Importe TotalesEmpleado::totalDeducciones() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : deducciones)
         m += v.total();
     return m;
 }
 
-Monto TotalesEmpleado::totalOtrosPagos() const
+Importe TotalesEmpleado::totalOtrosPagos() const
 {
-    Monto m;
+    Importe m;
     for (const auto &[k, v] : otrosPagos)
         m += v;
     return m;
 }
 
-Monto TotalesEmpleado::deduccion(int tipo) const
+Importe TotalesEmpleado::deduccion(int tipo) const
 {
     auto it = deducciones.find(tipo);
-    return it == deducciones.end() ? Monto() : it->second.total();
+    return it == deducciones.end() ? Importe() : it->second.total();
 }
 
-Monto TotalesEmpleado::otroPago(int tipo) const
+Importe TotalesEmpleado::otroPago(int tipo) const
 {
     auto it = otrosPagos.find(tipo);
-    return it == otrosPagos.end() ? Monto() : it->second;
+    return it == otrosPagos.end() ? Importe() : it->second;
 }
 
 int TotalesEmpleado::mesesConPago() const

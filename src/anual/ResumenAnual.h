@@ -11,7 +11,7 @@
 // end and listed.
 
 #include "anual/CalculoAnual.h"
-#include "anual/Monto.h"
+#include "cfdi/Importe.h"
 #include "tables/LlenaTablas.h"
 
 #include <QDate>
@@ -24,8 +24,8 @@
 
 struct ImporteGravadoExento
 {
-    Monto gravado, exento;
-    Monto total() const { return gravado + exento; }
+    Importe gravado, exento;
+    Importe total() const { return gravado + exento; }
 };
 
 // A file of the list that went into no total, and why.
@@ -45,14 +45,14 @@ struct TotalesEmpleado
     int recibos = 0;
     std::array<int, 12> recibosPorMes{};  // by month of the payment date
     QDate primerPago, ultimoPago;
-    Monto diasPagados;
+    Importe diasPagados;
     // By SAT type code.  Deductions of Nómina 1.2 carry their amount as
     // gravado (as the Sum adds them); Nómina 1.1 keeps both parts.
     std::map<int, ImporteGravadoExento> percepciones, deducciones;
-    std::map<int, Monto> otrosPagos;
-    Monto subsidioCausado;       // SubsidioAlEmpleo/@SubsidioCausado
-    Monto subsidioCausadoEnero;  // the part of it paid in January
-    Monto separacion;            // perceptions 022, 023 and 025, gravado and exento
+    std::map<int, Importe> otrosPagos;
+    Importe subsidioCausado;       // SubsidioAlEmpleo/@SubsidioCausado
+    Importe subsidioCausadoEnero;  // the part of it paid in January
+    Importe separacion;            // perceptions 022, 023 and 025, gravado and exento
 
     // What the eligibility rules look at.
     QStringList curps;               // every CURP met, in order; more than one is a notice
@@ -68,12 +68,12 @@ struct TotalesEmpleado
     CalculoAnual calculo;
     QStringList avisos;  // CURP changes and the calculation's notices
 
-    Monto totalGravado() const;
-    Monto totalExento() const;
-    Monto totalDeducciones() const;
-    Monto totalOtrosPagos() const;
-    Monto deduccion(int tipo) const;
-    Monto otroPago(int tipo) const;
+    Importe totalGravado() const;
+    Importe totalExento() const;
+    Importe totalDeducciones() const;
+    Importe totalOtrosPagos() const;
+    Importe deduccion(int tipo) const;
+    Importe otroPago(int tipo) const;
     int mesesConPago() const;
 };
 

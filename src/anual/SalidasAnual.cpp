@@ -127,8 +127,8 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         int c = 0;
         auto texto = [&](const QString &v) { libro.texto(fila, c++, v); };
         auto numero = [&](double v) { libro.numero(fila, c++, v); };
-        auto monto = [&](Monto m) { libro.numero(fila, c++, m.aDouble(), pesos); };
-        auto montoSi = [&](Monto m) {
+        auto monto = [&](Importe m) { libro.numero(fila, c++, m.aDouble(), pesos); };
+        auto montoSi = [&](Importe m) {
             if (k.calcula)
                 monto(m);
             else
@@ -145,7 +145,7 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         numero(t.mesesConPago());
         texto(fecha(t.primerPago));
         texto(fecha(t.ultimoPago));
-        numero(double(t.diasPagados.millonesimas()) / Monto::Unidad);
+        numero(double(t.diasPagados.millonesimas()) / Importe::Escala);
         monto(t.totalGravado());
         monto(t.totalExento());
         monto(t.totalDeducciones());
@@ -243,7 +243,8 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
                                         .arg(t.recibos)
                                         .arg(t.mesesConPago())
                                         .arg(fecha(t.primerPago), fecha(t.ultimoPago)));
-    dato(QStringLiteral("Días pagados"), QString::number(double(t.diasPagados.millonesimas()) / Monto::Unidad, 'f', 3));
+    dato(QStringLiteral("Días pagados"),
+         QString::number(double(t.diasPagados.millonesimas()) / Importe::Escala, 'f', 3));
     h += QStringLiteral("</table>");
 
     auto tabla = [&](const QString &titulo, const QStringList &columnas) {
@@ -301,9 +302,9 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
         renglon(QStringLiteral("Base gravable"), k.tarifa.base.conComas());
         renglon(QStringLiteral("ISR según tarifa anual (art. 152)"), k.tarifa.isr.conComas());
         renglon(QStringLiteral("ISR del ejercicio (menos subsidio causado)"), k.isrEjercicio.conComas());
-        renglon(k.diferencia < Monto() ? QStringLiteral("Saldo a favor del trabajador")
-                                       : QStringLiteral("ISR a cargo del trabajador"),
-                (k.diferencia < Monto() ? -k.diferencia : k.diferencia).conComas());
+        renglon(k.diferencia < Importe() ? QStringLiteral("Saldo a favor del trabajador")
+                                         : QStringLiteral("ISR a cargo del trabajador"),
+                (k.diferencia < Importe() ? -k.diferencia : k.diferencia).conComas());
     }
     h += QStringLiteral("</table>");
     QStringList notas;

@@ -8,13 +8,13 @@ const char TextoTarifas[] =
 #include "anual/TarifaDatos.inc"
     ;
 
-Monto leeMonto(const QString &s, int linea)
+Importe leeMonto(const QString &s, int linea)
 {
-    Monto m;
-    if (!Monto::Lee(s, m) || m < Monto())
+    const auto m = Importe::Lee(s);
+    if (!m || *m < Importe())
         throw ErrorTarifa(
             QStringLiteral("tarifa del ISR, línea %1: \"%2\" no es un importe").arg(linea).arg(s).toStdString());
-    return m;
+    return *m;
 }
 
 }  // namespace
@@ -61,13 +61,13 @@ TarifasIsr TarifasIsr::Lee(const QString &texto)
         if (!r.sinLimite)
             r.superior = leeMonto(c[1], linea);
         r.cuota = leeMonto(c[2], linea);
-        const Monto pct = leeMonto(c[3], linea);
+        const Importe pct = leeMonto(c[3], linea);
         if (pct.millonesimas() % 10000 != 0)
             falla(QStringLiteral("el por ciento lleva más de dos decimales"));
         r.porcentaje = int(pct.millonesimas() / 10000);
         if (!tabla.renglones.empty()) {
             const RenglonTarifa &previo = tabla.renglones.back();
-            if (previo.sinLimite || r.inferior != previo.superior + Monto::DeCentavos(1))
+            if (previo.sinLimite || r.inferior != previo.superior + Importe::DeCentavos(1))
                 falla(QStringLiteral("el límite inferior no sigue al superior del renglón anterior"));
         }
         if (!r.sinLimite && r.superior < r.inferior)
@@ -103,10 +103,10 @@ QList<int> TarifasIsr::ejercicios() const
     return r;
 }
 
-IsrDeTarifa AplicaTarifa(const TarifaAnual &tarifa, Monto base)
+IsrDeTarifa AplicaTarifa(const TarifaAnual &tarifa, Importe base)
 {
     IsrDeTarifa r;
-    r.base = base.redondeado();
+    r.base = base.redondea(2);
     for (size_t i = 0; i < tarifa.renglones.size(); ++i) {
         if (tarifa.renglones[i].inferior <= r.base)
             r.renglon = int(i);
@@ -119,7 +119,7 @@ IsrDeTarifa AplicaTarifa(const TarifaAnual &tarifa, Monto base)
     r.excedente = r.base - f.inferior;
     // Cents times hundredths of a percent: 10,000 to the cent, halves up.
     const int64_t producto = r.excedente.centavos() * f.porcentaje;
-    r.marginal = Monto::DeCentavos((producto + 5000) / 10000);
+    r.marginal = Importe::DeCentavos((producto + 5000) / 10000);
     r.isr = f.cuota + r.marginal;
     return r;
 }

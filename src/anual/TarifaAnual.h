@@ -3,7 +3,7 @@
 // project's data file anual/tarifa_isr_anual.txt (compiled in), and its
 // application to an annual taxable base.
 
-#include "anual/Monto.h"
+#include "cfdi/Importe.h"
 #include "shell/ErrorMotivo.h"
 
 #include <QList>
@@ -16,9 +16,9 @@
 
 struct RenglonTarifa
 {
-    Monto inferior, superior;  // superior unused when sinLimite
-    bool sinLimite = false;    // "en adelante"
-    Monto cuota;
+    Importe inferior, superior;  // superior unused when sinLimite
+    bool sinLimite = false;      // "en adelante"
+    Importe cuota;
     int porcentaje = 0;  // hundredths of a percent: 21.36 % is 2136
 };
 
@@ -63,6 +63,6 @@ private:
 struct IsrDeTarifa
 {
     int renglon = -1;
-    Monto base, excedente, marginal, isr;
+    Importe base, excedente, marginal, isr;
 };
-IsrDeTarifa AplicaTarifa(const TarifaAnual &tarifa, Monto base);
+IsrDeTarifa AplicaTarifa(const TarifaAnual &tarifa, Importe base);

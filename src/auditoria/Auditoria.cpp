@@ -69,14 +69,14 @@ void Contexto::informa(Severidad severidad, const QString &mensaje, const QStrin
     salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
 }
 
-bool Contexto::comparaImporte(const QString &etiqueta, Decimal encontrado, const QString &descripcion, Decimal esperado)
+bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado)
 {
     if (IgualImporte(encontrado, esperado))
         return true;
-    informa(
-        QStringLiteral("%1 %2; %3 = %4 (diferencia %5)")
-            .arg(etiqueta, encontrado.texto(), descripcion, esperado.texto(), (encontrado - esperado).abs().texto()),
-        esperado.texto(), encontrado.texto());
+    informa(QStringLiteral("%1 %2; %3 = %4 (diferencia %5)")
+                .arg(etiqueta, encontrado.textoExacto(), descripcion, esperado.textoExacto(),
+                     (encontrado - esperado).abs().textoExacto()),
+            esperado.textoExacto(), encontrado.textoExacto());
     return false;
 }
 

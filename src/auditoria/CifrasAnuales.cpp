@@ -22,7 +22,7 @@ CifrasAnuales CifrasAnuales::DeTexto(const QString &texto, const QString &ruta)
         f.clave = campos[0];
         f.desde = QDate::fromString(campos[1], Qt::ISODate);
         f.hasta = campos[2].isEmpty() ? QDate() : QDate::fromString(campos[2], Qt::ISODate);
-        const auto v = Decimal::Lee(campos[3].toStdString());
+        const auto v = Importe::Lee(campos[3].toStdString());
         if (f.clave.isEmpty() || !f.desde.isValid() || (!campos[2].isEmpty() && !f.hasta.isValid()) || !v)
             falla();
         f.valor = *v;
@@ -46,7 +46,7 @@ CifrasAnuales CifrasAnuales::DelPrograma()
     return Carga(RutaDatos(QStringLiteral("catalogos/auditoria_cifras.txt")));
 }
 
-std::optional<Decimal> CifrasAnuales::valor(QStringView clave, QDate fecha) const
+std::optional<Importe> CifrasAnuales::valor(QStringView clave, QDate fecha) const
 {
     for (const Cifra &f : cifras_) {
         if (f.clave == clave && fecha >= f.desde && (!f.hasta.isValid() || fecha <= f.hasta))

@@ -3,7 +3,7 @@
 // wage), read from the data file catalogos/auditoria_cifras.txt, where each
 // figure carries the dates it applies to and its source.
 
-#include "auditoria/Decimal.h"
+#include "cfdi/Importe.h"
 
 #include <QDate>
 #include <QString>
@@ -18,7 +18,7 @@ public:
     {
         QString clave;
         QDate desde, hasta;  // both included; hasta invalid: no end
-        Decimal valor;
+        Importe valor;
         QString fuente;
     };
 
@@ -30,7 +30,7 @@ public:
     static CifrasAnuales DelPrograma();
 
     // The figure `clave` in force on `fecha`; nullopt when none is.
-    std::optional<Decimal> valor(QStringView clave, QDate fecha) const;
+    std::optional<Importe> valor(QStringView clave, QDate fecha) const;
     const std::vector<Cifra> &cifras() const { return cifras_; }
 
 private:

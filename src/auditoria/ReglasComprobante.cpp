@@ -58,26 +58,26 @@ Nodo concepto(const Contexto &c)
     return c.conceptos.hijo("Concepto");
 }
 
-Decimal sumaPercepcionesYOtros(const Contexto &c)
+Importe sumaPercepcionesYOtros(const Contexto &c)
 {
-    Decimal s;
+    Importe s;
     for (Nodo n : c.nominas)
         s += Imp(n, "TotalPercepciones") + Imp(n, "TotalOtrosPagos");
     return s;
 }
 
-Decimal sumaDeducciones(const Contexto &c)
+Importe sumaDeducciones(const Contexto &c)
 {
-    Decimal s;
+    Importe s;
     for (Nodo n : c.nominas)
         s += Imp(n, "TotalDeducciones");
     return s;
 }
 
-Decimal importeC(const Contexto &c, Nodo n, const char *n33, const char *n32)
+Importe importeC(const Contexto &c, Nodo n, const char *n33, const char *n32)
 {
     const Vista v = c.atC(n, n33, n32);
-    return v ? Decimal::Lee(*v).value_or(Decimal()) : Decimal();
+    return v ? Importe::Lee(*v).value_or(Importe()) : Importe();
 }
 
 void r001(Contexto &c)
@@ -120,7 +120,7 @@ void r005(Contexto &c)
 void r006(Contexto &c)
 {
     const Vista v = c.comprobante.at("TipoCambio");
-    if (v && Decimal::Lee(*v) != std::optional<Decimal>(Decimal::DeEntero(1)))
+    if (v && Importe::Lee(*v) != std::optional<Importe>(Importe::DeEntero(1)))
         c.informa(QStringLiteral("TipoCambio es %1; debe ser 1 u omitirse").arg(muestra(v)), QStringLiteral("1"),
                   Q(*v));
 }
@@ -207,7 +207,7 @@ void r019(Contexto &c)
     if (!k)
         return;
     const Vista v = c.atC(k, "Cantidad", "cantidad");
-    if (!v || Decimal::Lee(*v) != std::optional<Decimal>(Decimal::DeEntero(1)))
+    if (!v || Importe::Lee(*v) != std::optional<Importe>(Importe::DeEntero(1)))
         c.informa(QStringLiteral("Concepto@Cantidad es %1; debe ser 1").arg(muestra(v)), QStringLiteral("1"), Texto(v));
 }
 
@@ -391,15 +391,16 @@ void r039(Contexto &c)
 
 void r040(Contexto &c)
 {
-    const Decimal total = importeC(c, c.comprobante, "Total", "total");
-    const Decimal subtotal = importeC(c, c.comprobante, "SubTotal", "subTotal");
-    const Decimal descuento = importeC(c, c.comprobante, "Descuento", "descuento");
-    if (total < Decimal())
-        c.informa(QStringLiteral("Total %1 es negativo").arg(total.texto()), QStringLiteral("≥ 0"), total.texto());
+    const Importe total = importeC(c, c.comprobante, "Total", "total");
+    const Importe subtotal = importeC(c, c.comprobante, "SubTotal", "subTotal");
+    const Importe descuento = importeC(c, c.comprobante, "Descuento", "descuento");
+    if (total < Importe())
+        c.informa(QStringLiteral("Total %1 es negativo").arg(total.textoExacto()), QStringLiteral("≥ 0"),
+                  total.textoExacto());
     else if (descuento > subtotal)
         c.informa(QStringLiteral("Descuento %1 es mayor que SubTotal %2 (diferencia %3)")
-                      .arg(descuento.texto(), subtotal.texto(), (descuento - subtotal).texto()),
-                  QStringLiteral("≤ %1").arg(subtotal.texto()), descuento.texto());
+                      .arg(descuento.textoExacto(), subtotal.textoExacto(), (descuento - subtotal).textoExacto()),
+                  QStringLiteral("≤ %1").arg(subtotal.textoExacto()), descuento.textoExacto());
 }
 
 }  // namespace

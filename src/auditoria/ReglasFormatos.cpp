@@ -307,41 +307,41 @@ void r125(Contexto &c)
         revisaImportes(c, n.crudo());
 }
 
-void rango(Contexto &c, Nodo n, const char *nombre, Decimal minimo, Decimal maximo, int decimales)
+void rango(Contexto &c, Nodo n, const char *nombre, Importe minimo, Importe maximo, int decimales)
 {
     const Vista v = n.at(nombre);
     if (!v)
         return;
-    const auto d = Decimal::Lee(*v);
+    const auto d = Importe::Lee(*v);
     const size_t punto = v->find('.');
     const bool sobran = punto != std::string_view::npos && v->size() - punto - 1 > size_t(decimales);
     if (!d || *d < minimo || *d > maximo || sobran)
         c.informa(QStringLiteral("%1@%2 \"%3\" fuera de %4 a %5")
                       .arg(QString::fromUtf8(reinterpret_cast<const char *>(n.crudo()->name)),
-                           QString::fromUtf8(nombre), Q(*v), minimo.texto(), maximo.texto()),
+                           QString::fromUtf8(nombre), Q(*v), minimo.textoExacto(), maximo.textoExacto()),
                   QString(), Q(*v));
 }
 
 void r126(Contexto &c)
 {
-    const Decimal sinTope = Decimal::DeEntero(999999999);
+    const Importe sinTope = Importe::DeEntero(999999999);
     for (Nodo n : c.nominas) {
         for (Nodo p : Percepciones(n)) {
             for (Nodo h : p.hijos("HorasExtra")) {
-                rango(c, h, "Dias", Decimal::DeEntero(1), sinTope, 0);
-                rango(c, h, "HorasExtra", Decimal::DeEntero(1), sinTope, 0);
+                rango(c, h, "Dias", Importe::DeEntero(1), sinTope, 0);
+                rango(c, h, "HorasExtra", Importe::DeEntero(1), sinTope, 0);
             }
             if (Nodo a = p.hijo("AccionesOTitulos")) {
-                rango(c, a, "ValorMercado", Decimal::DeMillonesimas(1), sinTope, 6);
-                rango(c, a, "PrecioAlOtorgarse", Decimal::DeMillonesimas(1), sinTope, 6);
+                rango(c, a, "ValorMercado", Importe::DeMillonesimas(1), sinTope, 6);
+                rango(c, a, "PrecioAlOtorgarse", Importe::DeMillonesimas(1), sinTope, 6);
             }
         }
         for (Nodo i : n.hijo("Incapacidades").hijos("Incapacidad"))
-            rango(c, i, "DiasIncapacidad", Decimal::DeEntero(1), sinTope, 0);
+            rango(c, i, "DiasIncapacidad", Importe::DeEntero(1), sinTope, 0);
         if (Nodo s = n.hijo("Percepciones").hijo("SeparacionIndemnizacion"))
-            rango(c, s, "NumAñosServicio", Decimal(), Decimal::DeEntero(99), 0);
+            rango(c, s, "NumAñosServicio", Importe(), Importe::DeEntero(99), 0);
         for (Nodo s : n.hijo("Receptor").hijos("SubContratacion"))
-            rango(c, s, "PorcentajeTiempo", Decimal::DeMillonesimas(1000), Decimal::DeEntero(100), 3);
+            rango(c, s, "PorcentajeTiempo", Importe::DeMillonesimas(1000), Importe::DeEntero(100), 3);
     }
 }
 
@@ -365,12 +365,12 @@ void r128(Contexto &c)
         const auto uma = c.cifras.valor(u"uma_diaria", pago);
         if (!uma)
             continue;
-        const Decimal tope = uma->por(Decimal::DeEntero(25), 2);
-        const Decimal salario = Imp(r, "SalarioBaseCotApor");
+        const Importe tope = uma->por(Importe::DeEntero(25), 2);
+        const Importe salario = Imp(r, "SalarioBaseCotApor");
         if (salario > tope)
             c.informa(QStringLiteral("SalarioBaseCotApor %1 pasa del tope de 25 UMA (%2) (diferencia %3)")
-                          .arg(salario.texto(), tope.texto(), (salario - tope).texto()),
-                      QStringLiteral("≤ %1").arg(tope.texto()), salario.texto());
+                          .arg(salario.textoExacto(), tope.textoExacto(), (salario - tope).textoExacto()),
+                      QStringLiteral("≤ %1").arg(tope.textoExacto()), salario.textoExacto());
     }
 }
 
@@ -705,7 +705,7 @@ void sumas11(Contexto &c, const char *grupo, const char *linea)
         const Nodo g = n.hijo(grupo);
         if (!g)
             continue;
-        Decimal gravado, exento;
+        Importe gravado, exento;
         for (Nodo x : g.hijos(linea)) {
             gravado += Imp(x, "ImporteGravado");
             exento += Imp(x, "ImporteExento");
@@ -730,7 +730,7 @@ void r145(Contexto &c)
 
 void r146(Contexto &c)
 {
-    Decimal s;
+    Importe s;
     for (Nodo n : c.nominas) {
         const Nodo p = n.hijo("Percepciones");
         s += Imp(p, "TotalGravado") + Imp(p, "TotalExento");
@@ -741,10 +741,10 @@ void r146(Contexto &c)
 
 void r147(Contexto &c)
 {
-    Decimal deducciones, isr;
+    Importe deducciones, isr;
     for (Nodo n : c.nominas) {
         for (Nodo d : Deducciones(n)) {
-            const Decimal monto = Imp(d, "ImporteGravado") + Imp(d, "ImporteExento");
+            const Importe monto = Imp(d, "ImporteGravado") + Imp(d, "ImporteExento");
             deducciones += monto;
             if (d.at("TipoDeduccion") == Vista("002"))
                 isr += monto;
@@ -758,7 +758,7 @@ void r147(Contexto &c)
 
 void r148(Contexto &c)
 {
-    const Decimal esperado =
+    const Importe esperado =
         Imp(c.comprobante, "subTotal") - Imp(c.comprobante, "descuento") - Imp(c.impuestos, "totalImpuestosRetenidos");
     c.comparaImporte(QStringLiteral("total"), Imp(c.comprobante, "total"),
                      QStringLiteral("subTotal − descuento − totalImpuestosRetenidos"), esperado);

@@ -37,12 +37,12 @@ bool esSueldo(Vista t)
     return !esSeparacion(t) && !esJubilacion(t);
 }
 
-Decimal monto(Nodo p)
+Importe monto(Nodo p)
 {
     return Imp(p, "ImporteGravado") + Imp(p, "ImporteExento");
 }
 
-Decimal importe(Nodo x)
+Importe importe(Nodo x)
 {
     return Imp(x, "Importe");
 }
@@ -76,12 +76,12 @@ bool hayOtroPago(Nodo n, std::initializer_list<const char *> tipos)
 // Sum of `cuanto` over the lines whose type (`atributo`) passes `filtro`;
 // nullopt when none does.
 template <class Filtro, class Cuanto>
-std::optional<Decimal> sumaSi(Nodo::Hijos lineas, const char *atributo, Filtro filtro, Cuanto cuanto)
+std::optional<Importe> sumaSi(Nodo::Hijos lineas, const char *atributo, Filtro filtro, Cuanto cuanto)
 {
-    std::optional<Decimal> s;
+    std::optional<Importe> s;
     for (Nodo x : lineas) {
         if (filtro(x.at(atributo)))
-            s = s.value_or(Decimal()) + cuanto(x);
+            s = s.value_or(Importe()) + cuanto(x);
     }
     return s;
 }
@@ -188,7 +188,7 @@ void comparaSubtotal(Contexto &c, const char *atributo, const QString &descripci
             continue;
         const auto s = sumaSi(p.hijos("Percepcion"), "TipoPercepcion", filtro, monto);
         if (s || p.tiene(atributo))
-            c.comparaImporte(QString::fromUtf8(atributo), Imp(p, atributo), descripcion, s.value_or(Decimal()));
+            c.comparaImporte(QString::fromUtf8(atributo), Imp(p, atributo), descripcion, s.value_or(Importe()));
     }
 }
 
@@ -282,13 +282,14 @@ void r056(Contexto &c)
 
 // Finding "<linea> <type> <verbo> <cuanto>; debe ser mayor que cero<nota>"
 // unless the amount is positive.
-void mayorQueCero(Contexto &c, const char *linea, Nodo x, const char *tipo, const char *verbo, Decimal cuanto,
+void mayorQueCero(Contexto &c, const char *linea, Nodo x, const char *tipo, const char *verbo, Importe cuanto,
                   const QString &nota = QString())
 {
-    if (cuanto <= Decimal())
-        c.informa(QStringLiteral("%1 %2 %3 %4; debe ser mayor que cero%5")
-                      .arg(QString::fromUtf8(linea), x.texto(tipo), QString::fromUtf8(verbo), cuanto.texto(), nota),
-                  QStringLiteral("> 0"), cuanto.texto());
+    if (cuanto <= Importe())
+        c.informa(
+            QStringLiteral("%1 %2 %3 %4; debe ser mayor que cero%5")
+                .arg(QString::fromUtf8(linea), x.texto(tipo), QString::fromUtf8(verbo), cuanto.textoExacto(), nota),
+            QStringLiteral("> 0"), cuanto.textoExacto());
 }
 
 void r057(Contexto &c)
@@ -359,7 +360,7 @@ void r061(Contexto &c)
 }
 
 // The lines of incapacity (`s`, their sum) against the Incapacidades node.
-void incapacidades(Contexto &c, Nodo n, std::optional<Decimal> s, const char *lineas, const QString &falta)
+void incapacidades(Contexto &c, Nodo n, std::optional<Importe> s, const char *lineas, const QString &falta)
 {
     if (!s)
         return;
@@ -498,8 +499,9 @@ void r073(Contexto &c)
             const Nodo k = o.hijo("CompensacionSaldosAFavor");
             if (k && Imp(k, "SaldoAFavor") < Imp(k, "RemanenteSalFav"))
                 c.informa(QStringLiteral("SaldoAFavor %1 es menor que RemanenteSalFav %2")
-                              .arg(Imp(k, "SaldoAFavor").texto(), Imp(k, "RemanenteSalFav").texto()),
-                          QStringLiteral("≥ %1").arg(Imp(k, "RemanenteSalFav").texto()), Imp(k, "SaldoAFavor").texto());
+                              .arg(Imp(k, "SaldoAFavor").textoExacto(), Imp(k, "RemanenteSalFav").textoExacto()),
+                          QStringLiteral("≥ %1").arg(Imp(k, "RemanenteSalFav").textoExacto()),
+                          Imp(k, "SaldoAFavor").textoExacto());
         }
     }
 }
@@ -579,9 +581,9 @@ void r077(Contexto &c)
         const Nodo s = n.hijo("Percepciones").hijo("SeparacionIndemnizacion");
         if (!s)
             continue;
-        const Decimal pagado = Imp(s, "TotalPagado"), sueldo = Imp(s, "UltimoSueldoMensOrd");
-        const Decimal acumulable = std::min(pagado, sueldo);
-        const Decimal noAcumulable = std::max(Decimal(), pagado - sueldo);
+        const Importe pagado = Imp(s, "TotalPagado"), sueldo = Imp(s, "UltimoSueldoMensOrd");
+        const Importe acumulable = std::min(pagado, sueldo);
+        const Importe noAcumulable = std::max(Importe(), pagado - sueldo);
         if (c.comparaImporte(QStringLiteral("IngresoAcumulable"), Imp(s, "IngresoAcumulable"),
                              QStringLiteral("menor de TotalPagado y UltimoSueldoMensOrd"), acumulable))
             c.comparaImporte(QStringLiteral("IngresoNoAcumulable"), Imp(s, "IngresoNoAcumulable"),
@@ -595,7 +597,7 @@ void r078(Contexto &c)
         const Nodo j = n.hijo("Percepciones").hijo("JubilacionPensionRetiro");
         if (!j)
             continue;
-        Decimal s039, s044;
+        Importe s039, s044;
         for (Nodo p : Percepciones(n)) {
             if (p.at("TipoPercepcion") == Vista("039"))
                 s039 += monto(p);
@@ -620,42 +622,42 @@ void r079(Contexto &c)
             const Nodo s = o.hijo("SubsidioAlEmpleo");
             if (o.at("TipoOtroPago") != Vista("002") || !s)
                 continue;
-            const Decimal importe = Imp(o, "Importe"), causado = Imp(s, "SubsidioCausado");
+            const Importe importe = Imp(o, "Importe"), causado = Imp(s, "SubsidioCausado");
             if (importe > causado + ToleranciaImporte)
                 c.informa(QStringLiteral("subsidio pagado %1 mayor que SubsidioCausado %2 (diferencia %3)")
-                              .arg(importe.texto(), causado.texto(), (importe - causado).texto()),
-                          QStringLiteral("≤ %1").arg(causado.texto()), importe.texto());
+                              .arg(importe.textoExacto(), causado.textoExacto(), (importe - causado).textoExacto()),
+                          QStringLiteral("≤ %1").arg(causado.textoExacto()), importe.textoExacto());
         }
     }
 }
 
 // The legal cap of the subsidy for a payroll of `dias` paid on `pago`:
 // the month's maximum, prorated below 28 days.
-std::optional<Decimal> topeLegal(const Contexto &c, QDate pago, Decimal dias)
+std::optional<Importe> topeLegal(const Contexto &c, QDate pago, Importe dias)
 {
     const auto mensual = c.cifras.valor(u"subsidio_tope_mensual", pago);
     if (!mensual)
         return std::nullopt;
-    if (dias >= Decimal::DeEntero(28) || dias <= Decimal())
+    if (dias >= Importe::DeEntero(28) || dias <= Importe())
         return *mensual;
-    return mensual->por(dias.entre(Decimal::DeMillonesimas(30400000)), 2);
+    return mensual->por(dias.entre(Importe::DeMillonesimas(30400000)), 2);
 }
 
 void r080(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        const Decimal dias = Imp(n, "NumDiasPagados");
+        const Importe dias = Imp(n, "NumDiasPagados");
         const QDate pago = Fecha(n.at("FechaPago"));
         const auto tope = c.cifras.valor(u"matriz_subsidio_tope", c.fecha);
         const auto diario = c.cifras.valor(u"matriz_subsidio_tope_diario", c.fecha);
         if (!tope || !diario)
             continue;
-        const Decimal limite = dias > Decimal::DeEntero(31) ? diario->por(dias, 2) : *tope;
+        const Importe limite = dias > Importe::DeEntero(31) ? diario->por(dias, 2) : *tope;
         for (Nodo o : OtrosPagos(n)) {
             const Nodo s = o.hijo("SubsidioAlEmpleo");
             if (!s)
                 continue;
-            const Decimal causado = Imp(s, "SubsidioCausado");
+            const Importe causado = Imp(s, "SubsidioCausado");
             if (causado <= limite)
                 continue;
             Severidad sev = Severidad::Error;
@@ -664,13 +666,13 @@ void r080(Contexto &c)
                 const auto legal = topeLegal(c, pago, dias);
                 if (legal && causado <= *legal + ToleranciaImporte) {
                     sev = Severidad::Aviso;
-                    nota = QStringLiteral("; no pasa del subsidio legal de %1").arg(legal->texto());
+                    nota = QStringLiteral("; no pasa del subsidio legal de %1").arg(legal->textoExacto());
                 }
             }
             c.informa(sev,
                       QStringLiteral("SubsidioCausado %1 mayor que el tope de la matriz %2 (diferencia %3)%4")
-                          .arg(causado.texto(), limite.texto(), (causado - limite).texto(), nota),
-                      QStringLiteral("≤ %1").arg(limite.texto()), causado.texto());
+                          .arg(causado.textoExacto(), limite.textoExacto(), (causado - limite).textoExacto(), nota),
+                      QStringLiteral("≤ %1").arg(limite.textoExacto()), causado.textoExacto());
         }
     }
 }
@@ -687,12 +689,12 @@ void r081(Contexto &c)
         if (!tope)
             continue;
         for (Nodo o : OtrosPagos(n)) {
-            const Decimal causado = Imp(o.hijo("SubsidioAlEmpleo"), "SubsidioCausado");
+            const Importe causado = Imp(o.hijo("SubsidioAlEmpleo"), "SubsidioCausado");
             if (causado > *tope + ToleranciaImporte)
                 c.informa(QStringLiteral("SubsidioCausado %1 mayor que el subsidio legal de %2 para %3 (diferencia %4)")
-                              .arg(causado.texto(), tope->texto(), pago.toString(QStringLiteral("yyyy-MM")),
-                                   (causado - *tope).texto()),
-                          QStringLiteral("≤ %1").arg(tope->texto()), causado.texto());
+                              .arg(causado.textoExacto(), tope->textoExacto(), pago.toString(QStringLiteral("yyyy-MM")),
+                                   (causado - *tope).textoExacto()),
+                          QStringLiteral("≤ %1").arg(tope->textoExacto()), causado.textoExacto());
         }
     }
 }
@@ -722,13 +724,13 @@ void r083(Contexto &c)
 void r084(Contexto &c)
 {
     for (Nodo n : c.nominas) {
-        const Decimal isr = Imp(n.hijo("Deducciones"), "TotalImpuestosRetenidos");
-        if (isr <= Decimal())
+        const Importe isr = Imp(n.hijo("Deducciones"), "TotalImpuestosRetenidos");
+        if (isr <= Importe())
             continue;
         for (Nodo o : OtrosPagos(n)) {
-            if (o.at("TipoOtroPago") == Vista("002") && Imp(o, "Importe") > Decimal()) {
+            if (o.at("TipoOtroPago") == Vista("002") && Imp(o, "Importe") > Importe()) {
                 c.informa(QStringLiteral("se entrega subsidio %1 y se retiene ISR %2 en la misma nómina")
-                              .arg(Imp(o, "Importe").texto(), isr.texto()));
+                              .arg(Imp(o, "Importe").textoExacto(), isr.textoExacto()));
                 break;
             }
         }
@@ -741,24 +743,24 @@ void r085(Contexto &c)
         const QDate pago = Fecha(n.at("FechaPago"));
         if (!pago.isValid() || pago < QDate(2024, 5, 1))
             continue;
-        Decimal causado;
+        Importe causado;
         for (Nodo o : OtrosPagos(n))
             causado += Imp(o.hijo("SubsidioAlEmpleo"), "SubsidioCausado");
         const auto limite = c.cifras.valor(u"subsidio_limite_ingreso", pago);
-        if (causado <= Decimal() || !limite)
+        if (causado <= Importe() || !limite)
             continue;
-        Decimal ingreso;
+        Importe ingreso;
         for (Nodo p : Percepciones(n)) {
             if (!esSeparacion(p.at("TipoPercepcion")))
                 ingreso += monto(p);
         }
-        const Decimal dias = Imp(n, "NumDiasPagados");
-        if (dias < Decimal::DeEntero(28) && dias > Decimal())
-            ingreso = ingreso.por(Decimal::DeMillonesimas(30400000).entre(dias), 2);
+        const Importe dias = Imp(n, "NumDiasPagados");
+        if (dias < Importe::DeEntero(28) && dias > Importe())
+            ingreso = ingreso.por(Importe::DeMillonesimas(30400000).entre(dias), 2);
         if (ingreso > *limite)
             c.informa(QStringLiteral("ingreso mensual %1 mayor que el límite del subsidio %2 y SubsidioCausado %3")
-                          .arg(ingreso.texto(), limite->texto(), causado.texto()),
-                      QStringLiteral("≤ %1").arg(limite->texto()), ingreso.texto());
+                          .arg(ingreso.textoExacto(), limite->textoExacto(), causado.textoExacto()),
+                      QStringLiteral("≤ %1").arg(limite->textoExacto()), ingreso.textoExacto());
     }
 }
 
@@ -769,10 +771,10 @@ void r086(Contexto &c)
         if (!pago.isValid() || pago < QDate(2026, 1, 1))
             continue;
         for (Nodo p : Percepciones(n)) {
-            if (p.at("TipoPercepcion") == Vista("038") && Imp(p, "ImporteExento") > Decimal())
+            if (p.at("TipoPercepcion") == Vista("038") && Imp(p, "ImporteExento") > Importe())
                 c.informa(QStringLiteral("la percepción 038 tiene ImporteExento %1; desde 2026 sólo es gravada")
-                              .arg(Imp(p, "ImporteExento").texto()),
-                          QStringLiteral("0.00"), Imp(p, "ImporteExento").texto());
+                              .arg(Imp(p, "ImporteExento").textoExacto()),
+                          QStringLiteral("0.00"), Imp(p, "ImporteExento").textoExacto());
         }
     }
 }
@@ -913,12 +915,12 @@ void r098(Contexto &c)
         const Nodo e = n.hijo("Emisor").hijo("EntidadSNCF");
         if (!e.tiene("MontoRecursoPropio"))
             continue;
-        const Decimal monto = Imp(e, "MontoRecursoPropio");
-        const Decimal tope = Imp(n, "TotalPercepciones") + Imp(n, "TotalOtrosPagos");
+        const Importe monto = Imp(e, "MontoRecursoPropio");
+        const Importe tope = Imp(n, "TotalPercepciones") + Imp(n, "TotalOtrosPagos");
         if (monto >= tope)
             c.informa(QStringLiteral("MontoRecursoPropio %1 no es menor que percepciones + otros pagos %2")
-                          .arg(monto.texto(), tope.texto()),
-                      QStringLiteral("< %1").arg(tope.texto()), monto.texto());
+                          .arg(monto.textoExacto(), tope.textoExacto()),
+                      QStringLiteral("< %1").arg(tope.textoExacto()), monto.textoExacto());
     }
 }
 
@@ -928,10 +930,11 @@ void r099(Contexto &c)
         const auto subs = n.hijo("Receptor").hijos("SubContratacion");
         if (subs.empty())
             continue;
-        const Decimal s = Suma(subs, "PorcentajeTiempo");
-        if (s != Decimal::DeEntero(100))
-            c.informa(QStringLiteral("la suma de SubContratacion@PorcentajeTiempo es %1; debe ser 100").arg(s.texto()),
-                      QStringLiteral("100.00"), s.texto());
+        const Importe s = Suma(subs, "PorcentajeTiempo");
+        if (s != Importe::DeEntero(100))
+            c.informa(
+                QStringLiteral("la suma de SubContratacion@PorcentajeTiempo es %1; debe ser 100").arg(s.textoExacto()),
+                QStringLiteral("100.00"), s.textoExacto());
     }
 }
 
@@ -1143,9 +1146,9 @@ void r110(Contexto &c)
         return true;
     };
     for (Nodo n : c.nominas) {
-        const Decimal d = Imp(n, "NumDiasPagados");
-        if (!forma(n.at("NumDiasPagados").value_or(std::string_view())) || d < Decimal::DeMillonesimas(1000)
-            || d > Decimal::DeEntero(36160)) {
+        const Importe d = Imp(n, "NumDiasPagados");
+        if (!forma(n.at("NumDiasPagados").value_or(std::string_view())) || d < Importe::DeMillonesimas(1000)
+            || d > Importe::DeEntero(36160)) {
             const QString t = n.texto("NumDiasPagados");
             c.informa(
                 QStringLiteral("NumDiasPagados \"%1\" fuera de 0.001 a 36160.000 o con más de tres decimales").arg(t),
@@ -1160,12 +1163,12 @@ void r111(Contexto &c)
         const QDate ini = Fecha(n.at("FechaInicialPago")), fin = Fecha(n.at("FechaFinalPago"));
         if (n.at("TipoNomina") != Vista("O") || !ini.isValid() || !fin.isValid() || ini > fin)
             continue;
-        const Decimal dias = Imp(n, "NumDiasPagados");
-        const Decimal periodo = Decimal::DeEntero(ini.daysTo(fin) + 1);
+        const Importe dias = Imp(n, "NumDiasPagados");
+        const Importe periodo = Importe::DeEntero(ini.daysTo(fin) + 1);
         if (dias > periodo)
-            c.informa(
-                QStringLiteral("NumDiasPagados %1 pasa de los %2 días del periodo").arg(dias.texto(), periodo.texto()),
-                QStringLiteral("≤ %1").arg(periodo.texto()), dias.texto());
+            c.informa(QStringLiteral("NumDiasPagados %1 pasa de los %2 días del periodo")
+                          .arg(dias.textoExacto(), periodo.textoExacto()),
+                      QStringLiteral("≤ %1").arg(periodo.textoExacto()), dias.textoExacto());
     }
 }
 
@@ -1190,13 +1193,13 @@ void r112(Contexto &c)
             maximo = 31;
         else if (p == Vista("06"))
             maximo = 62;
-        const Decimal dias = Imp(n, "NumDiasPagados");
-        if (maximo > 0 && dias > Decimal::DeEntero(maximo))
+        const Importe dias = Imp(n, "NumDiasPagados");
+        if (maximo > 0 && dias > Importe::DeEntero(maximo))
             c.informa(QStringLiteral("NumDiasPagados %1 pasa de %2 días para PeriodicidadPago %3")
-                          .arg(dias.texto())
+                          .arg(dias.textoExacto())
                           .arg(maximo)
                           .arg(Q(*p)),
-                      QStringLiteral("≤ %1").arg(maximo), dias.texto());
+                      QStringLiteral("≤ %1").arg(maximo), dias.textoExacto());
     }
 }
 

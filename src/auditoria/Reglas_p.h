@@ -4,7 +4,7 @@
 // and a small function over a Contexto that calls informa() per finding.
 
 #include "auditoria/Auditoria.h"
-#include "auditoria/Decimal.h"
+#include "cfdi/Importe.h"
 
 #include <QDate>
 #include <QString>
@@ -177,16 +177,16 @@ struct Contexto
                  const QString &encontrado = QString());
     // Finding "etiqueta X; descripcion = Y (diferencia Z)" unless X and Y
     // are equal within a cent.  Returns whether they were.
-    bool comparaImporte(const QString &etiqueta, Decimal encontrado, const QString &descripcion, Decimal esperado);
+    bool comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado);
 };
 
 // Amount of an attribute: 0 when absent or not a number (AUD-125 judges the form).
-inline Decimal Imp(Nodo n, const char *atributo)
+inline Importe Imp(Nodo n, const char *atributo)
 {
     const auto v = n.at(atributo);
     if (!v)
         return {};
-    return Decimal::Lee(*v).value_or(Decimal());
+    return Importe::Lee(*v).value_or(Importe());
 }
 
 inline QString Q(std::string_view v)
@@ -222,9 +222,9 @@ inline Nodo::Hijos OtrosPagos(Nodo nomina)
 using Lineas = Nodo::Hijos (*)(Nodo nomina);
 
 // Sum of an amount attribute over some elements.
-inline Decimal Suma(Nodo::Hijos nodos, const char *atributo)
+inline Importe Suma(Nodo::Hijos nodos, const char *atributo)
 {
-    Decimal s;
+    Importe s;
     for (Nodo x : nodos)
         s += Imp(x, atributo);
     return s;

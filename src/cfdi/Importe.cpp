@@ -247,7 +247,7 @@ QString Importe::textoExacto() const
     while (fraccion.size() > 2 && fraccion.endsWith(QLatin1Char('0')))
         fraccion.chop(1);
     return (m_ < 0 ? QStringLiteral("-") : QString()) + agrupa(QString::number(a / Escala)) + QLatin1Char('.')
-        + fraccion;
+           + fraccion;
 }
 
 QString Importe::textoCanonico() const

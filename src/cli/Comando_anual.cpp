@@ -31,7 +31,7 @@ bool sigue(const AvanceTabla &)
     return !Interrumpido;
 }
 
-double num(Monto m)
+double num(Importe m)
 {
     return m.aDouble();
 }
@@ -64,7 +64,7 @@ Json comoJson(const TotalesEmpleado &t)
     j["mesesConPago"] = t.mesesConPago();
     j["primerPago"] = u8(t.primerPago.toString(Qt::ISODate));
     j["ultimoPago"] = u8(t.ultimoPago.toString(Qt::ISODate));
-    j["diasPagados"] = double(t.diasPagados.millonesimas()) / Monto::Unidad;
+    j["diasPagados"] = double(t.diasPagados.millonesimas()) / Importe::Escala;
     Json p = Json::object(), d = Json::object(), o = Json::object();
     for (const auto &[tipo, v] : t.percepciones)
         p[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] =

@@ -31,7 +31,7 @@ QStandardItem *numero(double v, const QString &mostrado)
     return i;
 }
 
-QStandardItem *monto(Monto m)
+QStandardItem *monto(Importe m)
 {
     return numero(m.aDouble(), m.conComas());
 }

@@ -19,11 +19,11 @@
 
 namespace {
 
-Monto M(const char *texto)
+Importe M(const char *texto)
 {
-    Monto m;
-    EXPECT_TRUE(Monto::Lee(QString::fromUtf8(texto), m)) << texto;
-    return m;
+    const auto m = Importe::Lee(std::string_view(texto));
+    EXPECT_TRUE(m) << texto;
+    return m.value_or(Importe());
 }
 
 // One generated payroll receipt: `caso` with the options given.
@@ -63,45 +63,6 @@ const TotalesEmpleado *busca(const ResultadoAnual &r, const QString &emisor, con
             return &t;
     }
     return nullptr;
-}
-
-// ---- Amounts ---------------------------------------------------------------
-
-TEST(Monto, LeeDecimalesExactosYRedondeaAlCentavo)
-{
-    struct Caso
-    {
-        const char *texto;
-        bool valido;
-        int64_t millonesimas;
-    };
-    const Caso casos[] = {
-        {"1234.56", true, 1234560000},
-        {" 0.1 ", true, 100000},
-        {"-5", true, -5000000},
-        {"+.5", true, 500000},
-        {"0.000001", true, 1},
-        {"1.1234567", false, 0},
-        {"1e5", false, 0},
-        {"", false, 0},
-        {".", false, 0},
-        {"1.2.3", false, 0},
-        {"1,000.00", false, 0},
-        {"1234567890123", false, 0},
-    };
-    for (const Caso &c : casos) {
-        Monto m;
-        EXPECT_EQ(Monto::Lee(QString::fromUtf8(c.texto), m), c.valido) << c.texto;
-        if (c.valido) {
-            EXPECT_EQ(m.millonesimas(), c.millonesimas) << c.texto;
-        }
-    }
-    // Halves away from zero, and 0.1 + 0.2 is 0.3 exactly.
-    EXPECT_EQ(M("0.005").centavos(), 1);
-    EXPECT_EQ(M("-0.005").centavos(), -1);
-    EXPECT_EQ(M("0.004999").centavos(), 0);
-    EXPECT_EQ(M("0.1") + M("0.2"), M("0.3"));
-    EXPECT_EQ(M("-1234567.891").conComas(), QStringLiteral("-1,234,567.89"));
 }
 
 // ---- Tariffs ---------------------------------------------------------------
@@ -161,7 +122,7 @@ TEST(TarifaAnual, CadaAnioEnLosBordesDeSusRenglones)
             EXPECT_EQ(abajo.renglon, int(k));
             EXPECT_EQ(abajo.isr, f.cuota);
             // A cent below it: the row before.
-            EXPECT_EQ(AplicaTarifa(*t, f.inferior - Monto::DeCentavos(1)).renglon, int(k) - 1);
+            EXPECT_EQ(AplicaTarifa(*t, f.inferior - Importe::DeCentavos(1)).renglon, int(k) - 1);
             if (f.sinLimite)
                 continue;
             // At the upper limit: still this row, and within five cents of
@@ -218,8 +179,8 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
         TotalesEmpleado t;
         t.rfc = QStringLiteral("GOMA850312JD4");
         t.ejercicio = 2023;
-        t.percepciones[1] = {Monto::DeCentavos(20000000), {}};  // 200,000.00
-        t.deducciones[2] = {Monto::DeCentavos(2500000), {}};
+        t.percepciones[1] = {Importe::DeCentavos(20000000), {}};  // 200,000.00
+        t.deducciones[2] = {Importe::DeCentavos(2500000), {}};
         t.inicioRelacion = QDate(2015, 3, 1);
         t.finUltimoPeriodo = QDate(2023, 12, 31);
         t.regimenSalarios = true;
@@ -249,17 +210,17 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
          false, false},
         {"400,000.00 justos",
          [](auto &t, auto &) {
-             t.percepciones[2] = {{}, Monto::DeCentavos(20000000)};
+             t.percepciones[2] = {{}, Importe::DeCentavos(20000000)};
          },
          true, false},
         {"exento que pasa el límite",
          [](auto &t, auto &) {
-             t.percepciones[2] = {{}, Monto::DeCentavos(20000001)};
+             t.percepciones[2] = {{}, Importe::DeCentavos(20000001)};
          },
          false, false},
         {"exento que no cuenta para el límite",
          [](auto &t, auto &o) {
-             t.percepciones[2] = {{}, Monto::DeCentavos(20000001)};
+             t.percepciones[2] = {{}, Importe::DeCentavos(20000001)};
              o.limiteConExento = false;
          },
          true, false},
@@ -287,15 +248,15 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
          [](auto &t, auto &) {
              t.ejercicio = 2024;
              t.finUltimoPeriodo = QDate(2024, 12, 31);
-             t.subsidioCausado = Monto::DeCentavos(39012);
+             t.subsidioCausado = Importe::DeCentavos(39012);
          },
          true, true},
-        {"subsidio en 2023 (tabla)", [](auto &t, auto &) { t.subsidioCausado = Monto::DeCentavos(40702); }, true,
+        {"subsidio en 2023 (tabla)", [](auto &t, auto &) { t.subsidioCausado = Importe::DeCentavos(40702); }, true,
          false},
         {"pago por separación en la base",
          [](auto &t, auto &) {
              t.pagoSeparacion = QDate(2023, 12, 20);
-             t.separacion = Monto::DeCentavos(100);
+             t.separacion = Importe::DeCentavos(100);
          },
          true, true},
     };
@@ -314,12 +275,12 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
 
     // The subsidy lowers the tax to zero at most; the local tax comes off the base.
     TotalesEmpleado t = base();
-    t.subsidioCausado = Monto::DeCentavos(1000000000);
-    EXPECT_EQ(CalculaAnual(t).isrEjercicio, Monto());
-    EXPECT_EQ(CalculaAnual(t).diferencia, -Monto::DeCentavos(2500000));
+    t.subsidioCausado = Importe::DeCentavos(1000000000);
+    EXPECT_EQ(CalculaAnual(t).isrEjercicio, Importe());
+    EXPECT_EQ(CalculaAnual(t).diferencia, -Importe::DeCentavos(2500000));
     t = base();
-    t.deducciones[22] = {Monto::DeCentavos(200000), {}};
-    EXPECT_EQ(CalculaAnual(t).tarifa.base, Monto::DeCentavos(19800000));
+    t.deducciones[22] = {Importe::DeCentavos(200000), {}};
+    EXPECT_EQ(CalculaAnual(t).tarifa.base, Importe::DeCentavos(19800000));
 }
 
 // ---- Over files ------------------------------------------------------------

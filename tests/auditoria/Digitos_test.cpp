@@ -3,8 +3,8 @@
 
 #include "Utilidades.h"
 #include "auditoria/CifrasAnuales.h"
-#include "auditoria/Decimal.h"
 #include "auditoria/Digitos.h"
+#include "cfdi/Importe.h"
 #include "shell/ErrorMotivo.h"
 
 #include <gtest/gtest.h>
@@ -58,51 +58,51 @@ TEST(Digitos, Nss)
     EXPECT_EQ(VerificadorNss(QStringLiteral("12345678903")), 3);
 }
 
-TEST(Decimal, SumasExactas)
+TEST(Importe, SumasExactas)
 {
-    const Decimal a = *Decimal::Lee("0.1"), b = *Decimal::Lee("0.2"), c = *Decimal::Lee("0.3");
+    const Importe a = *Importe::Lee("0.1"), b = *Importe::Lee("0.2"), c = *Importe::Lee("0.3");
     EXPECT_EQ(a + b, c);
-    EXPECT_EQ(*Decimal::Lee("1761.92"), Decimal::DeCentavos(176192));
-    EXPECT_EQ(*Decimal::Lee("-0.5"), Decimal::DeCentavos(-50));
-    EXPECT_EQ(*Decimal::Lee("+7"), Decimal::DeEntero(7));
-    EXPECT_EQ(*Decimal::Lee(".5"), Decimal::DeCentavos(50));
-    EXPECT_EQ(*Decimal::Lee("1.0000000"), Decimal::DeEntero(1));
-    for (const char *malo : {"", ".", "-", "1e3", "NaN", "inf", "1,000.00", " 1", "1.0000001", "99999999999999"})
-        EXPECT_FALSE(Decimal::Lee(malo).has_value()) << malo;
+    EXPECT_EQ(*Importe::Lee("1761.92"), Importe::DeCentavos(176192));
+    EXPECT_EQ(*Importe::Lee("-0.5"), Importe::DeCentavos(-50));
+    EXPECT_EQ(*Importe::Lee("+7"), Importe::DeEntero(7));
+    EXPECT_EQ(*Importe::Lee(".5"), Importe::DeCentavos(50));
+    EXPECT_EQ(*Importe::Lee("1.0000000"), Importe::DeEntero(1));
+    for (const char *malo : {"", ".", "-", "1e3", "NaN", "inf", "1,000.00", "1 1", "1.0000001", "99999999999999"})
+        EXPECT_FALSE(Importe::Lee(malo).has_value()) << malo;
 }
 
-TEST(Decimal, ToleranciaDeUnCentavo)
+TEST(Importe, ToleranciaDeUnCentavo)
 {
-    EXPECT_TRUE(IgualImporte(*Decimal::Lee("100.00"), *Decimal::Lee("100.01")));
-    EXPECT_TRUE(IgualImporte(*Decimal::Lee("100.01"), *Decimal::Lee("100.00")));
-    EXPECT_FALSE(IgualImporte(*Decimal::Lee("100.00"), *Decimal::Lee("100.011")));
+    EXPECT_TRUE(IgualImporte(*Importe::Lee("100.00"), *Importe::Lee("100.01")));
+    EXPECT_TRUE(IgualImporte(*Importe::Lee("100.01"), *Importe::Lee("100.00")));
+    EXPECT_FALSE(IgualImporte(*Importe::Lee("100.00"), *Importe::Lee("100.011")));
 }
 
-TEST(Decimal, TextoYRedondeo)
+TEST(Importe, TextoYRedondeo)
 {
-    EXPECT_EQ(Decimal::Lee("1761.92")->texto(), QStringLiteral("1,761.92"));
-    EXPECT_EQ(Decimal::Lee("1234567.5")->texto(), QStringLiteral("1,234,567.50"));
-    EXPECT_EQ(Decimal::Lee("-38.2")->texto(), QStringLiteral("-38.20"));
-    EXPECT_EQ(Decimal::Lee("15.125")->texto(), QStringLiteral("15.125"));
-    EXPECT_EQ(Decimal::Lee("0")->texto(), QStringLiteral("0.00"));
+    EXPECT_EQ(Importe::Lee("1761.92")->textoExacto(), QStringLiteral("1,761.92"));
+    EXPECT_EQ(Importe::Lee("1234567.5")->textoExacto(), QStringLiteral("1,234,567.50"));
+    EXPECT_EQ(Importe::Lee("-38.2")->textoExacto(), QStringLiteral("-38.20"));
+    EXPECT_EQ(Importe::Lee("15.125")->textoExacto(), QStringLiteral("15.125"));
+    EXPECT_EQ(Importe::Lee("0")->textoExacto(), QStringLiteral("0.00"));
     // 13.39 × 45 days; 407.02 × 15 / 30.4 = 200.83 (half away from zero).
-    EXPECT_EQ(Decimal::Lee("13.39")->por(Decimal::DeEntero(45)), *Decimal::Lee("602.55"));
-    const Decimal f = Decimal::DeEntero(15).entre(*Decimal::Lee("30.4"));
-    EXPECT_EQ(Decimal::Lee("407.02")->por(f), *Decimal::Lee("200.83"));
-    EXPECT_EQ(Decimal::Lee("0.125")->redondea(2), *Decimal::Lee("0.13"));
-    EXPECT_EQ(Decimal::Lee("-0.125")->redondea(2), *Decimal::Lee("-0.13"));
+    EXPECT_EQ(Importe::Lee("13.39")->por(Importe::DeEntero(45)), *Importe::Lee("602.55"));
+    const Importe f = Importe::DeEntero(15).entre(*Importe::Lee("30.4"));
+    EXPECT_EQ(Importe::Lee("407.02")->por(f), *Importe::Lee("200.83"));
+    EXPECT_EQ(Importe::Lee("0.125")->redondea(2), *Importe::Lee("0.13"));
+    EXPECT_EQ(Importe::Lee("-0.125")->redondea(2), *Importe::Lee("-0.13"));
 }
 
 TEST(CifrasAnuales, ArchivoDelProyecto)
 {
     const CifrasAnuales c = CifrasAnuales::Carga(pruebas::Fuente(QStringLiteral("catalogos/auditoria_cifras.txt")));
-    EXPECT_EQ(c.valor(u"subsidio_tope_mensual", QDate(2025, 1, 31)), Decimal::Lee("474.95"));
-    EXPECT_EQ(c.valor(u"subsidio_tope_mensual", QDate(2025, 2, 1)), Decimal::Lee("474.65"));
+    EXPECT_EQ(c.valor(u"subsidio_tope_mensual", QDate(2025, 1, 31)), Importe::Lee("474.95"));
+    EXPECT_EQ(c.valor(u"subsidio_tope_mensual", QDate(2025, 2, 1)), Importe::Lee("474.65"));
     // The UMA changes on 1 February: January still has last year's.
-    EXPECT_EQ(c.valor(u"uma_diaria", QDate(2024, 1, 31)), Decimal::Lee("103.74"));
-    EXPECT_EQ(c.valor(u"uma_diaria", QDate(2024, 2, 1)), Decimal::Lee("108.57"));
+    EXPECT_EQ(c.valor(u"uma_diaria", QDate(2024, 1, 31)), Importe::Lee("103.74"));
+    EXPECT_EQ(c.valor(u"uma_diaria", QDate(2024, 2, 1)), Importe::Lee("108.57"));
     EXPECT_EQ(c.valor(u"matriz_subsidio_tope", QDate(2019, 12, 31)), std::nullopt);
-    EXPECT_EQ(c.valor(u"matriz_subsidio_tope", QDate(2030, 1, 1)), Decimal::Lee("407.02"));
+    EXPECT_EQ(c.valor(u"matriz_subsidio_tope", QDate(2030, 1, 1)), Importe::Lee("407.02"));
     for (const CifrasAnuales::Cifra &f : c.cifras())
         EXPECT_FALSE(f.fuente.isEmpty()) << f.clave.toStdString();
 }

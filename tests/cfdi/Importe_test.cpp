@@ -65,6 +65,10 @@ TEST(Importe, AritmeticaVerificadaYTextos)
                 suma += maximo;
         },
         ErrorImporte);
+    // Halves away from zero.
+    EXPECT_EQ(Importe::Lee("0.005")->centavos(), 1);
+    EXPECT_EQ(Importe::Lee("-0.005")->centavos(), -1);
+    EXPECT_EQ(Importe::Lee("0.004999")->centavos(), 0);
     EXPECT_EQ(Importe::Lee("0.125")->redondea(2), *Importe::Lee("0.13"));
     EXPECT_EQ(Importe::Lee("-0.125")->redondea(2), *Importe::Lee("-0.13"));
     EXPECT_EQ(Importe::Lee("1234567.891")->conComas(), QStringLiteral("1,234,567.89"));
