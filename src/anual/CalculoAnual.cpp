@@ -1,6 +1,6 @@
 #include "anual/CalculoAnual.h"
 
-#include "anual/ResumenAnual.h"
+#include "anual/TotalesEmpleado.h"
 
 CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &op, const TarifasIsr &tarifas)
 {

@@ -24,7 +24,7 @@ struct OpcionesComando
 
 // "--json --xlsx SALIDA --reglas --solo-errores" and the shared options;
 // --reglas needs no file.
-std::optional<int> leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
+std::optional<Desenlace> leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
 {
     const QString reglas = QStringLiteral("--reglas");
     OpcionesLeidas o;
@@ -47,7 +47,7 @@ bool escribe(const QByteArray &b)
     return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
 }
 
-int listaReglas()
+Desenlace listaReglas()
 {
     QByteArray salida;
     for (const DescripcionRegla &r : ReglasImplementadas())
@@ -56,12 +56,12 @@ int listaReglas()
                       .toUtf8();
     if (!escribe(salida) || std::fflush(stdout) != 0) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
-        return 1;
+        return Desenlace::SinSalida();
     }
-    return 0;
+    return Desenlace::Hecho();
 }
 
-int auditar(const QStringList &argumentos)
+Desenlace auditar(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("auditar");
     OpcionesComando op;
@@ -75,7 +75,7 @@ int auditar(const QStringList &argumentos)
         cifras = CifrasAnuales::DelPrograma();
     } catch (const std::exception &e) {
         Avisa(TextoError(e));
-        return 2;
+        return Desenlace::DeUso();
     }
 
     ResumenAuditoria resumen;
@@ -116,7 +116,7 @@ int auditar(const QStringList &argumentos)
         Avisa(a);
     resumen.noLeidos = r.avisos;
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
 
     const QByteArray lineas = LineasResumen(resumen).join(QLatin1Char('\n')).toUtf8() + '\n';
     if (op.json) {
@@ -126,17 +126,18 @@ int auditar(const QStringList &argumentos)
     }
     if (std::fflush(stdout) != 0 || salidaFallida) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
-        return 1;
+        return Desenlace::SinSalida();
     }
     if (!op.xlsx.isEmpty()) {
         try {
             EscribeLibroAuditoria(op.xlsx, filas, resumen);
         } catch (const ErrorXlsx &e) {
             Avisa(QString::fromUtf8(e.what()));
-            return 2;
+            return Desenlace::SinSalida();
         }
     }
-    return resumen.recibosConError > 0 || !r.avisos.isEmpty() ? 1 : 0;
+    // Receipts with errors are the findings the command reports.
+    return Desenlace::DeEntradas(op.rutas.size(), r.avisos.size(), resumen.recibosConError);
 }
 
 RegistroComando registroAuditar("auditar",

@@ -58,7 +58,7 @@ void avisa(const QStringList &avisos)
         Avisa(a);
 }
 
-int tabla(const QStringList &argumentos)
+Desenlace tabla(const QStringList &argumentos)
 {
     OpcionesLeidas o;
     const ReglasOpciones reglas{
@@ -82,12 +82,12 @@ int tabla(const QStringList &argumentos)
             expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue) : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
         avisa(r.avisos);
         if (r.cancelado)
-            return 130;
+            return Desenlace::Interrupcion();
         if (!r.ok) {
             Avisa(r.error);
-            return 2;
+            return Desenlace::SinSalida();
         }
-        return r.avisos.isEmpty() ? 0 : 1;
+        return Desenlace::DeEntradas(rutas.size(), 0, r.avisos.size());
     }
 
     OpcionesGrid op;
@@ -108,14 +108,16 @@ int tabla(const QStringList &argumentos)
             if (!e.ok) {
                 avisa(r.avisos);
                 Avisa(e.error);
-                return 2;
+                return Desenlace::SinSalida();
             }
         }
     }
     avisa(r.avisos);
     if (r.cancelado)
-        return 130;
-    return r.avisos.isEmpty() ? 0 : 1;
+        return Desenlace::Interrupcion();
+    // The table is written even of files that could not be read: they
+    // are reported.
+    return Desenlace::DeEntradas(rutas.size(), 0, r.avisos.size());
 }
 
 RegistroComando registro("tabla",
