@@ -165,7 +165,7 @@ void TForm11::CargaCatalogos()
     const int d = AdvPageControl5->indexOf(AdvTabSheet18);
     AdvPageControl5->setTabVisible(p, false);
     AdvPageControl5->setTabVisible(d, false);
-    Catalogos_.carga(DirPrograma_);
+    Catalogos_.carga();
     if (Catalogos_.hayPercepciones()) {
         Memo1->setPlainText(Catalogos_.percepciones().join(QLatin1Char('\n')));
         AdvPageControl5->setTabVisible(p, true);

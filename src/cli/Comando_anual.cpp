@@ -181,7 +181,7 @@ Desenlace anual(const QStringList &argumentos)
         Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
     if (json) {
         QByteArray b;
         for (const TotalesEmpleado &t : r.empleados)

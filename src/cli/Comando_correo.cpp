@@ -149,7 +149,7 @@ Desenlace correo(const QStringList &argumentos)
     }
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
     o.catalogos = &catalogos;
     o.interrumpido = [] { return Interrumpido.load(); };
 

@@ -54,7 +54,7 @@ Desenlace pdf(const QStringList &argumentos)
     ConfigPdf config;
     CargaPdf(DirConfiguracion() + QStringLiteral("pdf_cfg.txt"), config);
     op.opciones = OpcionesPdf::DeConfig(config);
-    op.catalogos.carga(DirPrograma());
+    op.catalogos.carga();
 
     qsizetype impresas = 0;
     const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const AvanceLotePdf &a) {

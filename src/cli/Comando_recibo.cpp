@@ -24,7 +24,7 @@ Desenlace recibo(const QStringList &argumentos)
     const QStringList archivos = o.fijos;
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
 
     DatosCfdi datos;
     datos.Desglosar = desglosar;

@@ -130,7 +130,7 @@ Desenlace sumar(const QStringList &argumentos)
         escribe(QByteArray::fromStdString(comoJson(r, desglosar).dump(2)) + '\n');
     } else {
         Catalogos catalogos;
-        catalogos.carga(DirPrograma());
+        catalogos.carga();
         try {
             escribe(HtmlTotales(r, catalogos).join(QLatin1Char('\n')).toUtf8() + '\n');
         } catch (const ErrorImporte &e) {

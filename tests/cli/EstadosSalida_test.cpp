@@ -16,18 +16,20 @@ TEST(EstadosSalida, TablaPorComando)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QStringList base = {QStringLiteral("caso"),           QStringLiteral("n12_cfdi33"),
-                              QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
-                              QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
-                              QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
-                              QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
+    const QStringList base = {
+        QStringLiteral("caso"),           QStringLiteral("n12_cfdi33"),
+        QStringLiteral("--rfc-emisor"),   QStringLiteral("MLC090415KR9"),
+        QStringLiteral("--rfc-receptor"), QStringLiteral("GOMA850312JD2"),
+        QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@Curp=GOMA850312MJCMRN05"),
+        QStringLiteral("--fija"),         QStringLiteral("Receptor[2]@NumSeguridadSocial=04168512343")};
     const QString bueno = dir.filePath(QStringLiteral("bueno.xml")), copia = dir.filePath(QStringLiteral("copia.xml"));
     const QString malo = dir.filePath(QStringLiteral("malo.xml")), falta = dir.filePath(QStringLiteral("falta.xml"));
     const QByteArray limpio = pruebas::Generador(base);
     pruebas::Escribe(bueno, limpio);
     pruebas::Escribe(copia, limpio);  // the same UUID
-    pruebas::Escribe(malo, pruebas::Generador(base + QStringList{QStringLiteral("--fija"),
-                                                                 QStringLiteral("Comprobante@Total=5300.00")}));
+    pruebas::Escribe(
+        malo,
+        pruebas::Generador(base + QStringList{QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=5300.00")}));
     // "@" is a fresh output path for each case.
     const QString S = QStringLiteral("@");
     const QString carpeta = dir.filePath(QStringLiteral("no-hay/carpeta"));
