@@ -7,6 +7,7 @@
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "Vexilo_prin.h"
+#include "cfdi/Importe.h"
 #include "shell/ErrorMotivo.h"
 #include "shell/Rutas.h"
 #include "tables/Suma.h"
@@ -271,7 +272,7 @@ void TForm11::GeneraQr()
     LigaVerificacion.clear();
     const std::optional<Moneda> total = TextoAMoneda(d.Total);
     if (!total) {
-        dialogos::Error(this, QStringLiteral("\"%1\" no es un importe válido.").arg(d.Total));
+        dialogos::Error(this, ErrorImporte(QStringLiteral("Total"), d.Total).motivo());
         return;
     }
     QImage qr;

@@ -2,9 +2,19 @@
 # Builds the project and runs every benchmark over generated data.
 #   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
+# Every benchmark runs, whatever the ones before it gave; the script ends with
+# a table of each benchmark's figures against their targets, and its status
+# is 1 when any benchmark failed or missed a target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/preparar.sh"
 construir "$RAIZ/build"
+# Qt's note about a missing runtime folder is noise in a report.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$(mktemp -d)"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
+SALIDAS="$(mktemp -d)"
+trap 'rm -rf "$SALIDAS"' EXIT
 DATOS="${VEXILO_BENCH_DIR:-/tmp/vexilo-bench}"
 mkdir -p "$DATOS"
 GEN="/usr/bin/python3 $RAIZ/tools/generador_cfdi.py"
@@ -19,8 +29,8 @@ genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
 
 casos=("$@")
 [ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual auditoria)
-for c in "${casos[@]}"; do
-  echo "== $c"
+corre() {  # corre CASO: one benchmark, its output on the screen and kept
+  local c="$1"
   case "$c" in
     lectura)
       genera recibos "$DATOS/recibos10k" 10000
@@ -63,6 +73,26 @@ for c in "${casos[@]}"; do
     pdf)
       genera recibos "$DATOS/recibos1k" 1000
       QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_pdf" "$DATOS/recibos1k" 1000 ;;
-    *) echo "benchmark desconocido: $c" >&2; exit 2 ;;
+    *) echo "benchmark desconocido: $c" >&2; return 2 ;;
   esac
+}
+
+fallos=0
+declare -A estados
+for c in "${casos[@]}"; do
+  echo "== $c"
+  set +e
+  ( set -e; corre "$c" ) 2>&1 | tee "$SALIDAS/$c.txt"
+  estados[$c]=${PIPESTATUS[0]}
+  set -e
+  grep -q 'NO CUMPLE\|(meta[^)]*) NO$\| NO$' "$SALIDAS/$c.txt" && estados[$c]="${estados[$c]}, meta no cumplida"
+  [ "${estados[$c]}" = 0 ] || fallos=1
 done
+
+echo
+echo "== Resumen: cifras contra sus metas"
+for c in "${casos[@]}"; do
+  printf '%-10s estado %s\n' "$c" "${estados[$c]}"
+  grep -i 'meta\|cumple' "$SALIDAS/$c.txt" | sed 's/^ */    /' || echo "    (sin metas que comparar)"
+done
+exit "$fallos"

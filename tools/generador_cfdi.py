@@ -199,6 +199,50 @@ def _homoclave(rng):
     return "".join(rng.choice(ALFANUM) for _ in range(2)) + rng.choice("0123456789A")
 
 
+# Check digits, so that the invented identifiers pass the audit's checks as
+# real ones do.  Each replaces the last character drawn, so the generator's
+# random stream (and every other value it gives) stays as it was.
+_VALORES_RFC = {**{str(d): d for d in range(10)}, **{chr(65 + i): 10 + i for i in range(14)}, "&": 24,
+                **{chr(79 + i): 25 + i for i in range(12)}, " ": 37, "Ñ": 38}
+
+
+def verificador_rfc(rfc):
+    base = (" " + rfc if len(rfc) == 12 else rfc)[:12]
+    r = sum(_VALORES_RFC[c] * (13 - i) for i, c in enumerate(base)) % 11
+    return "0" if r == 0 else ("A" if 11 - r == 10 else str(11 - r))
+
+
+def con_verificador_rfc(rfc):
+    return rfc[:-1] + verificador_rfc(rfc)
+
+
+def verificador_curp(curp):
+    alfabeto = "0123456789ABCDEFGHIJKLMNÑOPQRSTUVWXYZ"
+    return str((10 - sum(alfabeto.index(c) * (18 - i) for i, c in enumerate(curp[:17])) % 10) % 10)
+
+
+def verificador_clabe(clabe):
+    return str((10 - sum((int(c) * (3, 7, 1)[i % 3]) % 10 for i, c in enumerate(clabe[:17])) % 10) % 10)
+
+
+def _con_verificador(digitos, verificador):
+    return digitos[:-1] + verificador(digitos)
+
+
+def _cuenta(rng, con_banco):
+    """A 10-digit account with a bank, else an 18-digit CLABE with its control digit."""
+    digitos = "".join(str(rng.randrange(10)) for _ in range(10 if con_banco else 18))
+    return digitos if con_banco else _con_verificador(digitos, verificador_clabe)
+
+
+def verificador_nss(nss):
+    suma = 0
+    for i, c in enumerate(nss[:10]):
+        d = int(c) * (2 if i % 2 else 1)
+        suma += d - 9 if d > 9 else d
+    return str((10 - suma % 10) % 10)
+
+
 def nueva_persona(rng, nacimiento=None, mujer=None):
     """(display name, RFC, CURP) built the way the SAT derives them."""
     if mujer is None:
@@ -211,16 +255,17 @@ def nueva_persona(rng, nacimiento=None, mujer=None):
     p, m, n = _limpia(paterno), _limpia(materno), _limpia(nombre)
     raiz = p[0] + _vocal_interna(p) + m[0] + n[0]
     fecha = nacimiento.strftime("%y%m%d")
-    rfc = raiz + fecha + _homoclave(rng)
+    rfc = con_verificador_rfc(raiz + fecha + _homoclave(rng))
     estado = rng.choice(ENTIDADES)[1]
     curp = (raiz + fecha + ("M" if mujer else "H") + estado + _consonante_interna(p) + _consonante_interna(m)
             + _consonante_interna(n) + ("0" if nacimiento.year < 2000 else "A") + str(rng.randrange(10)))
+    curp = curp[:17] + verificador_curp(curp)
     completo = " ".join(x for x in (nombre, segundo, paterno, materno) if x)
     return completo, rfc, curp
 
 
 def rfc_moral(rng, siglas, fundacion):
-    return (siglas + "XXX")[:3] + fundacion.strftime("%y%m%d") + _homoclave(rng)
+    return con_verificador_rfc((siglas + "XXX")[:3] + fundacion.strftime("%y%m%d") + _homoclave(rng))
 
 
 def sello(rng, bytes_firma=256):
@@ -286,16 +331,17 @@ def nuevo_empleado(rng, numero, periodicidad=None, nivel=None):
     sdi = sbc + sbc * rng.randrange(4, 9) // 100
     entidad = rng.choice(ENTIDADES)[0]
     con_banco = rng.random() < 0.7
+    nss_aleatorio = "".join(str(rng.randrange(10)) for _ in range(11))
     return Empleado(
         nombre=nombre, rfc=rfc, curp=curp,
-        nss="".join(str(rng.randrange(10)) for _ in range(11)),
+        nss=_con_verificador(nss_aleatorio, verificador_nss),
         numero=str(numero), departamento=depto, puesto=rng.choice(puestos),
         inicio_relacion=datetime.date(2004, 1, 1) + datetime.timedelta(days=rng.randrange(365 * 12)),
         contrato=rng.choice(["01", "01", "01", "02", "03"]), sindicalizado=rng.choice(["No", "No", "Sí"]),
         jornada="01", regimen="02", riesgo=rng.choice(["1", "1", "2", "3"]),
         periodicidad=periodicidad or rng.choice(["02", "04", "04", "04", "05"]),
         banco=rng.choice(BANCOS) if con_banco else None,
-        cuenta="".join(str(rng.randrange(10)) for _ in range(10 if con_banco else 18)),
+        cuenta=_cuenta(rng, con_banco),
         sbc=sbc, sdi=sdi, entidad=entidad)
 
 
@@ -433,6 +479,9 @@ class Comprobante:
     exportacion: str = "01"
     con_descuento: bool = True
     retener_isr: bool = False         # Nómina 1.1: the ISR goes to the voucher's withholdings
+    # Nómina 1.2 on CFDI 3.2 as the 2017 filling rules ask: no motivoDescuento,
+    # no DomicilioFiscal, and the postal code as LugarExpedicion.
+    matriz_2017: bool = False
     estilo: str = "sangria"
 
     def subtotal(self):
@@ -538,10 +587,12 @@ def escribe_comprobante(c):
             ("version", "3.2"), ("serie", c.serie), ("folio", c.folio), ("fecha", c.fecha),
             ("sello", c.sello), ("formaDePago", c.forma_pago), ("noCertificado", c.emisor.no_certificado),
             ("certificado", c.emisor.certificado), ("subTotal", imp(c.subtotal())), ("descuento", descuento),
-            ("motivoDescuento", "Deducciones nómina" if c.nominas and c.con_descuento else None),
+            ("motivoDescuento", "Deducciones nómina" if c.nominas and c.con_descuento and not c.matriz_2017
+             else None),
             ("TipoCambio", "1"), ("Moneda", "MXN"), ("total", imp(c.total())),
             ("tipoDeComprobante", c.tipo), ("metodoDePago", c.metodo_pago),
-            ("LugarExpedicion", "%s, %s" % (c.emisor.domicilio.municipio, c.emisor.domicilio.estado))]
+            ("LugarExpedicion", c.emisor.domicilio.codigo_postal if c.matriz_2017
+             else "%s, %s" % (c.emisor.domicilio.municipio, c.emisor.domicilio.estado))]
     e.abre(0, "cfdi:Comprobante", raiz)
 
     if v40 and c.informacion_global:
@@ -605,7 +656,8 @@ def _escribe_emisor(e, c, v33):
                                    ("RegimenFiscal", c.emisor.regimen)])
         return
     e.abre(1, "cfdi:Emisor", [("rfc", c.emisor.rfc), ("nombre", c.emisor.nombre)])
-    _escribe_domicilio(e, 2, "cfdi:DomicilioFiscal", c.emisor.domicilio)
+    if not c.matriz_2017:
+        _escribe_domicilio(e, 2, "cfdi:DomicilioFiscal", c.emisor.domicilio)
     # Nómina 1.2 on 3.2 wrote the 3.3 catalogue code here; older vouchers the text.
     regimen = c.emisor.regimen if any(n.version == "1.2" for n in c.nominas) else c.emisor.regimen_texto
     e.vacio(2, "cfdi:RegimenFiscal", [("Regimen", regimen)])
@@ -730,7 +782,9 @@ def _escribe_nomina12(e, n):
         e.cierra(3, "nomina12:Percepciones")
     if n.deducciones:
         isr = n.total_isr()
-        e.abre(3, "nomina12:Deducciones", [("TotalOtrasDeducciones", imp(n.total_deducciones() - isr)),
+        otras = n.total_deducciones() - isr
+        hay_otras = any(d.tipo != "002" for d in n.deducciones)
+        e.abre(3, "nomina12:Deducciones", [("TotalOtrasDeducciones", imp(otras) if hay_otras else None),
                                            ("TotalImpuestosRetenidos", imp(isr) if isr else None)])
         for d in n.deducciones:
             e.vacio(4, "nomina12:Deduccion", [("TipoDeduccion", d.tipo), ("Clave", d.clave),
@@ -885,14 +939,14 @@ PERCEPCIONES_EXTRA = [
     ("021", "021", "Prima vacacional", 50), ("001", "003", "Dia festivo laborado", 100),
     ("028", "028", "Comisiones", 100), ("038", "038", "Bono de productividad", 100),
     ("005", "005", "Fondo de ahorro", 0), ("047", "047", "Alimentacion", 0),
-    ("016", "016", "Compensacion", 100), ("001", "004", "Septimo dia", 100),
+    ("038", "016", "Compensacion", 100), ("001", "004", "Septimo dia", 100),
     ("024", "024", "Ayuda para transporte", 0), ("030", "030", "Ayuda para renta", 100),
     ("002", "002", "Aguinaldo", 60), ("048", "048", "Ayuda para despensa", 0),
 ]
 DEDUCCIONES_EXTRA = [
     ("004", "104", "Prestamo personal"), ("010", "110", "Credito INFONAVIT"),
     ("011", "111", "Credito FONACOT"), ("004", "105", "Fondo de ahorro empleado"),
-    ("006", "106", "Faltas"), ("004", "107", "Comedor"), ("019", "119", "Cuota sindical"),
+    ("020", "106", "Faltas"), ("004", "107", "Comedor"), ("019", "119", "Cuota sindical"),
     ("007", "113", "Pension alimenticia"), ("004", "108", "Caja de ahorro"),
     ("004", "109", "Uniformes"), ("020", "120", "Ausencia"), ("012", "112", "Seguro de vida"),
 ]
@@ -935,10 +989,21 @@ def nomina_aleatoria(rng, empresa, empleado, version, anios, extras=(1, 8), dedu
         lista.append(Deduccion(tipo, clave, concepto, rng.randrange(2000, max(2001, sueldo // 10))))
     otros = []
     if version == "1.2":
+        desde_2020 = pago >= datetime.date(2020, 1, 1)
         if empleado.sbc < 40000:
             importe = rng.choice([0, 0, rng.randrange(1000, 40000)])
+            causado = importe + rng.randrange(0, 3000)
+            # Before 2020 a subsidy line had to pay something; from 2020 on,
+            # regime 02 declares it even at zero.
+            if importe or desde_2020:
+                otros.append(OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al "
+                                      "trabajador)", importe, causado))
+            if importe:
+                # The subsidy is paid where it exceeds the tax: no ISR is withheld.
+                lista = [d for d in lista if d.tipo != "002"]
+        elif desde_2020:
             otros.append(OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al trabajador)",
-                                  importe, importe + rng.randrange(0, 3000)))
+                                  0, 0))
         if rng.random() < 0.15:
             otros.append(OtroPago("999", "299", "Reembolso de viaticos", rng.randrange(10000, 150000)))
     else:
@@ -1534,6 +1599,8 @@ def _escribe(ruta, datos):
 
 
 def _nombre_archivo(c, forma):
+    if forma.endswith(".xml"):
+        return forma
     if forma == "uuid" and c.timbre:
         return c.timbre.uuid + ".xml"
     return "%s%s_%s.xml" % (c.serie or "", c.folio, c.receptor.rfc)
@@ -1584,8 +1651,8 @@ def muestras(destino):
             n, _ = nomina_aleatoria(rng, bajio, m, "1.2", None, periodo=(inicio, fin, pago))
             if k == 0:
                 n.otros_pagos = [OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al "
-                                          "trabajador)", pesos("71.45") if semana != 1 else 0,
-                                          pesos("71.45") if semana != 1 else 0)]
+                                          "trabajador)", pesos("71.45"), pesos("71.45"))]
+                n.deducciones = [d for d in n.deducciones if d.tipo != "002"]
             if k == 2 and semana == 0:
                 n.subcontratacion = [(arco.rfc, "70.000"), (norte.rfc, "30.000")]
             nominas = [n]
@@ -1607,8 +1674,9 @@ def muestras(destino):
     corregido = recibo(rng, bajio, nominas, "3.3", folio + 1,
                        datetime.date(2019, 1, 16), relacionados=[reemplazable.timbre.uuid])
     documentos.append((carpeta(bajio, reemplazable.nominas[0].fecha_pago), "folio", corregido))
-    # A copy of one receipt kept in a second folder: a duplicate UUID.
-    documentos.append((os.path.join("Bajio", "respaldo"), "folio", documentos[-2][2]))
+    # A copy of one receipt kept in a second folder: a duplicate UUID.  The
+    # deliberately faulty samples live in con_errores/, each named after its fault.
+    documentos.append(("con_errores", "uuid_repetido.xml", documentos[-2][2]))
 
     # Norte: CFDI 3.2 + Nómina 1.1, fortnightly, 2016.
     gente = [nuevo_empleado(rng, 7 + i, periodicidad="04", nivel=nv) for i, nv in enumerate([0.08, 0.4])]
@@ -1639,7 +1707,9 @@ def muestras(destino):
         for m in jornaleros:
             n, pago = nomina_aleatoria(rng, huerta, m, "1.2", None, periodo=(inicio, fin, fin))
             folio += 1
-            documentos.append((carpeta(huerta, n.fecha_pago), "uuid", recibo(rng, huerta, [n], "3.2", folio, pago)))
+            c = recibo(rng, huerta, [n], "3.2", folio, pago)
+            c.matriz_2017 = True
+            documentos.append((carpeta(huerta, n.fecha_pago), "uuid", c))
 
     # Invoices without payroll, 3.3 and 3.2.
     clientes = [(rfc_moral(rng, "DIS", datetime.date(2015, 3, 3)), "DISTRIBUIDORA OCCIDENTAL DEL PACIFICO SA DE CV"),
@@ -1656,7 +1726,7 @@ def muestras(destino):
 
     # A receipt whose download was interrupted.
     incompleto = escribe_comprobante(documentos[5][2]).encode("utf-8")
-    documentos.append((os.path.join("Lerma", "2018", "03"), "N0999_descarga_incompleta.xml",
+    documentos.append(("con_errores", "descarga_incompleta.xml",
                        incompleto[:len(incompleto) * 3 // 5]))
 
     # CFDI 4.0, the vouchers of 2022 on, drawn from a stream of their own so
@@ -1676,6 +1746,7 @@ def muestras(destino):
             if (dia, k) == (15, 0):
                 n.otros_pagos = [OtroPago("002", "201", "Subsidio para el empleo (efectivamente entregado al "
                                           "trabajador)", pesos("94.33"), pesos("94.33"))]
+                n.deducciones = [d for d in n.deducciones if d.tipo != "002"]
             if (dia, k) == (31, 1):
                 n.percepciones.append(Percepcion("019", "019", "Horas extra", pesos("338.00"), pesos("338.00"),
                                                  horas_extra=[(2, "01", 4, pesos("450.67")),
@@ -1693,6 +1764,13 @@ def muestras(destino):
     corregido = recibo(rng40, lerma, nominas, "4.0", folio + 1, datetime.date(2023, 1, 18),
                        relacionados=[recibos40[1].timbre.uuid])
     documentos.append((carpeta40, "uuid", corregido))
+    # The receipts replaced by another are faulty samples too: each overlaps
+    # with its replacement, and the related-CFDI exclusion leaves it out.
+    for i, (_, _, d) in enumerate(documentos):
+        if d is reemplazable:
+            documentos[i] = ("con_errores", "sustituido_por_otro_recibo_3.3.xml", d)
+        elif d is recibos40[1]:
+            documentos[i] = ("con_errores", "sustituido_por_otro_recibo_4.0.xml", d)
     facturas40 = os.path.join("CFDI40", "Facturas")
     f = factura(rng40, arco, clientes[0][0], clientes[0][1], "4.0", datetime.date(2023, 2, 9), 3, 3100)
     f.receptor.codigo_postal = "44630"
@@ -1759,6 +1837,10 @@ def recibo_aleatorio(rng, poblacion, version_cfdi, version_nomina):
         n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2017, 2017))
         if pago.month > 6:
             n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2017, 2017))
+        if version_nomina == "1.2":
+            c = recibo(rng, empresa, [n], version_cfdi, poblacion.folio(i), pago)
+            c.matriz_2017 = True
+            return c
     elif version_cfdi == "4.0":
         # Same mix of lines as the 3.3 receipts, so that the two read alike.
         n, pago = nomina_aleatoria(rng, empresa, m, version_nomina, (2022, 2024), extras=(1, 12),

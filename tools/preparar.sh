@@ -27,8 +27,14 @@ if ((${#faltan[@]})); then
   echo "Instalando: ${faltan[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+  # Another package manager holding the lock (an update running in the
+  # background) is waited for, up to ten minutes, instead of failing.
+  ESPERA=(-o DPkg::Lock::Timeout=600)
+  if command -v fuser >/dev/null && $SUDO fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; then
+    echo "Otro gestor de paquetes está trabajando; se espera a que termine (hasta 10 minutos)."
+  fi
+  $SUDO apt-get "${ESPERA[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${ESPERA[@]}" install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
 fi
 
 # A comma-decimal locale for the locale-independence tests.  es_MX itself

@@ -10,25 +10,40 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-bash "$RAIZ/tools/formato.sh" --revisar
 
-construir "$RAIZ/build" -DVEXILO_WERROR=ON
-(cd "$RAIZ/build" && ctest --output-on-failure -j2)
-bash "$RAIZ/tools/prueba_paquete.sh" "$RAIZ/build"
+# etapa NOMBRE ORDEN...: runs one stage and says how long it took.
+INICIO=$SECONDS
+etapa() {
+  local nombre="$1" t0=$SECONDS; shift
+  echo "== $nombre"
+  "$@"
+  printf '== %s: %d min %02d s (total %d min %02d s)\n' "$nombre" $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)) \
+    $(((SECONDS - INICIO) / 60)) $(((SECONDS - INICIO) % 60))
+}
+
+etapa "formato" bash "$RAIZ/tools/formato.sh" --revisar
+
+etapa "compilación Release" construir "$RAIZ/build" -DVEXILO_WERROR=ON
+etapa "pruebas Release" bash -c 'cd "$1" && ctest --output-on-failure -j2' _ "$RAIZ/build"
+etapa "paquete Debian" bash "$RAIZ/tools/prueba_paquete.sh" "$RAIZ/build"
 
 if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
-  construir "$RAIZ/build-san" -DVEXILO_WERROR=ON -DVEXILO_SANITIZADORES=ON -DCMAKE_BUILD_TYPE=Debug
-  (cd "$RAIZ/build-san" &&
+  # The sanitizer builds compile only what their stage runs: no benchmarks.
+  etapa "compilación ASan/UBSan" construir "$RAIZ/build-san" -DVEXILO_WERROR=ON -DVEXILO_SANITIZADORES=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DVEXILO_BENCH=OFF
+  etapa "pruebas ASan/UBSan" bash -c 'cd "$1/build-san" &&
      ASAN_OPTIONS=detect_leaks=1 \
-     LSAN_OPTIONS="suppressions=$RAIZ/tools/sanitizadores/fugas.supp:print_suppressions=0" \
+     LSAN_OPTIONS="suppressions=$1/tools/sanitizadores/fugas.supp:print_suppressions=0" \
      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     ctest --output-on-failure -j2)
+     ctest --output-on-failure -j2' _ "$RAIZ"
 
   # Only what runs on worker threads: the scan, table fills and exports, the
   # Sum, the batch PDF and the mailing run (tests labelled "hilos").
-  cmake -S "$RAIZ" -B "$RAIZ/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_WERROR=ON -DVEXILO_TSAN=ON >/dev/null
-  cmake --build "$RAIZ/build-tsan" -j"$(nproc)" --target vexilo pruebas_hilos -- --no-print-directory
-  (cd "$RAIZ/build-tsan" &&
-     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$RAIZ/tools/sanitizadores/hilos.supp" \
-     ctest --output-on-failure -j2 -L hilos)
+  cmake -S "$RAIZ" -B "$RAIZ/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_WERROR=ON -DVEXILO_TSAN=ON \
+    -DVEXILO_BENCH=OFF >/dev/null
+  etapa "compilación ThreadSanitizer" cmake --build "$RAIZ/build-tsan" -j"$(nproc)" --target vexilo pruebas_hilos -- \
+    --no-print-directory
+  etapa "pruebas ThreadSanitizer" bash -c 'cd "$1/build-tsan" &&
+     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$1/tools/sanitizadores/hilos.supp" \
+     ctest --output-on-failure -j2 -L hilos' _ "$RAIZ"
 fi

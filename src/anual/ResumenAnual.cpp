@@ -1,5 +1,7 @@
 #include "anual/ResumenAnual.h"
 
+#include "cfdi/ClaveUuid.h"
+
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "shell/ErrorMotivo.h"
@@ -100,8 +102,7 @@ Importe monto(NodoXml n, std::string_view nombre, bool requerido = true)
     }
     const auto m = Importe::Lee(*v);
     if (!m)
-        throw ErrorAnual(QStringLiteral("el importe \"%1\" del atributo \"%2\" del nodo \"%3\" no es un número")
-                             .arg(nombreDe(*v), nombreDe(nombre), n.nombre()));
+        throw ErrorAnual(ErrorImporte(nombreDe(nombre), nombreDe(*v)).motivo());
     return *m;
 }
 
@@ -225,7 +226,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
 {
     ReciboAnual r;
     r.esNomina = d.EsNomina;
-    r.uuid = d.UUID.trimmed().toUpper();
+    r.uuid = ClaveUuid(d.UUID);
     r.rfcEmisor = d.RFC_Emisor.trimmed().toUpper();
     r.nombreEmisor = d.Nombre_Emisor;
     r.rfc = d.RFC_Receptor.trimmed().toUpper();
@@ -239,7 +240,7 @@ ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
                 continue;
             for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
                 if (u.es("cfdi:CfdiRelacionado"))
-                    r.sustituye << atributo(u, "UUID").trimmed().toUpper();
+                    r.sustituye << ClaveUuid(atributo(u, "UUID"));
             }
         } else if (h.es("cfdi:Complemento")) {
             for (NodoXml c = h.primerHijo(); c; c = c.siguiente()) {

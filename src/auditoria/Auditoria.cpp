@@ -1,6 +1,7 @@
 #include "auditoria/Auditoria.h"
 
 #include "auditoria/Reglas_p.h"
+#include "cfdi/ClaveUuid.h"
 #include "cfdi/XML1.h"
 #include "tables/Recorrido_p.h"
 
@@ -226,7 +227,12 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
         if (g.desde.isValid() && (!c.fecha.isValid() || c.fecha < g.desde))
             continue;
         c.regla = &g;
-        g.funcion(c);
+        try {
+            g.funcion(c);
+        } catch (const ErrorImporte &) {
+            // An amount the rule needs is not one: AUD-125 reports its text,
+            // and no sum is judged on a zero put in its place.
+        }
     }
     return r;
 }
@@ -281,8 +287,10 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         if (!r.esNomina)
             return true;
         bool duplicado = false;
-        if (!r.uuid.isEmpty()) {
-            const QUuid u = QUuid::fromString(r.uuid);
+        const QString clave = ClaveUuid(r.uuid);
+        if (!clave.isEmpty()) {
+            // The key (ClaveUuid) of a well-formed UUID is held in 16 bytes.
+            const QUuid u = clave.size() == 36 ? QUuid::fromString(clave) : QUuid();
             qsizetype primero = -1;
             if (!u.isNull()) {
                 const auto it = uuids.constFind(u);
@@ -291,7 +299,6 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
                 else
                     uuids.insert(u, i);
             } else {
-                const QString clave = r.uuid.toUpper();
                 const auto it = otrosUuids.constFind(clave);
                 if (it != otrosUuids.constEnd())
                     primero = *it;

@@ -76,8 +76,7 @@ Importe sumaDeducciones(const Contexto &c)
 
 Importe importeC(const Contexto &c, Nodo n, const char *n33, const char *n32)
 {
-    const Vista v = c.atC(n, n33, n32);
-    return v ? Importe::Lee(*v).value_or(Importe()) : Importe();
+    return Imp(n, c.es32() ? n32 : n33);
 }
 
 void r001(Contexto &c)

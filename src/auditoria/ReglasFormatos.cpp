@@ -288,10 +288,10 @@ void revisaImportes(Contexto &c, xmlNode *n)
                 continue;
             const std::string_view v =
                 a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
-            if (!esImporte(v))
-                c.informa(QStringLiteral("%1@%2 \"%3\" no es un importe (hasta 18 enteros y 2 decimales, sin signo)")
+            if (!esImporte(v) || !Importe::Lee(v))
+                c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
-                                   QString::fromUtf8(nombre), Q(v)),
+                                   QString::fromUtf8(nombre), MotivoImporteInvalido(Q(v))),
                           QString(), Q(v));
         }
     }
@@ -303,6 +303,15 @@ void revisaImportes(Contexto &c, xmlNode *n)
 
 void r125(Contexto &c)
 {
+    // The voucher's own amounts carry up to six decimals: only their being
+    // amounts at all is judged here.
+    for (const auto &[n33, n32] : {std::pair{"SubTotal", "subTotal"}, {"Descuento", "descuento"}, {"Total", "total"}}) {
+        const Vista v = c.atC(c.comprobante, n33, n32);
+        if (v && !Importe::Lee(*v))
+            c.informa(QStringLiteral("Comprobante@%1: %2")
+                          .arg(QLatin1String(c.es32() ? n32 : n33), MotivoImporteInvalido(Q(*v))),
+                      QString(), Q(*v));
+    }
     for (Nodo n : c.nominas)
         revisaImportes(c, n.crudo());
 }

@@ -180,13 +180,16 @@ struct Contexto
     bool comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado);
 };
 
-// Amount of an attribute: 0 when absent or not a number (AUD-125 judges the form).
+// Amount of an attribute: 0 when absent.  A text that is not an amount
+// throws ErrorImporte, which ends the rule quietly: AUD-125 reports it.
 inline Importe Imp(Nodo n, const char *atributo)
 {
     const auto v = n.at(atributo);
     if (!v)
         return {};
-    return Importe::Lee(*v).value_or(Importe());
+    if (const auto i = Importe::Lee(*v))
+        return *i;
+    throw ErrorImporte(QString::fromLatin1(atributo), QString::fromUtf8(v->data(), qsizetype(v->size())));
 }
 
 inline QString Q(std::string_view v)

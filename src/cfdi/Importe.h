@@ -126,12 +126,3 @@ inline bool IgualImporte(Importe a, Importe b)
     const int64_t d = a.millonesimas() - b.millonesimas();
     return d <= ToleranciaImporte.millonesimas() && d >= -ToleranciaImporte.millonesimas();
 }
-
-// Whether a double read from a file can be used as an amount: finite and
-// within 2^53 cents.  For the readers that still carry doubles.
-inline constexpr double MaxImporte = 9007199254740992.0 / 100;  // 2^53 cents
-
-inline bool ImporteRepresentable(double v)
-{
-    return v == v && v < MaxImporte && v > -MaxImporte;
-}

@@ -40,11 +40,10 @@ private:
     NodoXml nodo_;
 };
 
-// Amounts and codes: the files write "." as the decimal point whatever the
-// desktop's locale.  std::from_chars never looks at a locale and is several
-// times faster than QString's conversions, which matters on every amount of
-// every file a scan or a table reads.  Surrounding blanks and a leading "+"
-// are accepted, as QString::toDouble accepts them.
+// Type codes: std::from_chars never looks at a locale and is several times
+// faster than QString's conversions, which matters on every entry of every
+// file a scan or a table reads.  Surrounding blanks and a leading "+" are
+// accepted, as QString::toInt accepts them.
 template <typename T>
 bool convierte(const QString &s, T &v)
 {
@@ -69,16 +68,14 @@ bool convierte(const QString &s, T &v)
     return r.ec == std::errc() && r.ptr == buf + n;
 }
 
-bool aDouble(const QString &s, double &v)
+// An amount of the record by the one amount rule; a text that is not one
+// stops the reading with its reason, never counts as zero.
+double importe(NodoXml n, const char *atributo, const QString &texto)
 {
-    v = 0;
-    if (!convierte(s, v))
-        return false;
-    if (!ImporteRepresentable(v)) {
-        v = 0;
-        return false;
-    }
-    return true;
+    if (const auto i = Importe::Lee(texto))
+        return i->valorExacto();
+    throw ErrorCfdi(n.nombre(), QLatin1String(atributo),
+                    QLatin1String(atributo) + QStringLiteral(": ") + MotivoImporteInvalido(texto));
 }
 
 bool aEntero(const QString &s, int &v)
@@ -409,28 +406,24 @@ void Lectura::nomina(NodoXml n)
 
 // Adds one perception or deduction to entry t of a per-type table and, when
 // `porClave` is given, to its entry by clave, with the same conversions: the
-// two views always hold the same amounts.  False when the type code is not
-// a number in the table's range or an amount is not a number; amounts are
-// added one after the other, as they are converted, to both alike.  With
-// `exentoEnGravado` the exempt amount goes to the clave's Gravado (a
-// deduction by clave has one amount).
-bool acumula(TablaPorTipo &porTipo, ImportePorClave *porClave, const QString &tipo, const QString &gravado,
-             const QString *exento, bool exentoEnGravado = false)
+// two views always hold the same amounts.  An amount that is not one throws
+// (importe); false when the type code is not a number in the table's range,
+// and then nothing is added.  With `exentoEnGravado` the exempt amount goes
+// to the clave's Gravado (a deduction by clave has one amount).
+bool acumula(NodoXml n, TablaPorTipo &porTipo, ImportePorClave *porClave, const QString &tipo,
+             const char *nombreGravado, const QString &gravado, const QString *exento, bool exentoEnGravado = false)
 {
+    const double g = importe(n, nombreGravado, gravado);
+    const double e = exento ? importe(n, "ImporteExento", *exento) : 0;
     int t = 0;
-    double g = 0, e = 0;
     if (!aEntero(tipo, t) || t < 1 || t > MaxTipos)
         return false;
     if (porClave)
         porClave->Tipo = t;
-    if (!aDouble(gravado, g))
-        return false;
     porTipo[t].Gravado += g;
     if (porClave)
         porClave->Gravado += g;
     if (exento) {
-        if (!aDouble(*exento, e))
-            return false;
         porTipo[t].Exento += e;
         if (porClave)
             (exentoEnGravado ? porClave->Gravado : porClave->Exento) += e;
@@ -463,7 +456,7 @@ void Lectura::percepciones(NodoXml n)
         const QString exento = ap.requerido("ImporteExento");
         ImportePorClave *porClave =
             d.Desglosar ? entradaPorClave(d.PercepcionesPorClave, ap, QLatin1Char('P')) : nullptr;
-        if (!acumula(d.PercepcionesPorTipo, porClave, tipo, gravado, &exento))
+        if (!acumula(p, d.PercepcionesPorTipo, porClave, tipo, "ImporteGravado", gravado, &exento))
             aviso(QStringLiteral("error"));
         if (p.es("nomina12:Percepcion")) {
             for (NodoXml h = p.primerHijo(); h; h = h.siguiente()) {
@@ -503,14 +496,14 @@ void Lectura::deducciones(NodoXml n)
             // By clave a 1.1 deduction is one amount, as a 1.2 one is.
             ImportePorClave *porClave =
                 d.Desglosar ? entradaPorClave(d.DeduccionesPorClave, at, QLatin1Char('D')) : nullptr;
-            if (!acumula(d.DeduccionesPorTipo, porClave, tipo, gravado, &exento, true))
+            if (!acumula(x, d.DeduccionesPorTipo, porClave, tipo, "ImporteGravado", gravado, &exento, true))
                 aviso(QStringLiteral("error"));
         } else if (x.es("nomina12:Deduccion")) {
             const QString tipo = at.requerido("TipoDeduccion");
             const QString importe = at.requerido("Importe");
             ImportePorClave *porClave =
                 d.Desglosar ? entradaPorClave(d.DeduccionesPorClave, at, QLatin1Char('D')) : nullptr;
-            if (!acumula(d.DeduccionesPorTipo, porClave, tipo, importe, nullptr))
+            if (!acumula(x, d.DeduccionesPorTipo, porClave, tipo, "Importe", importe, nullptr))
                 aviso(QStringLiteral("error"));
         }
     }
@@ -534,15 +527,11 @@ void Lectura::otrosPagosEIncapacidades(NodoXml n)
             o.Clave = at.requerido("Clave");
             o.Concepto = at.requerido("Concepto");
             o.Importe = at.requerido("Importe");
-            double importe = 0;
-            if (!aDouble(o.Importe, importe))
-                throw ErrorCfdi(
-                    h.nombre(), QStringLiteral("Importe"),
-                    QStringLiteral("el importe \"%1\" del nodo \"nomina12:OtroPago\" no es un número").arg(o.Importe));
-            sumaOtrosPagos += importe;
+            const double valor = importe(h, "Importe", o.Importe);
+            sumaOtrosPagos += valor;
             // A zero payment (the usual employment subsidy of 0.00) takes no
             // line; the next payment takes its place.
-            if (importe == 0)
+            if (valor == 0)
                 d.OtrosPagos.pop_back();
         } else if (h.es("nomina:Incapacidad")) {
             Incapacidad &i = d.Incapacidades.emplace_back();

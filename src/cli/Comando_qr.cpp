@@ -4,6 +4,7 @@
 // has no 36-character UUID or a valid total, gives nothing to show.
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/Importe.h"
 #include "cfdi/SacaDatosXML.h"
 #include "cli/Comandos.h"
 #include "shell/ErrorMotivo.h"
@@ -58,7 +59,7 @@ Desenlace qr(const QStringList &argumentos)
     }
     const std::optional<Moneda> total = TextoAMoneda(datos->Total);
     if (!total) {
-        Avisa(QStringLiteral("%1: el total \"%2\" no es un número").arg(ruta, datos->Total));
+        Avisa(QStringLiteral("%1: %2").arg(ruta, ErrorImporte(QStringLiteral("Total"), datos->Total).motivo()));
         return Desenlace::DeUna(false);
     }
 

@@ -465,7 +465,7 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     return true;
 }
 
-// The rule of the Sum and the duplicate check: exact texts.
+// The rule of the Sum and the duplicate check (ListaUuids: UUID keys).
 void RevisaDuplicados(ResultadoLotePdf &r)
 {
     if (HayUuidRepetido(r.uuids)) {

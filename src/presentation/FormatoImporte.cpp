@@ -68,12 +68,5 @@ QString FormatoImporte(double importe)
 
 double ImporteDeTexto(const QString &texto, const QString &campo)
 {
-    const QString limpio = texto.trimmed();
-    if (limpio.isEmpty())
-        return 0;
-    bool ok = false;
-    const double valor = limpio.toDouble(&ok);  // C locale, no group separators
-    if (!ok || !ImporteRepresentable(valor))
-        throw ErrorImporte(campo, texto);
-    return valor;
+    return Importe::DeTextoOpcional(texto, campo).valorExacto();
 }

@@ -14,7 +14,8 @@
 // carries no sign.  Always the C locale, whatever the desktop's.
 QString FormatoImporte(double importe);
 
-// The number in an amount text of the record, C locale.  Empty or blank text
-// is 0 (an optional attribute that is absent); anything else that is not a
-// finite number throws ErrorImporte naming `campo`.
+// The value of an amount text of the record by the one amount rule
+// (Importe).  Empty or blank text is 0 (an optional attribute that is
+// absent); anything else that is not an amount throws ErrorImporte naming
+// `campo`.
 double ImporteDeTexto(const QString &texto, const QString &campo);

@@ -1,5 +1,6 @@
 #include "tables/Duplicados.h"
 
+#include "cfdi/ClaveUuid.h"
 #include "tables/Recorrido_p.h"
 
 #include <QHash>
@@ -11,6 +12,9 @@ void ListaUuids::agrega(QStringView uuid)
 {
     texto_.insert(texto_.end(), uuid.utf16(), uuid.utf16() + uuid.size());
     fin_.push_back(qsizetype(texto_.size()));
+    const QString clave = ClaveUuid(uuid);
+    claves_.insert(claves_.end(), clave.utf16(), clave.utf16() + clave.size());
+    finClaves_.push_back(qsizetype(claves_.size()));
 }
 
 QStringView ListaUuids::operator[](qsizetype i) const
@@ -19,22 +23,28 @@ QStringView ListaUuids::operator[](qsizetype i) const
     return QStringView(texto_.data() + inicio, fin_[size_t(i)] - inicio);
 }
 
+QStringView ListaUuids::clave(qsizetype i) const
+{
+    const qsizetype inicio = i == 0 ? 0 : finClaves_[size_t(i - 1)];
+    return QStringView(claves_.data() + inicio, finClaves_[size_t(i)] - inicio);
+}
+
 std::vector<std::pair<qsizetype, qsizetype>> ListaUuids::pares() const
 {
     std::vector<qsizetype> orden;
     orden.reserve(fin_.size());
     for (qsizetype i = 0; i < size(); ++i) {
-        if (!(*this)[i].isEmpty())
+        if (!clave(i).isEmpty())
             orden.push_back(i);
     }
-    // Exact order (UTF-16 code units), then list order among equals.
+    // Key order (UTF-16 code units), then list order among equals.
     std::sort(orden.begin(), orden.end(), [this](qsizetype a, qsizetype b) {
-        const int c = (*this)[a].compare((*this)[b], Qt::CaseSensitive);
+        const int c = clave(a).compare(clave(b), Qt::CaseSensitive);
         return c != 0 ? c < 0 : a < b;
     });
     std::vector<std::pair<qsizetype, qsizetype>> r;
     for (size_t j = 1; j < orden.size(); ++j) {
-        if ((*this)[orden[j - 1]] == (*this)[orden[j]])
+        if (clave(orden[j - 1]) == clave(orden[j]))
             r.emplace_back(orden[j - 1], orden[j]);
     }
     return r;
@@ -93,16 +103,18 @@ QString TextoDuplicados(const ResultadoDuplicados &r)
 ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &filas)
 {
     ResultadoRelacionados r;
-    QHash<QString, std::vector<size_t>> porUuid;  // UUID in upper case -> rows
+    QHash<QString, std::vector<size_t>> porUuid;  // UUID key -> rows
     for (size_t i = 0; i < filas.size(); ++i) {
-        if (!filas[i].uuid.isEmpty())
-            porUuid[filas[i].uuid.toUpper()].push_back(i);
+        const QString clave = ClaveUuid(filas[i].uuid);
+        if (!clave.isEmpty())
+            porUuid[clave].push_back(i);
     }
     QSet<QString> vistos;
     for (const FilaRelacionada &f : filas) {
-        if (f.relacionado.isEmpty())
+        const QString relacionado = ClaveUuid(f.relacionado);
+        if (relacionado.isEmpty())
             continue;
-        const auto it = porUuid.constFind(f.relacionado.toUpper());
+        const auto it = porUuid.constFind(relacionado);
         if (it == porUuid.cend())
             continue;
         ++r.referidos;

@@ -11,30 +11,32 @@
 #include <utility>
 #include <vector>
 
-// The one rule for "the same UUID twice", shared by the Sum, the duplicate
-// check and the batch PDF: the texts are sorted exactly (letter case counts)
-// and each is compared exactly with the one after it, so equal texts are
-// always neighbours and a variant in another case never sits between them.
+// "The same UUID twice" for the Sum, the duplicate check and the batch PDF,
+// by the one rule of ClaveUuid: the keys (trimmed, in capitals) are sorted
+// and each is compared with the one after it, so equal keys are always
+// neighbours.  The texts as written are kept for the messages.
 //
-// The texts are kept flat in one block (100,000 separate strings held to the
-// end of a run would scatter the heap under the reader's allocations).
+// Texts and keys are kept flat in two blocks (100,000 separate strings held
+// to the end of a run would scatter the heap under the reader's allocations).
 class ListaUuids
 {
 public:
-    // One per file, in list order; an empty text (no UUID, or the file was
+    // One per file, in list order; a blank text (no UUID, or the file was
     // not read) keeps its place and never pairs.
     void agrega(QStringView uuid);
     qsizetype size() const { return qsizetype(fin_.size()); }
+    // The text as written, and its key.
     QStringView operator[](qsizetype i) const;
+    QStringView clave(qsizetype i) const;
 
-    // The positions of equal texts, the earlier one first, in UUID order and
+    // The positions of equal keys, the earlier one first, in key order and
     // then in list order; a UUID in three places gives two pairs.
     std::vector<std::pair<qsizetype, qsizetype>> pares() const;
     bool hayRepetido() const;
 
 private:
-    std::vector<char16_t> texto_;
-    std::vector<qsizetype> fin_;  // where each text ends in texto_
+    std::vector<char16_t> texto_, claves_;
+    std::vector<qsizetype> fin_, finClaves_;  // where each text and key ends
 };
 
 bool HayUuidRepetido(const QStringList &uuids);
@@ -78,7 +80,7 @@ struct ResultadoRelacionados
 };
 
 // Finds the receipts that another row names as its related CFDI (UUIDs
-// compared ignoring case).  Rows are matched by their file, never by their
+// compared by their keys, ClaveUuid).  Rows are matched by their file, never by their
 // position, so a sorted table or a file that failed to load changes nothing.
 ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &filas);
 

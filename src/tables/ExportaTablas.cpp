@@ -38,11 +38,9 @@ using FilaCeldas = std::vector<Celda>;
 
 std::optional<double> numeroDe(const QString &texto)
 {
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);  // C locale, "." as decimal point
-    if (!ok || !ImporteRepresentable(v))
-        return std::nullopt;
-    return v;
+    if (const auto i = Importe::Lee(texto))
+        return i->valorExacto();
+    return std::nullopt;
 }
 
 std::variant<std::monostate, QString, double> numeroOVacio(const QString &texto)
@@ -90,8 +88,9 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
     for (const QString *t : {&d.NumEmpleado, &d.CURP, &d.Fecha_Pago, &d.Fecha_Inicio, &d.Fecha_Fin, &d.Dias_pagados,
                              &d.Periodicidad, &d.Nombre})
         c.emplace_back(Texto(*t));
-    // Totals: an absent total is a zero total.  One that is not a number
-    // leaves only its own cell empty rather than the rest of the row.
+    // Totals: an absent total is a zero total.  One that is not an amount
+    // leaves only its own cell empty rather than the rest of the row, and
+    // says so.
     const std::pair<const QString *, const char *> totales[] = {{&d.Tot_Per_Gr, "Tot_Per_Gr"},
                                                                 {&d.Tot_Per_Ex, "Tot_Per_Ex"},
                                                                 {&d.Tot_Ded_Gr, "Tot_Ded_Gr"},
@@ -102,13 +101,22 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
         } else {
             c.push_back(celdaNumero(*t));
             if (std::holds_alternative<std::monostate>(c.back()))
-                f.avisos << QStringLiteral("%1: %2 no es un número: «%3»").arg(ruta, QLatin1String(nombre), *t);
+                f.avisos << QStringLiteral("%1: %2: %3").arg(ruta, QLatin1String(nombre), MotivoImporteInvalido(*t));
         }
     }
     // Voucher amounts: an empty one (no taxes withheld) stays an empty cell.
-    for (const QString *t :
-         {&d.Subtotal, &d.Descuento, &d.Total, &d.Impuestos_Transladados, &d.Impuestos_Retenidos, &d.Otros_Pagos})
+    const std::pair<const QString *, const char *> importes[] = {
+        {&d.Subtotal, "SubTotal"},
+        {&d.Descuento, "Descuento"},
+        {&d.Total, "Total"},
+        {&d.Impuestos_Transladados, "TotalImpuestosTrasladados"},
+        {&d.Impuestos_Retenidos, "TotalImpuestosRetenidos"},
+        {&d.Otros_Pagos, "OtrosPagos"}};
+    for (const auto &[t, nombre] : importes) {
         c.push_back(celdaNumero(*t));
+        if (std::holds_alternative<std::monostate>(c.back()) && !t->trimmed().isEmpty())
+            f.avisos << QStringLiteral("%1: %2: %3").arg(ruta, QLatin1String(nombre), MotivoImporteInvalido(*t));
+    }
     c.emplace_back(Texto(d.Version));
     c.emplace_back(Texto(RfcLabora(d)));
     for (const QString *t :

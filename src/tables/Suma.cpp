@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -16,7 +19,7 @@ namespace {
 struct Entrada
 {
     int k = 0;  // by type
-    double gravado = 0, exento = 0;
+    Importe gravado, exento;
     ClaveConcepto clave;  // by clave
     QString nombre;
     int tipo = 0;
@@ -25,15 +28,35 @@ struct Entrada
 struct Parte
 {
     QString uuid;
-    double otrosPagos = 0;
+    Importe otrosPagos;
     std::vector<Entrada> percepciones, deducciones;
+};
+
+// An amount of the record back in millionths.  The reader's values came
+// from Importe texts, so the nearest millionth is the text's value (within
+// a hundredth of a cent for the largest amounts a double holds).
+Importe enMillonesimas(double v)
+{
+    const double m = std::nearbyint(v * double(Importe::Escala));
+    if (!(m > -9.2e18 && m < 9.2e18))
+        throw ErrorImporte::Desborde();
+    return Importe::DeMillonesimas(int64_t(m));
+}
+
+// The exact sums of the Sum, by type and by clave.
+struct Sumas
+{
+    std::array<Importe, MaxTipos + 1> percepcionesGravado{}, percepcionesExento{}, deduccionesGravado{},
+        deduccionesExento{};
+    std::map<ClaveConcepto, std::pair<Importe, Importe>> percepcionesPorClave, deduccionesPorClave;
+    Importe otrosPagos;
 };
 
 void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 {
     for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
         if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            v.push_back({k, t[size_t(k)].Gravado, t[size_t(k)].Exento, {}, {}, 0});
+            v.push_back({k, enMillonesimas(t[size_t(k)].Gravado), enMillonesimas(t[size_t(k)].Exento), {}, {}, 0});
     }
 }
 
@@ -42,15 +65,19 @@ void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 void tomaPorClave(const TablaPorClave &t, std::vector<Entrada> &v)
 {
     for (const auto &[clave, e] : t)
-        v.push_back({0, e.Gravado, e.Exento, clave, e.Nombre, e.Tipo});
+        v.push_back({0, enMillonesimas(e.Gravado), enMillonesimas(e.Exento), clave, e.Nombre, e.Tipo});
 }
 
-void sumaPorClave(const std::vector<Entrada> &v, TablaPorClave &suma)
+void sumaPorClave(const std::vector<Entrada> &v, TablaPorClave &suma,
+                  std::map<ClaveConcepto, std::pair<Importe, Importe>> &exactas)
 {
     for (const Entrada &e : v) {
+        auto &[gravado, exento] = exactas[e.clave];
+        gravado += e.gravado;
+        exento += e.exento;
         ImportePorClave &s = suma[e.clave];
-        s.Gravado += e.gravado;
-        s.Exento += e.exento;
+        s.Gravado = gravado.valorExacto();
+        s.Exento = exento.valorExacto();
         s.Nombre = e.nombre;
         s.Tipo = e.tipo;
     }
@@ -74,12 +101,14 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     suma->ReiniciaSumas();
     ListaUuids uuids;
     qsizetype ultimo = -1;  // the last file that went into the sums
+    Sumas exactas;
+    std::optional<ErrorImporte> desborde;  // a sum past the range: no totals
 
     recorrido::Opciones opciones{.desglosar = desglosar, .hilos = op.hilos, .alAvanzar = alAvanzar};
     auto produce = [desglosar](const XML1 &, const DatosCfdi &d, const QString &) {
         Parte p;
         p.uuid = d.UUID;
-        p.otrosPagos = OtrosPagosValor(d);
+        p.otrosPagos = enMillonesimas(OtrosPagosValor(d));
         if (desglosar) {
             tomaPorClave(d.PercepcionesPorClave, p.percepciones);
             tomaPorClave(d.DeduccionesPorClave, p.deducciones);
@@ -100,19 +129,25 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         r.avisosLectura += l.avisos;
         ultimo = i;
         uuids.agrega(l.producto.uuid);
-        r.otrosPagos += l.producto.otrosPagos;
-        if (desglosar) {
-            sumaPorClave(l.producto.percepciones, suma->SumaPercepcionesPorClave);
-            sumaPorClave(l.producto.deducciones, suma->SumaDeduccionesPorClave);
-        } else {
-            for (const Entrada &e : l.producto.percepciones) {
-                suma->SumaPercepcionesPorTipo[size_t(e.k)].Gravado += e.gravado;
-                suma->SumaPercepcionesPorTipo[size_t(e.k)].Exento += e.exento;
+        if (desborde)
+            return;
+        try {
+            exactas.otrosPagos += l.producto.otrosPagos;
+            if (desglosar) {
+                sumaPorClave(l.producto.percepciones, suma->SumaPercepcionesPorClave, exactas.percepcionesPorClave);
+                sumaPorClave(l.producto.deducciones, suma->SumaDeduccionesPorClave, exactas.deduccionesPorClave);
+            } else {
+                for (const Entrada &e : l.producto.percepciones) {
+                    exactas.percepcionesGravado[size_t(e.k)] += e.gravado;
+                    exactas.percepcionesExento[size_t(e.k)] += e.exento;
+                }
+                for (const Entrada &e : l.producto.deducciones) {
+                    exactas.deduccionesGravado[size_t(e.k)] += e.gravado;
+                    exactas.deduccionesExento[size_t(e.k)] += e.exento;
+                }
             }
-            for (const Entrada &e : l.producto.deducciones) {
-                suma->SumaDeduccionesPorTipo[size_t(e.k)].Gravado += e.gravado;
-                suma->SumaDeduccionesPorTipo[size_t(e.k)].Exento += e.exento;
-            }
+        } catch (const ErrorImporte &e) {
+            desborde = e;
         }
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
@@ -120,7 +155,16 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         return r;
     }
 
+    if (desborde)
+        throw *desborde;
     r.hayDuplicados = uuids.hayRepetido();
+    r.otrosPagos = exactas.otrosPagos.valorExacto();
+    for (int k = 1; k <= MaxTipos; ++k) {
+        suma->SumaPercepcionesPorTipo[size_t(k)] = {exactas.percepcionesGravado[size_t(k)].valorExacto(),
+                                                    exactas.percepcionesExento[size_t(k)].valorExacto()};
+        suma->SumaDeduccionesPorTipo[size_t(k)] = {exactas.deduccionesGravado[size_t(k)].valorExacto(),
+                                                   exactas.deduccionesExento[size_t(k)].valorExacto()};
+    }
 
     // The record keeps the last file's own fields (its version chooses the
     // receipt's layout); it is read again rather than kept from the threads.
@@ -152,7 +196,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
 
     // Shortest form, "." as decimal point.  SumaOtrosPagos goes along: with
     // a total of 0 the receipt would otherwise show the last file's.
-    const QString otros = QString::number(r.otrosPagos, 'g', 15);
+    const QString otros = exactas.otrosPagos.textoCanonico();
     datos->Otros_Pagos = otros;
     datos->SumaOtrosPagos = otros;
     if (datos->OtrosPagos.empty())

@@ -39,14 +39,16 @@ struct ResultadoSuma
     // or read; such a file adds nothing at all.
     QStringList avisos;
     // "ruta: aviso al leer: ..." of each entry of a file summed whose type
-    // code or amount could not be converted (and so was left out).
+    // code could not be converted (and so was left out).  A file with an
+    // amount that is not one is not read at all (avisos).
     QStringList avisosLectura;
     bool cancelado = false;
 };
 
 // Adds up `rutas`.  Progress (`alAvanzar`, on the calling thread) comes
 // every thousandth of the list; returning false cancels, and the result is
-// then marked so with nothing summed.
+// then marked so with nothing summed.  The sums are exact (Importe); one past
+// its range throws ErrorImporte, and no total is given.
 ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &opciones, const AlAvanzarTabla &alAvanzar = {});
 
 // The message of a Sum that met the same UUID twice.

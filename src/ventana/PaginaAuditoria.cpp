@@ -3,7 +3,9 @@
 #include "tables/LibroXlsx.h"
 #include "ventana/Dialogos.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,10 +15,26 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Columns of the page; the workbook has the full set.
-enum Columna { Archivo, Uuid, Empleado, Regla, Severidad_, Mensaje, NumColumnas };
+// Columns of the page, what a clerk reads first on the left: the file's
+// name (its path as tooltip), severity, rule and message, then the figures
+// and the identifiers.  The workbook has the full set.
+enum Columna { Archivo, Severidad_, Regla, Mensaje, Esperado, Encontrado, Uuid, Empleado, NumColumnas };
+
+// Errors before avisos, each group in list order.
+std::vector<size_t> OrdenErroresPrimero(const std::vector<FilaHallazgo> &filas)
+{
+    std::vector<size_t> orden(filas.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&filas](size_t a, size_t b) {
+        return (filas[a].hallazgo.severidad == Severidad::Error) > (filas[b].hallazgo.severidad == Severidad::Error);
+    });
+    return orden;
+}
 
 }  // namespace
 
@@ -32,16 +50,24 @@ PaginaAuditoria::PaginaAuditoria(QWidget *padre)
     exportar_ = new QPushButton(QStringLiteral("Exportar a XLSX"), this);
     exportar_->setObjectName(QStringLiteral("bExportarAuditoria"));
     exportar_->setEnabled(false);
+    soloErrores_ = new QCheckBox(QStringLiteral("Sólo errores"), this);
+    soloErrores_->setObjectName(QStringLiteral("chSoloErrores"));
     arriba->addWidget(resumen_, 1);
+    arriba->addWidget(soloErrores_);
     arriba->addWidget(exportar_);
     l->addLayout(arriba);
 
     modelo_ = new QStandardItemModel(0, NumColumnas, this);
-    modelo_->setHorizontalHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("UUID"), QStringLiteral("Empleado"),
-                                        QStringLiteral("Regla"), QStringLiteral("Severidad"),
-                                        QStringLiteral("Mensaje")});
+    modelo_->setHorizontalHeaderLabels(
+        {QStringLiteral("Archivo"), QStringLiteral("Severidad"), QStringLiteral("Regla"), QStringLiteral("Mensaje"),
+         QStringLiteral("Esperado"), QStringLiteral("Encontrado"), QStringLiteral("UUID"), QStringLiteral("Empleado")});
     orden_ = new QSortFilterProxyModel(this);
     orden_->setSourceModel(modelo_);
+    // "Sólo errores" keeps the rows whose severity cell says so.
+    orden_->setFilterKeyColumn(Severidad_);
+    orden_->setFilterRole(Qt::UserRole);
+    connect(soloErrores_, &QCheckBox::toggled, this,
+            [this](bool solo) { orden_->setFilterFixedString(solo ? QStringLiteral("error") : QString()); });
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("TablaAuditoria"));
     tabla_->setModel(orden_);
@@ -49,7 +75,7 @@ PaginaAuditoria::PaginaAuditoria(QWidget *padre)
     tabla_->sortByColumn(-1, Qt::AscendingOrder);  // list order until a header is clicked
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabla_->horizontalHeader()->setStretchLastSection(true);
+    tabla_->horizontalHeader()->setStretchLastSection(false);
     tabla_->verticalHeader()->hide();
     l->addWidget(tabla_, 1);
 
@@ -71,26 +97,34 @@ void PaginaAuditoria::muestra(std::vector<FilaHallazgo> filas, ResumenAuditoria 
     tabla_->setSortingEnabled(false);
     modelo_->removeRows(0, modelo_->rowCount());
     modelo_->setRowCount(int(filas_.size()));
-    for (int r = 0; r < int(filas_.size()); ++r) {
-        const FilaHallazgo &f = filas_[size_t(r)];
-        auto *archivo = new QStandardItem(f.ruta);
+    const std::vector<size_t> orden = OrdenErroresPrimero(filas_);
+    for (int r = 0; r < int(orden.size()); ++r) {
+        const FilaHallazgo &f = filas_[orden[size_t(r)]];
+        auto *archivo = new QStandardItem(QFileInfo(f.ruta).fileName());
         archivo->setData(f.ruta, Qt::UserRole);
+        archivo->setToolTip(QDir::toNativeSeparators(f.ruta));
         modelo_->setItem(r, Archivo, archivo);
-        modelo_->setItem(r, Uuid, new QStandardItem(f.uuid));
-        modelo_->setItem(r, Empleado, new QStandardItem(f.rfcEmpleado));
-        modelo_->setItem(r, Regla, new QStandardItem(f.hallazgo.regla));
+        const bool esError = f.hallazgo.severidad == Severidad::Error;
         auto *severidad = new QStandardItem(TextoSeveridad(f.hallazgo.severidad));
-        if (f.hallazgo.severidad == Severidad::Error)
+        severidad->setData(esError ? QStringLiteral("error") : QStringLiteral("aviso"), Qt::UserRole);
+        if (esError)
             severidad->setForeground(Qt::red);
         modelo_->setItem(r, Severidad_, severidad);
+        modelo_->setItem(r, Regla, new QStandardItem(f.hallazgo.regla));
         auto *mensaje = new QStandardItem(f.hallazgo.mensaje);
-        mensaje->setToolTip(f.hallazgo.conjunto);
+        mensaje->setToolTip(f.hallazgo.mensaje + QStringLiteral("\n") + f.hallazgo.conjunto);
         modelo_->setItem(r, Mensaje, mensaje);
+        modelo_->setItem(r, Esperado, new QStandardItem(f.hallazgo.esperado));
+        modelo_->setItem(r, Encontrado, new QStandardItem(f.hallazgo.encontrado));
+        modelo_->setItem(r, Uuid, new QStandardItem(f.uuid));
+        modelo_->setItem(r, Empleado, new QStandardItem(f.rfcEmpleado));
     }
     tabla_->setSortingEnabled(true);
     tabla_->sortByColumn(-1, Qt::AscendingOrder);
     orden_->sort(-1);
     tabla_->resizeColumnsToContents();
+    // A long message must not push the figures off the page.
+    tabla_->setColumnWidth(Mensaje, std::min(tabla_->columnWidth(Mensaje), 520));
     exportar_->setEnabled(true);
 }
 

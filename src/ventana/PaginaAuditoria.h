@@ -1,6 +1,7 @@
 #pragma once
-// The page of an audit's findings: one row per finding (file, UUID,
-// employee, rule, severity, message), sortable by any column; a double-click
+// The page of an audit's findings: one row per finding, errors first (file
+// name, severity, rule, message, expected and found values, UUID, employee),
+// sortable by any column, "Sólo errores" hides the avisos; a double-click
 // asks for that file to be read as a click on the list does; "Exportar a
 // XLSX" writes the findings workbook.
 
@@ -10,6 +11,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -37,6 +39,7 @@ private:
     QStandardItemModel *modelo_ = nullptr;
     QSortFilterProxyModel *orden_ = nullptr;
     QPushButton *exportar_ = nullptr;
+    QCheckBox *soloErrores_ = nullptr;
     std::vector<FilaHallazgo> filas_;
     ResumenAuditoria datosResumen_;
 };

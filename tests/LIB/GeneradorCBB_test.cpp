@@ -35,12 +35,13 @@ TEST_P(LecturaMoneda, SeLeeConCuatroDecimales)
 
 INSTANTIATE_TEST_SUITE_P(Casos, LecturaMoneda,
                          testing::Values(CasoMoneda{"1500", 15000000}, CasoMoneda{" 1234.5 ", 12345000},
-                                         CasoMoneda{"10.123456", 101235},     // rounded to 4 decimals
-                                         CasoMoneda{"10.12345", 101235},      // half away from zero
-                                         CasoMoneda{"10.123449999", 101234},  // only the fifth decimal counts
+                                         CasoMoneda{"10.123456", 101235},           // rounded to 4 decimals
+                                         CasoMoneda{"10.12345", 101235},            // half away from zero
+                                         CasoMoneda{"10.123449", 101234},           // only the fifth decimal counts
+                                         CasoMoneda{"10.123449999", std::nullopt},  // past six decimals
                                          CasoMoneda{"-0.00005", -1}, CasoMoneda{".5", 5000}, CasoMoneda{"7.", 70000},
                                          CasoMoneda{"+0", 0}, CasoMoneda{"00000000000000000012.25", 122500},
-                                         CasoMoneda{"99999999999999.9999", 999999999999999999},
+                                         CasoMoneda{"9223372036854.7758", 92233720368547758},
                                          CasoMoneda{"", std::nullopt}, CasoMoneda{".", std::nullopt},
                                          CasoMoneda{"-", std::nullopt},
                                          CasoMoneda{"1,500.00", std::nullopt},  // never the desktop's grouping

@@ -4,6 +4,7 @@
 #include "Utilidades.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -140,6 +141,30 @@ TEST_F(ComandoAuditar, LibroYReglas)
                                 "NOM109 ([M17])\n"))
         << salida.left(400).constData();
     EXPECT_TRUE(salida.contains("AUD-152 aviso [lote]"));
+}
+
+// The bundled samples are sound unless they say otherwise: outside
+// con_errores/ the audit finds nothing at all, and each faulty sample there
+// gives the finding its name announces.
+TEST(Muestras, SonSanasSalvoLasConErrores)
+{
+    QStringList sanas, conErrores;
+    QDirIterator it(pruebas::Fuente(QStringLiteral("muestras")), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        (ruta.contains(QStringLiteral("/con_errores/")) ? conErrores : sanas) << ruta;
+    }
+    ASSERT_GE(sanas.size(), 30);
+    QByteArray salida;
+    EXPECT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("auditar")} + sanas, &salida), 0) << salida.constData();
+    EXPECT_TRUE(salida.contains("sin hallazgos")) << salida.constData();
+
+    salida.clear();
+    pruebas::Vexilo(QStringList{QStringLiteral("auditar")} + sanas + conErrores, &salida);
+    EXPECT_TRUE(salida.contains("uuid_repetido.xml: AUD-151 error")) << salida.constData();
+    EXPECT_TRUE(salida.contains("sustituido_por_otro_recibo_3.3.xml: AUD-152 aviso")) << salida.constData();
+    EXPECT_TRUE(salida.contains("sustituido_por_otro_recibo_4.0.xml: AUD-152 aviso")) << salida.constData();
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(ArchivosHostiles, EntradasEspeciales)
         }
     }
 
-    // NaN, infinity and an amount too large for its cents count as no number.
+    // NaN, infinity and an amount past the range are no amount: the file is
+    // not read, with the one reason.
     const QByteArray xml = lee(recibo());
     for (const char *valor : {"NaN", "inf", "-Infinity", "1e300", "99999999999999999"}) {
         QByteArray malo = xml;
@@ -126,8 +127,10 @@ TEST(ArchivosHostiles, EntradasEspeciales)
         EXPECT_FALSE(c.salida.contains("NAN") || c.salida.contains("INF") || c.salida.contains("nan"))
             << valor << ": " << c.salida.constData();
         const Corrida l = vexilo({QStringLiteral("leer"), ruta});
-        EXPECT_TRUE(l.salida.contains("\"avisos\":[\"error\"]")) << valor << ": " << l.salida.constData();
-        EXPECT_FALSE(l.salida.contains("nan") || l.salida.contains("inf")) << valor;
+        EXPECT_TRUE(l.salida.contains(QStringLiteral("\"error\":\"ImporteGravado: no es un importe válido: «%1»\"")
+                                          .arg(QLatin1String(valor))
+                                          .toUtf8()))
+            << valor << ": " << l.salida.constData();
     }
 }
 

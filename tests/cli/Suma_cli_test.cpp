@@ -117,14 +117,12 @@ TEST_F(SumaCli, DuplicadosImprimeLosPares)
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b}, &salida, &errores), 0);
     EXPECT_EQ(salida, "No hay UUIDs duplicados.\n");
 
-    // A copy holding the UUID in lower case between the true pair hides
-    // nothing: the pair is a and its byte copy.
+    // A copy holding the UUID in lower case is the same CFDI; each text is
+    // listed as written.
     const QString minusculas = escribe(QStringLiteral("d/r.xml"), UuidA.toLower());
-    const QString respaldo = dir.filePath(QStringLiteral("respaldo.xml"));
-    ASSERT_TRUE(QFile::copy(a, respaldo));
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, minusculas, respaldo}, &salida, &errores), 0);
-    EXPECT_EQ(QString::fromUtf8(salida),
-              QStringLiteral("Existen 1 UUIDs duplicados !\n\n%1\n  -> %2\n%1\n  -> %3\n\n").arg(UuidA, a, respaldo));
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, minusculas}, &salida, &errores), 0);
+    EXPECT_EQ(QString::fromUtf8(salida), QStringLiteral("Existen 1 UUIDs duplicados !\n\n%1\n  -> %2\n%3\n  -> %4\n\n")
+                                             .arg(UuidA, a, UuidA.toLower(), minusculas));
 }
 
 // The JSON amounts are the decimal sums, not the binary noise of adding

@@ -453,9 +453,9 @@ TEST(FindDocs, AvisosDelLectorSeCuentan)
 {
     QTemporaryDir d;
     QByteArray malo = pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")});
-    const qsizetype i = malo.indexOf("ImporteGravado=\"");
+    const qsizetype i = malo.indexOf("TipoPercepcion=\"");
     ASSERT_GT(i, 0);
-    malo.insert(i + 16, "x");  // "x1234.56" does not convert
+    malo.insert(i + 16, "x");  // "x001" is no type code
     pruebas::Escribe(d.filePath(QStringLiteral("a.xml")), malo);
     pruebas::Escribe(d.filePath(QStringLiteral("b.xml")),
                      pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33")}));

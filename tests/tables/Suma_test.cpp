@@ -75,10 +75,10 @@ TEST_F(SumaTest, MismoUuidDosVecesSumaDobleYAvisa)
 
     const QString c = uno(QStringLiteral("c.xml"), UuidB);
     EXPECT_FALSE(suma({a, c}, false).hayDuplicados);
-    // Letter case makes two UUIDs different for the Sum too.
+    // Letter case does not make two UUIDs different for the Sum either.
     const QString d = uno(QStringLiteral("d.xml"), UuidA.toLower());
-    EXPECT_FALSE(suma({a, d}, false).hayDuplicados);
-    EXPECT_TRUE(suma({a, d, b}, false).hayDuplicados);
+    EXPECT_TRUE(suma({a, d}, false).hayDuplicados);
+    EXPECT_FALSE(suma({d, c}, false).hayDuplicados);
 }
 
 TEST_F(SumaTest, DesglosarEligeLasTablasSumadas)
@@ -208,6 +208,7 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     const QString a3 = uno(QStringLiteral("a3.xml"));
     const QString b = uno(QStringLiteral("b.xml"), UuidB);
     const QString minusculas = uno(QStringLiteral("min.xml"), UuidA.toLower());
+    const QString blancos = uno(QStringLiteral("blancos.xml"), QStringLiteral("  ") + UuidA + QStringLiteral(" "));
     const QString sinUuid = casos::Caso(carpeta(), QStringLiteral("sin_timbre"));
     const QString malo = casos::Caso(carpeta(), QStringLiteral("truncado"));
 
@@ -220,9 +221,10 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     };
     const std::vector<Caso> tabla = {
         {"tres archivos, dos pares", {a1, b, a2, a3}, 2, QStringLiteral("Existen 2 UUIDs duplicados !\n\n")},
-        {"solo difieren en mayúsculas", {a1, minusculas, b}, 0, QStringLiteral("No hay UUIDs duplicados.")},
-        // The lower-case copy must not sit between the true pair.
-        {"copia en minúsculas entre el par", {a1, minusculas, a2}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
+        // One key: letter case and blanks around the UUID do not count.
+        {"solo difieren en mayúsculas", {a1, minusculas, b}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
+        {"copia en minúsculas entre el par", {a1, minusculas, a2}, 2, QStringLiteral("Existen 2 UUIDs duplicados !")},
+        {"blancos alrededor", {blancos, b, a1}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
         {"ninguno repetido", {a1, b, malo}, 0, QStringLiteral("No hay UUIDs duplicados.")},
         {"ninguno con UUID", {sinUuid, malo}, 0, QString()},
     };

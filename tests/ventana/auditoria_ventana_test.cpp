@@ -5,6 +5,7 @@
 #include "ventana/ModeloRutas.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -63,15 +64,36 @@ private slots:
         QTRY_COMPARE(paginas->currentWidget(), pagina);
         auto *tabla = Control<QTableView>(&w, "TablaAuditoria");
         QCOMPARE(tabla->model()->rowCount(), 2);
-        QCOMPARE(tabla->model()->index(0, 3).data().toString(), QStringLiteral("AUD-036"));
-        QCOMPARE(tabla->model()->index(1, 3).data().toString(), QStringLiteral("AUD-115"));
+        // What a clerk reads first: the file's name, severity, rule and
+        // message, errors first; the path is the name's tooltip.
+        QStringList cabeceras;
+        for (int c = 0; c < tabla->model()->columnCount(); ++c)
+            cabeceras << tabla->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(cabeceras,
+                 (QStringList{QStringLiteral("Archivo"), QStringLiteral("Severidad"), QStringLiteral("Regla"),
+                              QStringLiteral("Mensaje"), QStringLiteral("Esperado"), QStringLiteral("Encontrado"),
+                              QStringLiteral("UUID"), QStringLiteral("Empleado")}));
+        QCOMPARE(tabla->model()->index(0, 0).data().toString(), QStringLiteral("b.xml"));
+        QVERIFY(tabla->model()->index(0, 0).data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("/b.xml")));
+        QCOMPARE(tabla->model()->index(0, 1).data().toString(), QStringLiteral("error"));
+        QCOMPARE(tabla->model()->index(0, 2).data().toString(), QStringLiteral("AUD-036"));
+        QCOMPARE(tabla->model()->index(1, 2).data().toString(), QStringLiteral("AUD-115"));
+        QVERIFY(!tabla->model()->index(0, 4).data().toString().isEmpty());  // the expected Total
         QVERIFY(Control<QLabel>(&w, "lResumenAuditoria")->text().contains(QStringLiteral("Recibos con errores: 1")));
 
-        // Sorted by severity, descending: "error" after "aviso".
-        tabla->sortByColumn(4, Qt::DescendingOrder);
-        QCOMPARE(tabla->model()->index(0, 4).data().toString(), QStringLiteral("error"));
-        tabla->sortByColumn(4, Qt::AscendingOrder);
-        QCOMPARE(tabla->model()->index(0, 4).data().toString(), QStringLiteral("aviso"));
+        // "Sólo errores" hides the aviso, and shows it again.
+        auto *solo = Control<QCheckBox>(&w, "chSoloErrores");
+        solo->setChecked(true);
+        QCOMPARE(tabla->model()->rowCount(), 1);
+        QCOMPARE(tabla->model()->index(0, 2).data().toString(), QStringLiteral("AUD-036"));
+        solo->setChecked(false);
+        QCOMPARE(tabla->model()->rowCount(), 2);
+
+        // Sorted by severity, ascending: "aviso" before "error".
+        tabla->sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(tabla->model()->index(0, 1).data().toString(), QStringLiteral("aviso"));
+        tabla->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(tabla->model()->index(0, 1).data().toString(), QStringLiteral("error"));
 
         // b has an error, a none: only b is marked.
         auto *lista = Control<QListView>(&w, "ListBox1");
@@ -82,7 +104,7 @@ private slots:
         }
 
         // A double-click reads that file.
-        const QModelIndex celda = tabla->model()->index(0, 5);
+        const QModelIndex celda = tabla->model()->index(0, 3);
         tabla->scrollTo(celda);
         const QPoint punto = tabla->visualRect(celda).center();
         QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, punto);

@@ -1,5 +1,7 @@
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 
+#include "cfdi/Importe.h"
+
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
@@ -54,26 +56,14 @@ ErrorCbb::ErrorCbb(const QString &mensaje)
 
 std::optional<Moneda> TextoAMoneda(const QString &texto)
 {
-    static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const QRegularExpressionMatch m = forma.match(texto.trimmed());
-    if (!m.hasMatch())
+    const auto i = Importe::Lee(texto);
+    if (!i)
         return std::nullopt;
-    QString entero = m.captured(2);
-    const QString fraccion = m.captured(3);
-    if (entero.isEmpty() && fraccion.isEmpty())
+    try {
+        return i->redondea(4).millonesimas() / (Importe::Escala / 10000);
+    } catch (const ErrorImporte &) {
         return std::nullopt;
-    while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
-        entero.remove(0, 1);
-    if (entero.size() > 14)
-        return std::nullopt;
-    Moneda v = 0;
-    for (QChar c : entero)
-        v = v * 10 + (c.unicode() - '0');
-    for (int i = 0; i < 4; ++i)
-        v = v * 10 + (i < fraccion.size() ? fraccion.at(i).unicode() - '0' : 0);
-    if (fraccion.size() > 4 && fraccion.at(4) >= QLatin1Char('5'))
-        ++v;
-    return m.captured(1) == QLatin1String("-") ? -v : v;
+    }
 }
 
 QString TextoTotalCbb(Moneda total)

@@ -15,10 +15,9 @@
 // decimals, as the verification text expects them rounded.
 using Moneda = qint64;
 
-// The voucher's Total as a currency amount: decimal text with "." and an
-// optional sign, blanks around it allowed, rounded half away from zero to four
-// decimals.  nullopt for anything else (empty, thousands separators, exponent,
-// more than 14 integer digits).
+// The voucher's Total as a currency amount: the text read by the one amount
+// rule (Importe::Lee) and rounded half away from zero to four decimals.
+// nullopt for any text that rule refuses.
 std::optional<Moneda> TextoAMoneda(const QString &texto);
 
 // The "tt" value: six decimals, left-padded with "0" to 17 characters
