@@ -265,7 +265,7 @@ private:
     void bGeneraUnPDFClick();
     void Button6Click();
     void bGeneraPDFClick();
-    void MuestraAvancePdf(const AvanceLotePdf &a);
+    void MuestraAvancePdf(const Avance &a);
     void TerminaLotePdf(const ResultadoLotePdf &r);
     void MuestraPdf();
     void DibujaPdf();

@@ -55,7 +55,7 @@ void TForm11::ResumenAnualClick()
     Fondo_->corre<std::shared_ptr<ResultadoAnual>>(
         [rutas](TTrabajoFondo::Estado &e) {
             return std::make_shared<ResultadoAnual>(
-                ResumenAnual(rutas, {}, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); }));
+                ResumenAnual(rutas, {}, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); }));
         },
         [this, rutas](std::shared_ptr<ResultadoAnual> r) {
             if (r->cancelado)
@@ -119,8 +119,9 @@ void TForm11::GeneraPdfAnual()
     Fondo_->corre<FinPdf>(
         [r, carpeta, catalogos](TTrabajoFondo::Estado &e) {
             FinPdf f;
-            f.hechos =
-                int(GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
+            f.hechos = int(GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](const Avance &a) {
+                               return e.sigue(a.hechos, a.total);
+                           }).size());
             f.cancelado = e.cancelado();
             return f;
         },

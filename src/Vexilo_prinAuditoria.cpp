@@ -32,7 +32,7 @@ ResultadoVentana Audita(const QStringList &rutas, TTrabajoFondo::Estado &e)
     ResultadoVentana r;
     const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
     OpcionesAuditoria op;
-    op.alAvanzar = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+    op.alAvanzar = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
     const ResultadoAuditoria a = AuditaArchivos(
         rutas, cifras,
         [&r](ReciboAuditado &&recibo) {

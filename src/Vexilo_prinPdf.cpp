@@ -307,16 +307,16 @@ void TForm11::bGeneraPDFClick()
     Fondo_->corre<ResultadoLotePdf>(
         [this, op](TTrabajoFondo::Estado &e) {
             const qint64 total = op.archivos.size();
-            return GeneraPdfLote(op, [this, &e, total](const AvanceLotePdf &a) {
+            return GeneraPdfLote(op, [this, &e, total](const Avance &a) {
                 QMetaObject::invokeMethod(
                     this, [this, a] { MuestraAvancePdf(a); }, Qt::QueuedConnection);
-                return e.sigue(a.procesados, total);
+                return e.sigue(a.hechos, total);
             });
         },
         [this](ResultadoLotePdf r) { TerminaLotePdf(r); }, opciones);
 }
 
-void TForm11::MuestraAvancePdf(const AvanceLotePdf &a)
+void TForm11::MuestraAvancePdf(const Avance &a)
 {
     for (const QString &l : a.lineas)
         TextoXml_->AgregaLinea(l);

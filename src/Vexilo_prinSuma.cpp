@@ -72,7 +72,7 @@ void TForm11::bSumarClick()
     op.desglosar = Desglosar;
     Fondo_->corre<ResultadoSuma>(
         [rutas, op](TTrabajoFondo::Estado &e) {
-            return Suma(rutas, op, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            return Suma(rutas, op, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoSuma r) { MuestraSuma(r); });
 }
@@ -131,7 +131,7 @@ void TForm11::Button11Click()
         return;
     Fondo_->corre<ResultadoDuplicados>(
         [rutas](TTrabajoFondo::Estado &e) {
-            return RevisaDuplicados(rutas, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            return RevisaDuplicados(rutas, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoDuplicados r) {
             if (r.cancelado)
@@ -224,7 +224,7 @@ void TForm11::bCopiarClick()
     LimpiaTextoXml();
     Fondo_->corre<ResultadoCopia>(
         [rutas, carpeta](TTrabajoFondo::Estado &e) {
-            return CopiaArchivos(rutas, carpeta, [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+            return CopiaArchivos(rutas, carpeta, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoCopia r) {
             AnotaEnTexto(r.bitacora);
@@ -256,7 +256,7 @@ void TForm11::ZipClick(bool conCarpetas)
     Fondo_->corre<ResultadoZip>(
         [rutas, archivo, conCarpetas](TTrabajoFondo::Estado &e) {
             return ComprimeArchivos(rutas, archivo, conCarpetas,
-                                    [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+                                    [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoZip r) {
             AdvWii->hide();

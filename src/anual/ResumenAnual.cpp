@@ -5,7 +5,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "shell/ErrorMotivo.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 
@@ -484,7 +484,7 @@ private:
 
 // ---- The run -------------------------------------------------------------
 
-ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &op, const AlAvanzarTabla &alAvanzar)
+ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &op, const AlAvanzar &alAvanzar)
 {
     ResultadoAnual r;
     r.archivos = rutas.size();

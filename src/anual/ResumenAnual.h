@@ -71,4 +71,4 @@ struct ResultadoAnual
 // thousandth of the list; returning false cancels, and the result is then
 // marked so and empty.
 ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &opciones = {},
-                            const AlAvanzarTabla &alAvanzar = {});
+                            const AlAvanzar &alAvanzar = {});

@@ -3,7 +3,7 @@
 #include "auditoria/Reglas_p.h"
 #include "cfdi/ClaveUuid.h"
 #include "cfdi/XML1.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 #include <QUuid>

@@ -71,7 +71,7 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras);
 struct OpcionesAuditoria
 {
     int hilos = 0;  // 0: the machine's
-    AlAvanzarTabla alAvanzar{};
+    AlAvanzar alAvanzar{};
 };
 
 // A file that could not be audited: "ruta: motivo".

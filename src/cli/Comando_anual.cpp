@@ -26,7 +26,7 @@ void escribe(const QByteArray &b)
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }
@@ -200,7 +200,7 @@ Desenlace anual(const QStringList &argumentos)
     }
     if (!pdf.isEmpty()) {
         try {
-            GeneraPdfsAnuales(r, pdf, &catalogos, [](int, int) { return !Interrumpido; });
+            GeneraPdfsAnuales(r, pdf, &catalogos, [](const Avance &) { return !Interrumpido; });
             if (Interrumpido)
                 return Desenlace::Interrupcion();
         } catch (const ErrorPdf &e) {

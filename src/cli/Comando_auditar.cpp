@@ -110,7 +110,7 @@ Desenlace auditar(const QStringList &argumentos)
             salidaFallida = true;
     };
     OpcionesAuditoria opciones;
-    opciones.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    opciones.alAvanzar = [](const Avance &) { return !Interrumpido; };
     const ResultadoAuditoria r = AuditaArchivos(op.rutas, cifras, alRecibo, opciones);
     for (const QString &a : r.avisos)
         Avisa(a);

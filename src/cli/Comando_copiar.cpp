@@ -21,7 +21,7 @@ void escribe(const QString &texto)
     std::fflush(stdout);
 }
 
-bool sigue(const AvanceArchivos &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }

@@ -153,7 +153,7 @@ Desenlace correo(const QStringList &argumentos)
     o.catalogos = &catalogos;
     o.interrumpido = [] { return Interrumpido.load(); };
 
-    const ResultadoEnvio r = EnviaRecibos(archivos, o, [](const AvanceEnvio &a) {
+    const ResultadoEnvio r = EnviaRecibos(archivos, o, [](const Avance &a) {
         for (const QString &l : a.lineas)
             std::fprintf(stdout, "%s\n", l.toUtf8().constData());
         std::fflush(stdout);

@@ -57,7 +57,7 @@ Desenlace pdf(const QStringList &argumentos)
     op.catalogos.carga();
 
     qsizetype impresas = 0;
-    const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const AvanceLotePdf &a) {
+    const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const Avance &a) {
         for (const QString &l : a.lineas)
             Linea(l);
         impresas += a.lineas.size();

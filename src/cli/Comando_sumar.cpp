@@ -25,7 +25,7 @@ void escribe(const QByteArray &b)
     std::fflush(stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }

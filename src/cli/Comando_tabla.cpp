@@ -47,7 +47,7 @@ void lineaCsv(const QStringList &celdas)
     std::fwrite(linea.constData(), 1, size_t(linea.size()), stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }

@@ -1,7 +1,7 @@
 #include "tables/Duplicados.h"
 
 #include "cfdi/ClaveUuid.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 #include <QSet>
@@ -63,7 +63,7 @@ bool HayUuidRepetido(const QStringList &uuids)
     return lista.hayRepetido();
 }
 
-ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTabla &alAvanzar, int hilos)
+ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzar &alAvanzar, int hilos)
 {
     ResultadoDuplicados r;
     ListaUuids uuids;

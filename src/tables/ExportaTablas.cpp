@@ -3,7 +3,7 @@
 #include "cfdi/Importe.h"
 #include "shell/ArchivoSalida.h"
 #include "shell/TextoArchivo.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <cmath>
 #include <variant>
@@ -264,7 +264,7 @@ void Inicia123(LibroXlsx &libro)
 }
 
 ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida, const ColumnasPorTipo &porTipo,
-                                const AlAvanzarTabla &alAvanzar)
+                                const AlAvanzar &alAvanzar)
 {
     ResultadoExportacion r;
     r.ruta = salida;
@@ -306,7 +306,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
 }
 
 ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida, bool desglosar,
-                                const AlAvanzarTabla &alAvanzar)
+                                const AlAvanzar &alAvanzar)
 {
     ResultadoExportacion r;
     r.ruta = salida;

@@ -1,6 +1,6 @@
 #include "tables/LlenaTablas.h"
 
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 using recorrido::Estado;
 using recorrido::Lectura;
@@ -30,7 +30,7 @@ QStringList filaAviso(int columnas)
 }  // namespace
 
 ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
-                         const AlAvanzarTabla &alAvanzar)
+                         const AlAvanzar &alAvanzar)
 {
     ResultadoTabla r;
     const ColumnasPorTipo &porTipo = op.porTipo;
@@ -84,7 +84,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
 }
 
 ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
-                          const AlAvanzarTabla &alAvanzar)
+                          const AlAvanzar &alAvanzar)
 {
     ResultadoTabla r;
     r.encabezados = EncabezadosExpandida();
