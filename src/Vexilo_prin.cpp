@@ -369,7 +369,8 @@ void TForm11::AbrePanel8(bool abierto)
 
 void TForm11::MuestraPaginasDocumento()
 {
-    if (!AdvPageControl2->isEnabled()) {
+    if (!paginasAbiertas_) {
+        paginasAbiertas_ = true;
         AdvPageControl2->show();
         AdvPageControl2->setEnabled(true);
         Label19->show();

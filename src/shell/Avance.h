@@ -10,8 +10,8 @@
 
 struct Avance
 {
-    qint64 hechos = 0;   // files (or entries, or percent) done
-    qint64 total = 0;    // of so many
+    qint64 hechos = 0;        // files (or entries, or percent) done
+    qint64 total = 0;         // of so many
     QStringList lineas = {};  // log lines since the previous report, for the runs that keep a log
 };
 
