@@ -87,7 +87,7 @@ Desenlace tabla(const QStringList &argumentos)
             Avisa(r.error);
             return Desenlace::SinSalida();
         }
-        return Desenlace::DeEntradas(rutas.size(), 0, r.avisos.size());
+        return Desenlace::DeEntradas(rutas.size(), r.ilegibles, r.avisos.size());
     }
 
     OpcionesGrid op;
@@ -115,9 +115,7 @@ Desenlace tabla(const QStringList &argumentos)
     avisa(r.avisos);
     if (r.cancelado)
         return Desenlace::Interrupcion();
-    // The table is written even of files that could not be read: they
-    // are reported.
-    return Desenlace::DeEntradas(rutas.size(), 0, r.avisos.size());
+    return Desenlace::DeEntradas(rutas.size(), r.ilegibles, r.avisos.size());
 }
 
 RegistroComando registro("tabla",

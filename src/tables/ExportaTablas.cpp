@@ -281,6 +281,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
                 r.avisos += l.avisos;  // the reader's notices, with their file
                 if (l.estado == Estado::NoCarga) {
                     r.avisos << l.motivo;
+                    ++r.ilegibles;
                     return;
                 }
                 ++n;
@@ -291,6 +292,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
                     r.avisos += l.producto.avisos;
                 } else {
                     r.avisos << l.motivo;  // the number stays used, the row empty
+                    ++r.ilegibles;
                 }
             });
         r.cancelado = fin == recorrido::Fin::Cancelado;
@@ -331,6 +333,7 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
                     if (l.estado == Estado::Incompleto)
                         r.errores << l.motivo;
                     r.avisos << l.motivo;
+                    ++r.ilegibles;
                     return;
                 }
                 for (const CeldasXlsx &celdas : l.producto) {

@@ -28,6 +28,7 @@ struct ResultadoExportacion
     QString error;           // Spanish reason when neither ok nor cancelled
     qint64 filas = 0;        // data rows written (row numbers used)
     QStringList avisos;      // "ruta: motivo" of files left out or rows left empty, and the reader's notices
+    qint64 ilegibles = 0;    // files of the list that could not be read
     QStringList errores;     // concepts lacking an attribute (expanded workbook)
 };
 

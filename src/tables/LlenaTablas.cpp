@@ -53,6 +53,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
             r.avisos += l.avisos;  // the reader's notices, with their file
             if (l.estado == Estado::NoCarga) {
                 r.avisos << l.motivo;
+                ++r.ilegibles;
                 return true;
             }
             ++n;
@@ -62,6 +63,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
                 f[0] = QString::number(n);
             } else {
                 r.avisos << l.motivo;
+                ++r.ilegibles;
                 f.resize(columnas);
             }
             if (op.conRuta)
@@ -113,6 +115,7 @@ ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, cons
                 if (l.estado == Estado::Incompleto)
                     r.errores << l.motivo;
                 r.avisos << l.motivo;
+                ++r.ilegibles;
             }
             // Counts files, skipped ones too, unlike the summary.
             if (capado && i + 1 == TopeSeleccionGrande) {

@@ -54,6 +54,7 @@ struct ResultadoTabla
     // "ruta: motivo" for each file left out or shown as an empty row, and
     // "ruta: aviso al leer: ..." for each notice of the reader.
     QStringList avisos;
+    qint64 ilegibles = 0;  // files of the list that could not be read (no row, or an empty one)
     // Messages the user must see: a concept lacking an attribute.
     QStringList errores;
 };

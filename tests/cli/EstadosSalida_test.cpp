@@ -64,6 +64,10 @@ TEST(EstadosSalida, TablaPorComando)
         // A table is written even of files that cannot be read.
         {{"tabla", "--csv", bueno}, 0},
         {{"tabla", "--csv", bueno, falta}, 1},
+        {{"tabla", "--csv", falta}, 2},
+        {{"tabla", "--expandida", "--csv", falta}, 2},
+        {{"tabla", "--xlsx", S + ".xlsx", falta}, 2},
+        {{"tabla", "--txt", S + ".txt", bueno, falta}, 1},
         {{"tabla", "--xlsx", carpeta, bueno}, 2},
         {{"tabla", bueno}, 2},
         {{"copiar", S, bueno}, 0},
