@@ -7,6 +7,7 @@
 #include "ventana/CbbPagina.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/PaginaCorreo.h"
 #include "ventana/TrabajoFondo.h"
 
 #include <QAction>
@@ -96,9 +97,8 @@ void TForm11::Arranque(const OpcionesInicio &opciones)
     AdvPageControl2->setCurrentWidget(AdvTabSheet5);
     AdvPageControl3->setCurrentWidget(HojaFiltros);
     AdvPageControl4->setCurrentWidget(AdvTabSheet12);
-    PaginasCorreo->setCurrentIndex(1);
+    Correo_->reinicia();
     AdvPageControl5->setCurrentWidget(AdvTabSheet13);
-    bEnviar2->setEnabled(false);
 
     Raiz_.clear();
     FiltroFechaPago.clear();
@@ -146,7 +146,7 @@ void TForm11::AjustaTamano()
     setMinimumSize(minimo);
     resize(QSize(1280, 720).expandedTo(minimo));
     ArchivoClaves cfg;
-    if (cfg.carga(DirConfiguracion() + QStringLiteral("ventana_cfg.txt")))
+    if (cfg.carga(RutaConfiguracion(QStringLiteral("ventana_cfg.txt"))))
         restoreGeometry(QByteArray::fromBase64(cfg.valor(QStringLiteral("geometria")).toLatin1()));
 }
 
@@ -155,7 +155,7 @@ void TForm11::GuardaGeometria()
     ArchivoClaves cfg;
     cfg.agrega(QStringLiteral("geometria"), QString::fromLatin1(saveGeometry().toBase64()));
     QString error;
-    if (!cfg.guarda(DirConfiguracion() + QStringLiteral("ventana_cfg.txt"), &error))
+    if (!cfg.guarda(RutaConfiguracion(QStringLiteral("ventana_cfg.txt")), &error))
         qWarning("%s", qPrintable(error));
 }
 
@@ -178,26 +178,13 @@ void TForm11::CargaCatalogos()
 
 void TForm11::CargaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     // The host "Verificar" may open; the tax authority's unless configured.
-    const QString aviso = CargaBaseVerificacion(dir + QStringLiteral("cbb_cfg.txt"));
+    const QString aviso = CargaBaseVerificacion(RutaConfiguracion(QStringLiteral("cbb_cfg.txt")));
     if (!aviso.isEmpty())
         dialogos::Aviso(this, aviso);
-    if (CargaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_)) {
-        edHost->setText(ConfigCorreo_.host);
-        edPuerto->setText(ConfigCorreo_.puerto);
-        edUsuario->setText(ConfigCorreo_.usuario);
-        edPassword->setText(ConfigCorreo_.password);
-        edQuienManda->setText(ConfigCorreo_.quien_envia);
-        edNombre->setText(ConfigCorreo_.nombre);
-        edAsunto->setText(ConfigCorreo_.asunto);
-        edCC->setText(ConfigCorreo_.cc);
-        edCCO->setText(ConfigCorreo_.cco);
-        CheckBox10->setChecked(ConfigCorreo_.mostrar);
-        edPassword->setEchoMode(ConfigCorreo_.mostrar ? QLineEdit::Normal : QLineEdit::Password);
-        AplicaConfigCorreo();
-    }
-    if (CargaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_)) {
+    if (ConfigCorreo correo; CargaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), correo))
+        Correo_->muestraConfig(correo);
+    if (CargaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_)) {
         Edit3->setText(ConfigPdf_.logo);
         if (!ConfigPdf_.logo.isEmpty()) {
             if (QAbstractButton *b = grupoAlinea_->button(ConfigPdf_.alinear))
@@ -217,23 +204,10 @@ void TForm11::CargaConfiguracion()
 
 void TForm11::GuardaConfiguracion()
 {
-    const QString dir = DirConfiguracion();
     QString error;
-    if (GuardarCfgCorreo) {
-        ConfigCorreo_.host = edHost->text();
-        ConfigCorreo_.puerto = edPuerto->text();
-        ConfigCorreo_.usuario = edUsuario->text();
-        ConfigCorreo_.password = edPassword->text();
-        ConfigCorreo_.quien_envia = edQuienManda->text();
-        ConfigCorreo_.nombre = edNombre->text();
-        ConfigCorreo_.asunto = edAsunto->text();
-        ConfigCorreo_.cc = edCC->text();
-        ConfigCorreo_.cco = edCCO->text();
-        ConfigCorreo_.mostrar = CheckBox10->isChecked();
-        GuardaConfigCorreo();
-        if (!GuardaCorreo(dir + QStringLiteral("mail_cfg.txt"), ConfigCorreo_, &error))
-            dialogos::Error(this, error);
-    }
+    if (Correo_->guardarConfig()
+        && !GuardaCorreo(RutaConfiguracion(QStringLiteral("mail_cfg.txt")), Correo_->config(), &error))
+        dialogos::Error(this, error);
     if (GuardarCfgPDF) {
         ConfigPdf_.regimen = chRegimen->isChecked();
         ConfigPdf_.formapago = chFormaPago->isChecked();
@@ -246,7 +220,7 @@ void TForm11::GuardaConfiguracion()
         ConfigPdf_.altura = Edit4->text();
         ConfigPdf_.ancho = Edit5->text();
         ConfigPdf_.alinear = std::max(0, grupoAlinea_->checkedId());
-        if (!GuardaPdf(dir + QStringLiteral("pdf_cfg.txt"), ConfigPdf_, &error))
+        if (!GuardaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), ConfigPdf_, &error))
             dialogos::Error(this, error);
     }
 }
@@ -335,10 +309,17 @@ void TForm11::ConectaControles()
     ConectaAuditoria();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
-    connect(CheckBox10, &QCheckBox::toggled, this,
-            [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
+    Correo_->conecta(Fondo_);
+}
 
-    ConectaCorreo();
+bool TForm11::OcupadoCorreo() const
+{
+    return Correo_->ocupado();
+}
+
+void TForm11::FijaGeneradorPdfCorreo(std::function<bool(const QString &rutaXml, const QString &rutaPdf)> f)
+{
+    Correo_->fijaGeneradorPdf(std::move(f));
 }
 
 bool TForm11::EligeRaiz(const QString &carpeta)

@@ -19,9 +19,6 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "discovery/FindDocs.h"
-#include "mail/ClienteSmtp.h"
-#include "mail/Directorio.h"
-#include "mail/EnvioCorreos.h"
 #include "pdf/GeneraPdf.h"
 #include "pdf/NombresArchivos.h"
 #include "pdf/VistaPdf.h"
@@ -71,6 +68,7 @@ class TTablaGrid;
 class TTrabajoFondo;
 struct ResultadoRelacionados;
 class PaginaAuditoria;
+class PaginaCorreo;
 struct ResultadoSuma;
 class VistaXmlDiagramas;
 class VistaXmlEstructura;
@@ -121,7 +119,6 @@ private:
     QWidget *CreaPaginaCbb();
     QWidget *CreaPaginaTabla();
     QWidget *CreaPaginaTablaExpandida();
-    QWidget *CreaPaginaCorreo();
     QWidget *CreaPaginaVexilo();
     QWidget *CreaPaginaOpcionesPdf();
     void ConectaControles();
@@ -209,48 +206,16 @@ private:
     QCheckBox *CheckBox17 = nullptr;  // "Incluir solo XML CFDI 4.0"
     void CheckBoxVersionCambia(QCheckBox *otra, bool marcado);
 
-    // ---- E-mail (Vexilo_prinCorreo.cpp): directory, connection, mailing run --
+    // ---- E-mail (ventana/PaginaCorreo): directory, connection, mailing run --
 public:
     // True while a connection test, a mailing run or the log mail is going on.
     bool OcupadoCorreo() const;
     // The run's missing-PDF hook: when set, a receipt without its PDF gets one
     // (called on the run's thread) before its message is built.
-    void FijaGeneradorPdfCorreo(std::function<bool(const QString &rutaXml, const QString &rutaPdf)> f)
-    {
-        GeneraPdfCorreo_ = std::move(f);
-    }
+    void FijaGeneradorPdfCorreo(std::function<bool(const QString &rutaXml, const QString &rutaPdf)> f);
 
 private:
-    void ConectaCorreo();
-    void Button10Click();
-    void Button12Click();
-    void bConectarClick();
-    void bDesconectarClick();
-    void bEnviarClick();
-    void EnvioClick(bool prueba);
-    void Button13Click();
-    void EstadoConexion(bool conectado);
-    void AnotaBitacora(const QStringList &lineas);
-    void TerminaEnvio();
-    bool LeeCuenta(CuentaSmtp &cuenta);
-    ConfigCorreo ConfigDePagina() const;
-    OpcionesEnvio LeeOpcionesEnvio(bool prueba);
-    void AplicaConfigCorreo();
-    void GuardaConfigCorreo();
-
-    QPushButton *Button10 = nullptr, *Button12 = nullptr, *bConectar = nullptr, *bDesconectar = nullptr;
-    QPushButton *bEnviar = nullptr, *bProbar = nullptr, *Button13 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QGroupBox *RadioGroup1 = nullptr;
-    QButtonGroup *grupoTls_ = nullptr;
-    QLineEdit *edDelay = nullptr;
-    QLabel *st2 = nullptr, *lbLlavero = nullptr, *lbTlsNo = nullptr;
-    QCheckBox *chkIncluirHtml = nullptr;
-    QProgressBar *AdvWii2 = nullptr;
-    QPlainTextEdit *Memo3 = nullptr;
-    CodificacionDirectorio CodificacionMemo4_ = CodificacionDirectorio::Ansi;
-    bool llaveroDisponible_ = true;
-    std::function<bool(const QString &, const QString &)> GeneraPdfCorreo_;
+    PaginaCorreo *Correo_ = nullptr;  // AdvTabSheet14
 
     // Vexilo_prinCancelar.cpp: the one runner of the window's long work
     // (Fondo_), its Cancel and Esc; export buttons held while an export runs.
@@ -335,7 +300,6 @@ private:
     // The per-type columns of the last Sum, taken when "Ver Tabla" is clicked
     // (the refresh that follows reads the current file over the record).
     ColumnasPorTipo ColumnasSuma_;
-    bool GuardarCfgCorreo = false;
     bool GuardarCfgPDF = false;
     QString Raiz_;
     QString FiltroFechaPago, FiltroFechaIni, FiltroFechaFin;
@@ -350,7 +314,6 @@ private:
     XML1 XML1_;
     Catalogos Catalogos_;
     ConfigPdf ConfigPdf_;
-    ConfigCorreo ConfigCorreo_;
 
     // The background scan, a job of Fondo_.
     quint64 loteActual_ = 0;  // batches and ends of an abandoned scan are dropped
@@ -376,12 +339,11 @@ private:
     QPushButton *bGuardaHTML = nullptr, *bGeneraUnPDF = nullptr, *btnVerenTabla = nullptr;
     QPushButton *Button2 = nullptr, *Button6 = nullptr;
     QPushButton *Button8 = nullptr, *Button16 = nullptr, *Button11 = nullptr, *bExcluirRelacionados = nullptr;
-    QPushButton *Button14 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *bEnviar2 = nullptr;
+    QPushButton *Button14 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
     QCheckBox *chDesglosa = nullptr;
     QProgressBar *AdvWii = nullptr, *ProgressBar1 = nullptr;
     QTabWidget *AdvPageControl1 = nullptr, *AdvPageControl2 = nullptr, *AdvPageControl3 = nullptr;
     QTabWidget *AdvPageControl4 = nullptr, *AdvPageControl5 = nullptr;
-    QTabWidget *PaginasCorreo = nullptr;
     QWidget *AdvTabSheet5 = nullptr, *AdvTabSheet13 = nullptr, *AdvTabSheet21 = nullptr;
     QWidget *AdvTabSheet23 = nullptr, *AdvTabSheet17 = nullptr, *AdvTabSheet18 = nullptr;
     QWidget *AdvTabSheet2 = nullptr, *AdvTabSheet12 = nullptr, *AdvTabSheet11 = nullptr;
@@ -400,7 +362,7 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QAction *mnCopiar = nullptr, *mnZip = nullptr, *mnZipDir = nullptr, *mnSumar = nullptr, *mnGeneraPdf = nullptr;
     QTextBrowser *HtmlViewer2 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr, *Memo4 = nullptr, *Memo5 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr, *Memo5 = nullptr;
     QComboBox *cmbZoom = nullptr;
     QScrollArea *AdvScrollBox1 = nullptr, *AdvScrollBox6 = nullptr;
     QCheckBox *CheckBox1 = nullptr, *CheckBox7 = nullptr, *CheckBox2 = nullptr, *CheckBox16 = nullptr;
@@ -416,10 +378,6 @@ private:
     QLineEdit *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
     QGroupBox *rAlinea = nullptr;
     QButtonGroup *grupoAlinea_ = nullptr;
-    // " Configuración Correo "
-    QLineEdit *edHost = nullptr, *edPuerto = nullptr, *edUsuario = nullptr, *edPassword = nullptr;
-    QLineEdit *edQuienManda = nullptr, *edNombre = nullptr, *edAsunto = nullptr, *edCC = nullptr, *edCCO = nullptr;
-    QCheckBox *CheckBox10 = nullptr;
     // " [ Tabla ] " and " [Tabla Expandida] ".
     TTablaGrid *Grid1 = nullptr, *Grid2 = nullptr;
 };

@@ -1,11 +1,15 @@
 // " Resumen anual ": the annual totals and the annual ISR calculation of the
-// selected receipts, run through Fondo_ with Panel25's bar and Cancel; a
-// double-click on a row selects that employee's receipts in the list, and the
-// result goes to a workbook or to one PDF page per employee.
+// selected receipts with the page's settings, run through Fondo_ with
+// Panel25's bar and Cancel; a double-click on a row selects that employee's
+// receipts in the list, and the result goes to a workbook or to one PDF page
+// per employee.  The settings load from and save to the file that
+// `vexilo anual --opciones` reads.
 
 #include "Vexilo_prin.h"
+#include "anual/OpcionesAnual.h"
 #include "anual/SalidasAnual.h"
 #include "pdf/HtmlPdf.h"
+#include "shell/ArchivoClaves.h"
 #include "tables/LibroXlsx.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -41,6 +45,34 @@ void TForm11::ConectaAnual()
     connect(Anual_, &TResumenAnualPagina::recibosDe, this, &TForm11::SeleccionaRecibos);
     connect(Anual_, &TResumenAnualPagina::exportarXlsx, this, &TForm11::ExportaAnualXlsx);
     connect(Anual_, &TResumenAnualPagina::generarPdf, this, &TForm11::GeneraPdfAnual);
+    const QString filtro = QStringLiteral("Ajustes del cálculo anual (*.txt);;Todos los archivos (*)");
+    connect(Anual_, &TResumenAnualPagina::cargarAjustes, this, [this, filtro] {
+        const QString ruta = dialogos::AbrirArchivo(this, QStringLiteral("Cargar ajustes del cálculo anual"), filtro);
+        if (ruta.isEmpty())
+            return;
+        OpcionesCalculoAnual op;
+        const QStringList errores = CargaOpcionesCalculoAnual(ruta, op);
+        if (!errores.isEmpty()) {
+            dialogos::Error(this, ruta + QStringLiteral(":\n") + errores.join(QLatin1Char('\n')));
+            return;
+        }
+        Anual_->ponOpciones(op);
+    });
+    connect(Anual_, &TResumenAnualPagina::guardarAjustes, this, [this, filtro] {
+        OpcionesCalculoAnual op;
+        const QStringList errores = Anual_->opciones(op);
+        if (!errores.isEmpty()) {
+            dialogos::Error(this, QStringLiteral("Ajustes del cálculo:\n") + errores.join(QLatin1Char('\n')));
+            return;
+        }
+        const QString ruta = dialogos::GuardarArchivo(this, QStringLiteral("Guardar ajustes del cálculo anual"), filtro,
+                                                      QStringLiteral("ajustes_anual.txt"));
+        if (ruta.isEmpty())
+            return;
+        QString error;
+        if (!ClavesCalculoAnual(op).guarda(ruta, &error))
+            dialogos::Error(this, error.isEmpty() ? QStringLiteral("No se pudo escribir ") + ruta : error);
+    });
 }
 
 void TForm11::ResumenAnualClick()
@@ -52,10 +84,17 @@ void TForm11::ResumenAnualClick()
         dialogos::Aviso(this, QStringLiteral("Seleccione los recibos de nómina del año."));
         return;
     }
+    OpcionesResumenAnual op;
+    const QStringList errores = Anual_->opciones(op.calculo);
+    if (!errores.isEmpty()) {
+        AdvPageControl2->setCurrentWidget(Anual_);
+        dialogos::Error(this, QStringLiteral("Ajustes del cálculo:\n") + errores.join(QLatin1Char('\n')));
+        return;
+    }
     Fondo_->corre<std::shared_ptr<ResultadoAnual>>(
-        [rutas](TTrabajoFondo::Estado &e) {
+        [rutas, op](TTrabajoFondo::Estado &e) {
             return std::make_shared<ResultadoAnual>(
-                ResumenAnual(rutas, {}, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); }));
+                ResumenAnual(rutas, op, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); }));
         },
         [this, rutas](std::shared_ptr<ResultadoAnual> r) {
             if (r->cancelado)

@@ -4,6 +4,7 @@
 #include "Vexilo_prin.h"
 #include "ventana/CbbPagina.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/PaginaCorreo.h"
 #include "ventana/TablaGrid.h"
 #include "ventana/VistaXmlDiagramas.h"
 #include "ventana/VistaXmlEstructura.h"
@@ -180,7 +181,10 @@ void TForm11::CreaControles()
     AdvTabSheet6 = CreaPaginaCbb();
     AdvTabSheet3 = CreaPaginaTabla();
     AdvTabSheet20 = CreaPaginaTablaExpandida();
-    AdvTabSheet14 = CreaPaginaCorreo();
+    Correo_ = new PaginaCorreo(&Catalogos_);
+    Correo_->rutasSeleccionadas = [this] { return RutasSeleccionadas(); };
+    Correo_->desglosar = [this] { return Desglosar; };
+    AdvTabSheet14 = Correo_;
     AdvTabSheet29 = CreaPaginaVexilo();
     AdvPageControl2->addTab(AdvTabSheet5, QStringLiteral(" Recibo "));
     AdvPageControl2->addTab(AdvTabSheet2, QStringLiteral("<XML> "));
@@ -590,8 +594,6 @@ QWidget *TForm11::CreaPaginaTablaExpandida()
     l->addLayout(barra);
     return pagina;
 }
-
-// CreaPaginaCorreo lives with the rest of the page in Vexilo_prinCorreo.cpp.
 
 QWidget *TForm11::CreaPaginaVexilo()
 {

@@ -1,6 +1,29 @@
 #include "anual/CalculoAnual.h"
 
 #include "anual/TotalesEmpleado.h"
+#include "shell/Ayudas.h"
+
+namespace {
+
+// "marzo y abril", "enero, julio y agosto": the months of the year without
+// a receipt, or the empty text.
+QString MesesSinRecibos(const TotalesEmpleado &t)
+{
+    static const char16_t *const Nombres[12] = {u"enero",      u"febrero", u"marzo",     u"abril",
+                                                u"mayo",       u"junio",   u"julio",     u"agosto",
+                                                u"septiembre", u"octubre", u"noviembre", u"diciembre"};
+    QStringList meses;
+    for (size_t m = 0; m < 12; ++m) {
+        if (t.recibosPorMes[m] == 0)
+            meses << QString::fromUtf16(Nombres[m]);
+    }
+    if (meses.size() < 2)
+        return meses.join(QString());
+    const QString ultimo = meses.takeLast();
+    return meses.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo;
+}
+
+}  // namespace
 
 CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &op, const TarifasIsr &tarifas)
 {
@@ -34,16 +57,29 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
         if (t.inicioRelacion > primeroEnero)
             return noCalcula(QStringLiteral("Empezó a trabajar después del 1 de enero (%1)")
                                  .arg(t.inicioRelacion.toString(Qt::ISODate)));
-    } else {
+    } else if (op.suponeInicioEnero) {
         estimado(QStringLiteral("Los recibos no traen FechaInicioRelLaboral: se supone que trabajó desde el 1 de "
                                 "enero"));
+    } else {
+        return noCalcula(QStringLiteral("Los recibos no traen FechaInicioRelLaboral: no se sabe si trabajó desde el "
+                                        "1 de enero"));
     }
+    // A separation shows in the receipts only through its payment; a list
+    // that simply ends before December says nothing of one.
     if (t.pagoSeparacion.isValid() && t.pagoSeparacion < primeroDiciembre)
         return noCalcula(QStringLiteral("Se separó antes del 1 de diciembre (pago por separación del %1)")
                              .arg(t.pagoSeparacion.toString(Qt::ISODate)));
-    if (!t.finUltimoPeriodo.isValid() || t.finUltimoPeriodo < primeroDiciembre)
-        return noCalcula(QStringLiteral("Sin pagos por periodos de diciembre: dejó de trabajar antes del 1 de "
-                                        "diciembre"));
+    const QDate hasta = t.finUltimoPeriodo.isValid() ? t.finUltimoPeriodo : t.ultimoPago;
+    if (!hasta.isValid() || hasta < primeroDiciembre) {
+        const QString ultimo =
+            hasta.isValid()
+                ? QStringLiteral(" (el último periodo pagado termina el %1)").arg(hasta.toString(Qt::ISODate))
+                : QString();
+        return noCalcula(QStringLiteral("Faltan los recibos de diciembre%1: sin ellos no se sabe si seguía "
+                                        "trabajando el 1 de diciembre, de lo que depende el cálculo anual (art. "
+                                        "97); agregue los de diciembre si ya se pagaron")
+                             .arg(ultimo));
+    }
     if (t.pagoSeparacion.isValid()) {
         if (!op.bajaEnDiciembre)
             return noCalcula(QStringLiteral("Se separó en diciembre"));
@@ -53,12 +89,29 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
         return noCalcula(QStringLiteral("Ingresos anuales de más de %1").arg(op.limiteIngresos.conComas()));
 
     c.calcula = true;
-    if (op.tipoImpuestoLocal > 0)
-        c.impuestoLocal = t.deduccion(op.tipoImpuestoLocal);
-    if (!c.impuestoLocal.esCero())
-        c.avisos << QStringLiteral("Se restó el impuesto local sobre salarios (deducción %1) suponiendo una tasa de "
-                                   "no más del 5 %")
-                        .arg(op.tipoImpuestoLocal, 3, 10, QLatin1Char('0'));
+    const QString mesesFaltantes = MesesSinRecibos(t);
+    if (!mesesFaltantes.isEmpty())
+        c.avisos << QStringLiteral("Faltan recibos de los meses de %1: el cálculo se hizo con los recibos de %2; si "
+                                   "faltan en la lista, los totales y la diferencia cambian")
+                        .arg(mesesFaltantes, Cuenta(t.mesesConPago(), u"mes", u"meses"));
+    const Importe local = op.tipoImpuestoLocal > 0 ? t.deduccion(op.tipoImpuestoLocal) : Importe();
+    if (!local.esCero()) {
+        const QString deduccion = QStringLiteral("%1").arg(op.tipoImpuestoLocal, 3, 10, QLatin1Char('0'));
+        const std::optional<Importe> &tasa = op.tasaImpuestoLocal;
+        if (tasa && *tasa > Importe::DeEntero(5)) {
+            c.avisos << QStringLiteral("No se restó el impuesto local sobre salarios (deducción %1): su tasa del "
+                                       "%2 % pasa del 5 %")
+                            .arg(deduccion, tasa->textoCanonico());
+        } else {
+            c.impuestoLocal = local;
+            c.avisos << (tasa
+                             ? QStringLiteral("Se restó el impuesto local sobre salarios (deducción %1, tasa del %2 %)")
+                                   .arg(deduccion, tasa->textoCanonico())
+                             : QStringLiteral("Se restó el impuesto local sobre salarios (deducción %1) suponiendo "
+                                              "una tasa de no más del 5 %")
+                                   .arg(deduccion));
+        }
+    }
     Importe base = gravado - c.impuestoLocal;
     if (base < Importe())
         base = Importe();
@@ -69,7 +122,14 @@ CalculoAnual CalculaAnual(const TotalesEmpleado &t, const OpcionesCalculoAnual &
     c.isrEjercicio = c.tarifa.isr - c.subsidio;
     if (c.isrEjercicio < Importe())
         c.isrEjercicio = Importe();
-    c.diferencia = c.isrEjercicio - c.retenido;
+    // The cash part of the subsidy is in the subsidy caused already: credited
+    // again with the whole withholding, it would be refunded twice.
+    c.subsidioEntregado = t.otroPago(2);
+    c.diferencia = c.isrEjercicio - (c.retenido - c.subsidioEntregado);
+    if (!c.subsidioEntregado.esCero())
+        estimado(QStringLiteral("Subsidio pagado en efectivo (otro pago 002): se restó de lo retenido, porque el "
+                                "subsidio causado que se restó del ISR ya lo incluye; el decreto sólo dice que se "
+                                "acreditan los pagos provisionales"));
 
     if (!c.subsidio.esCero()) {
         if (anio == 2024)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct TotalesEmpleado;
 
 struct OpcionesCalculoAnual
@@ -27,24 +29,33 @@ struct OpcionesCalculoAnual
     // excludes only separation before 1 December, so they are calculated
     // (with a notice that they must also file their own return).
     bool bajaEnDiciembre = true;
-    // Deduction type of the local tax on salaries, subtracted from the base
-    // (rate assumed not over 5 %); 0 subtracts nothing.
+    // Receipts without FechaInicioRelLaboral: the worker is taken to have
+    // worked since 1 January (and the result marked estimado), or left out.
+    bool suponeInicioEnero = true;
+    // Deduction type of the local tax on salaries, subtracted from the base;
+    // 0 subtracts nothing.
     int tipoImpuestoLocal = 22;
+    // Its rate in percent, when known: the law lets it come off the base only
+    // when the rate is not over 5 %.  Unknown, it is assumed not over.
+    std::optional<Importe> tasaImpuestoLocal;
     // RFCs of the workers who gave written notice that they file their own return.
     QSet<QString> conAvisoEscrito;
 };
 
 struct CalculoAnual
 {
-    bool calcula = false;   // the employer must make the calculation
-    QString motivo;         // why not, when it does not
-    Importe ingresos;       // what the income limit was tested on
-    Importe impuestoLocal;  // subtracted from the taxable income
-    IsrDeTarifa tarifa;     // base and the tariff's tax
-    Importe subsidio;       // subsidy caused in the year
-    Importe isrEjercicio;   // the year's tax after the subsidy, never below 0
-    Importe retenido;       // ISR withheld in the year (deduction 002)
-    Importe diferencia;     // positive: owed by the employee (deduction 101); negative: in favour (other payment 004)
+    bool calcula = false;       // the employer must make the calculation
+    QString motivo;             // why not, when it does not
+    Importe ingresos;           // what the income limit was tested on
+    Importe impuestoLocal;      // subtracted from the taxable income
+    IsrDeTarifa tarifa;         // base and the tariff's tax
+    Importe subsidio;           // subsidy caused in the year
+    Importe isrEjercicio;       // the year's tax after the subsidy, never below 0
+    Importe retenido;           // ISR withheld in the year (deduction 002)
+    Importe subsidioEntregado;  // the part of the subsidy paid in cash (other payment 002)
+    // isrEjercicio - (retenido - subsidioEntregado).  Positive: owed by the
+    // employee (deduction 101); negative: in favour (other payment 004).
+    Importe diferencia;
     bool estimado = false;  // rests on a reading of a point the law leaves open
     QStringList porQueEstimado;
     QStringList avisos;

@@ -37,7 +37,7 @@ struct NodoNomina
     Importe dias;
     QString curp, numEmpleado;
     bool asimilado = false;   // TipoRegimen 05-11
-    bool separacion = false;  // a perception 022, 023 or 025
+    bool separacion = false;  // a perception 022, 023 or 025, or TipoRegimen 13 (indemnización o separación)
     QDate inicioRelacion;
     // One list for the three kinds: one allocation per node.
     std::vector<Linea> lineas;
@@ -144,11 +144,14 @@ bool esSeparacion(int t)
     return t == 22 || t == 23 || t == 25;
 }
 
-bool esAsimilado(const QString &regimen)
+// TipoRegimen: 05-11 asimilados, 13 indemnización o separación.
+void regimen(NodoNomina &r, const QString &texto)
 {
     bool ok = false;
-    const int r = regimen.trimmed().toInt(&ok);
-    return ok && r >= 5 && r <= 11;
+    const int t = texto.trimmed().toInt(&ok);
+    r.asimilado = ok && t >= 5 && t <= 11;
+    if (ok && t == 13)
+        r.separacion = true;
 }
 
 void percepcion(NodoNomina &r, int tipo, Importe gravado, Importe exento)
@@ -168,7 +171,7 @@ void leeNomina12(NodoXml n, NodoNomina &r)
         if (h.es("nomina12:Receptor")) {
             r.curp = atributo(h, "Curp");
             r.numEmpleado = atributo(h, "NumEmpleado");
-            r.asimilado = esAsimilado(atributo(h, "TipoRegimen"));
+            regimen(r, atributo(h, "TipoRegimen"));
             r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
         } else if (h.es("nomina12:Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
@@ -202,7 +205,7 @@ void leeNomina11(NodoXml n, NodoNomina &r)
     r.dias = monto(n, "NumDiasPagados", false);
     r.curp = atributo(n, "CURP");
     r.numEmpleado = atributo(n, "NumEmpleado");
-    r.asimilado = esAsimilado(atributo(n, "TipoRegimen"));
+    regimen(r, atributo(n, "TipoRegimen"));
     r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (h.es("nomina:Percepciones")) {
@@ -480,6 +483,36 @@ private:
     QHash<QString, qsizetype> otros_;
 };
 
+// An employee paid by more than one employer in a year: each of those
+// employers' rows says who else paid, and when.
+void otrosPatrones(std::vector<TotalesEmpleado> &empleados)
+{
+    std::map<std::pair<QString, int>, std::vector<size_t>> porEmpleado;
+    for (size_t i = 0; i < empleados.size(); ++i)
+        porEmpleado[{empleados[i].rfc, empleados[i].ejercicio}].push_back(i);
+    for (const auto &[clave, filas] : porEmpleado) {
+        if (filas.size() < 2)
+            continue;
+        for (size_t i : filas) {
+            QStringList otros;
+            for (size_t j : filas) {
+                if (j == i)
+                    continue;
+                const TotalesEmpleado &o = empleados[j];
+                otros << QStringLiteral("%1%2, pagos del %3 al %4")
+                             .arg(o.rfcEmisor,
+                                  o.nombreEmisor.isEmpty() ? QString() : QStringLiteral(" ") + o.nombreEmisor,
+                                  o.primerPago.toString(Qt::ISODate), o.ultimoPago.toString(Qt::ISODate));
+            }
+            empleados[i].avisos << QStringLiteral("En %1 también le pagó otro patrón (%2): quien trabaja para dos "
+                                                  "patrones a la vez presenta su propia declaración anual (art. 98 "
+                                                  "III), y puede que no sea este patrón quien deba hacer su cálculo "
+                                                  "anual")
+                                       .arg(QString::number(clave.second), otros.join(QStringLiteral("; ")));
+        }
+    }
+}
+
 }  // namespace
 
 // ---- The run -------------------------------------------------------------
@@ -488,6 +521,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 {
     ResultadoAnual r;
     r.archivos = rutas.size();
+    r.opciones = op.calculo;
 
     std::map<Clave, size_t> indice;
     std::vector<TotalesEmpleado> grupos;
@@ -635,5 +669,6 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
         t.avisos << t.calculo.avisos;
         r.empleados.push_back(std::move(t));
     }
+    otrosPatrones(r.empleados);
     return r;
 }

@@ -65,6 +65,7 @@ struct ResultadoAnual
     qint64 archivos = 0;                  // files given
     qint64 recibos = 0;                   // receipts counted
     bool cancelado = false;
+    OpcionesCalculoAnual opciones;  // the settings the calculation used
 };
 
 // Totals `rutas`.  Progress (`alAvanzar`, on the calling thread) comes every

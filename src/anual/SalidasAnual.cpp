@@ -1,5 +1,7 @@
 #include "anual/SalidasAnual.h"
 
+#include "anual/OpcionesAnual.h"
+
 #include "pdf/HtmlPdf.h"
 #include "presentation/EscapaHtml.h"
 #include "shell/Catalogos.h"
@@ -219,10 +221,26 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
             ++fila;
         }
     }
+
+    // The settings the calculation used, with the keys of the settings file.
+    libro.agregaHoja(QStringLiteral("Ajustes del cálculo"));
+    libro.ancho(0, 22);
+    libro.ancho(1, 30);
+    libro.ancho(2, 80);
+    libro.texto(0, 0, QStringLiteral("Clave"));
+    libro.texto(0, 1, QStringLiteral("Valor"));
+    libro.texto(0, 2, QStringLiteral("Ajuste"));
+    fila = 1;
+    for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones)) {
+        libro.texto(fila, 0, a.clave);
+        libro.texto(fila, 1, a.valor);
+        libro.texto(fila, 2, a.descripcion);
+        ++fila;
+    }
     libro.cierra();
 }
 
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const OpcionesCalculoAnual *opciones)
 {
     const CalculoAnual &k = t.calculo;
     auto e = [](const QString &s) { return EscapaHtml(s); };
@@ -302,6 +320,9 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
         renglon(QStringLiteral("Base gravable"), k.tarifa.base.conComas());
         renglon(QStringLiteral("ISR según tarifa anual (art. 152)"), k.tarifa.isr.conComas());
         renglon(QStringLiteral("ISR del ejercicio (menos subsidio causado)"), k.isrEjercicio.conComas());
+        if (!k.subsidioEntregado.esCero())
+            renglon(QStringLiteral("ISR retenido menos subsidio pagado en efectivo"),
+                    (k.retenido - k.subsidioEntregado).conComas());
         renglon(k.diferencia < Importe() ? QStringLiteral("Saldo a favor del trabajador")
                                          : QStringLiteral("ISR a cargo del trabajador"),
                 (k.diferencia < Importe() ? -k.diferencia : k.diferencia).conComas());
@@ -316,6 +337,13 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos)
         for (const QString &n : notas)
             h += QStringLiteral("<li>%1</li>").arg(e(n));
         h += QStringLiteral("</ul>");
+    }
+    if (opciones) {
+        QStringList ajustes;
+        for (const AjusteAnual &a : AjustesCalculoAnual(*opciones))
+            ajustes << e(a.descripcion);
+        h += QStringLiteral("<p style=\"font-size: 7pt\"><b>Ajustes del cálculo:</b> %1.</p>")
+                 .arg(ajustes.join(QStringLiteral("; ")));
     }
     h += QStringLiteral("</body></html>");
     return h;
@@ -347,7 +375,7 @@ QStringList GeneraPdfsAnuales(const ResultadoAnual &r, const QString &carpeta, c
         const QString ruta = QDir(carpeta).filePath(NombrePdfAnual(t));
         PaginaPdf pagina;
         pagina.titulo = QStringLiteral("Resumen anual de percepciones y retenciones %1 %2").arg(t.ejercicio).arg(t.rfc);
-        HTML_PDF(HtmlResumenAnual(t, catalogos), ruta, pagina);
+        HTML_PDF(HtmlResumenAnual(t, catalogos, &r.opciones), ruta, pagina);
         escritos << ruta;
     }
     return escritos;

@@ -19,8 +19,10 @@ QString NombreOtroPago(int tipo);
 // Writes the workbook.  Throws ErrorXlsx.
 void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catalogos *catalogos = nullptr);
 
-// The page of one employee as HTML (one printed page).
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos = nullptr);
+// The page of one employee as HTML (one printed page), naming the settings
+// of the calculation when given.
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos = nullptr,
+                         const OpcionesCalculoAnual *opciones = nullptr);
 
 // "Resumen_anual_AAAA_RFCPATRON_RFC.pdf".
 QString NombrePdfAnual(const TotalesEmpleado &t);

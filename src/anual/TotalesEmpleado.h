@@ -41,7 +41,7 @@ struct TotalesEmpleado
     QStringList curps;               // every CURP met, in order; more than one is a notice
     QDate inicioRelacion;            // FechaInicioRelLaboral of the latest receipt carrying it
     QDate finUltimoPeriodo;          // the latest FechaFinalPago
-    QDate pagoSeparacion;            // the latest payment date carrying a separation payment
+    QDate pagoSeparacion;            // the latest payment date of a separation payment or of regime 13
     bool regimenSalarios = false;    // some receipt of regime other than 05-11
     bool regimenAsimilados = false;  // some receipt of regime 05-11
 
@@ -49,7 +49,7 @@ struct TotalesEmpleado
     std::vector<qsizetype> archivos;
 
     CalculoAnual calculo;
-    QStringList avisos;  // CURP changes and the calculation's notices
+    QStringList avisos;  // CURP changes, other employers of the year and the calculation's notices
 
     Importe totalGravado() const;
     Importe totalExento() const;

@@ -3,6 +3,7 @@
 // a table on standard output, JSON Lines, a workbook or one PDF page per
 // employee.  Same code as the window's "Resumen anual".
 
+#include "anual/OpcionesAnual.h"
 #include "anual/ResumenAnual.h"
 #include "anual/SalidasAnual.h"
 #include "cli/Comandos.h"
@@ -41,7 +42,7 @@ std::string u8(const QString &s)
     return s.toStdString();
 }
 
-Json comoJson(const TotalesEmpleado &t)
+Json comoJson(const TotalesEmpleado &t, const Json &ajustes)
 {
     const CalculoAnual &k = t.calculo;
     Json j;
@@ -99,6 +100,7 @@ Json comoJson(const TotalesEmpleado &t)
         c["subsidio"] = num(k.subsidio);
         c["isrEjercicio"] = num(k.isrEjercicio);
         c["retenido"] = num(k.retenido);
+        c["subsidioEntregado"] = num(k.subsidioEntregado);
         c["diferencia"] = num(k.diferencia);
     }
     c["estimado"] = k.estimado;
@@ -106,6 +108,7 @@ Json comoJson(const TotalesEmpleado &t)
     for (const QString &s : k.porQueEstimado)
         porque.push_back(u8(s));
     c["porQueEstimado"] = porque;
+    c["ajustes"] = ajustes;
     j["calculo"] = c;
     Json avisos = Json::array();
     for (const QString &s : t.avisos)
@@ -148,6 +151,9 @@ void tabla(const ResultadoAnual &r)
         }
         salida += QLatin1Char('\n');
     }
+    salida += QStringLiteral("\nAjustes del cálculo:\n");
+    for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones))
+        salida += QStringLiteral("  ") + a.descripcion + QLatin1Char('\n');
     escribe(salida.toUtf8());
 }
 
@@ -155,10 +161,11 @@ Desenlace anual(const QStringList &argumentos)
 {
     const QString ano = QStringLiteral("--año"), anio = QStringLiteral("--anio");  // the second without ñ
     OpcionesLeidas leidas;
-    if (const auto fin = LeeOpciones(Nombre, argumentos,
-                                     {.banderas = {QStringLiteral("--json")},
-                                      .conValor = {ano, anio, QStringLiteral("--xlsx"), QStringLiteral("--pdf")}},
-                                     leidas))
+    if (const auto fin = LeeOpciones(
+            Nombre, argumentos,
+            {.banderas = {QStringLiteral("--json")},
+             .conValor = {ano, anio, QStringLiteral("--xlsx"), QStringLiteral("--pdf"), QStringLiteral("--opciones")}},
+            leidas))
         return *fin;
     OpcionesResumenAnual op;
     for (const QString &opcion : {anio, ano}) {
@@ -170,9 +177,21 @@ Desenlace anual(const QStringList &argumentos)
         if (!ok || op.ejercicio < 1900 || op.ejercicio > 9999)
             return ErrorDeUso(Nombre, QStringLiteral("--año espera un año de cuatro cifras"));
     }
+    if (leidas.valores.count(QStringLiteral("--opciones"))) {
+        const QString archivo = leidas.valor("--opciones");
+        const QStringList errores = CargaOpcionesCalculoAnual(archivo, op.calculo);
+        for (const QString &e : errores)
+            Avisa(QStringLiteral("--opciones %1: %2").arg(archivo, e));
+        if (!errores.isEmpty())
+            return Desenlace::DeUso();
+    }
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
     const QStringList &rutas = leidas.rutas;
+    if (!xlsx.isEmpty()) {
+        if (const auto fin = RevisaDestino(xlsx, TipoSalida::Xlsx, leidas.entradas()))
+            return *fin;
+    }
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
     if (r.cancelado)
@@ -183,9 +202,12 @@ Desenlace anual(const QStringList &argumentos)
     Catalogos catalogos;
     catalogos.carga();
     if (json) {
+        Json ajustes = Json::object();
+        for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones))
+            ajustes[u8(a.clave)] = u8(a.valor);
         QByteArray b;
         for (const TotalesEmpleado &t : r.empleados)
-            b += QByteArray::fromStdString(comoJson(t).dump()) + '\n';
+            b += QByteArray::fromStdString(comoJson(t, ajustes).dump()) + '\n';
         escribe(b);
     } else if (xlsx.isEmpty() && pdf.isEmpty()) {
         tabla(r);
@@ -220,9 +242,10 @@ Desenlace anual(const QStringList &argumentos)
     return Desenlace::DeEntradas(r.archivos, ilegibles, reportados);
 }
 
-const RegistroComando registro("anual",
-                               "anual [--año AAAA] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO | "
-                               "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-                               anual);
+const RegistroComando
+    registro("anual",
+             "anual [--año AAAA] [--opciones ARCHIVO] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO | "
+             "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+             anual);
 
 }  // namespace

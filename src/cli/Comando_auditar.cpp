@@ -19,7 +19,7 @@ struct OpcionesComando
 {
     bool json = false, reglas = false, soloErrores = false;
     QString xlsx;
-    QStringList rutas;
+    QStringList rutas, entradas;
 };
 
 // "--json --xlsx SALIDA --reglas --solo-errores" and the shared options;
@@ -39,6 +39,7 @@ std::optional<Desenlace> leeArgumentos(const QString &comando, const QStringList
     op.soloErrores = o.tiene("--solo-errores");
     op.xlsx = o.valor("--xlsx");
     op.rutas = o.rutas;
+    op.entradas = o.entradas();
     return std::nullopt;
 }
 
@@ -69,6 +70,10 @@ Desenlace auditar(const QStringList &argumentos)
         return *fin;
     if (op.reglas)
         return listaReglas();
+    if (!op.xlsx.isEmpty()) {
+        if (const auto fin = RevisaDestino(op.xlsx, TipoSalida::Xlsx, op.entradas))
+            return *fin;
+    }
 
     CifrasAnuales cifras;
     try {

@@ -2,7 +2,8 @@
 // with the account of mail_cfg.txt, printing the log lines as they come.
 // The password comes from VEXILO_SMTP_PASSWORD, the system's key store or the
 // terminal, never from mail_cfg.txt.  Exit status: 0 every receipt mailed,
-// 1 some not, 2 usage or nothing could be started, 130 interrupted.
+// 1 some not, 2 usage or nothing could be started, 130 interrupted (also at
+// the password prompt).
 
 #include "cli/Comandos.h"
 #include "mail/ClienteSmtp.h"
@@ -14,20 +15,48 @@
 #include "shell/Configuracion.h"
 #include "shell/Rutas.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <optional>
 #include <string>
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// One line from the terminal without echo, or from standard input when it
-// is not a terminal (a pipe).
-QString PidePassword(const QString &cuenta)
+// One line from standard input, read in pieces so that Ctrl-C ends the wait
+// at once (the signal handler only raises Interrumpido and the read would
+// go on).  nullopt when interrupted.
+std::optional<std::string> LeeLinea()
 {
     std::string linea;
+    for (;;) {
+        if (Interrumpido.load())
+            return std::nullopt;
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        const int r = ::poll(&p, 1, 100);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            continue;
+        if (r < 0)
+            return linea;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || c == '\n')
+            return linea;
+        linea += c;
+    }
+}
+
+// One line from the terminal without echo, or from standard input when it
+// is not a terminal (a pipe).  nullopt when Ctrl-C ends the wait; the echo
+// comes back either way.
+std::optional<QString> PidePassword(const QString &cuenta)
+{
+    std::optional<std::string> linea;
     if (::isatty(STDIN_FILENO)) {
         std::fprintf(stderr, "Password de %s: ", cuenta.toUtf8().constData());
         std::fflush(stderr);
@@ -36,15 +65,17 @@ QString PidePassword(const QString &cuenta)
         termios sinEco = antes;
         sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &sinEco);
-        std::getline(std::cin, linea);
+        linea = LeeLinea();
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
         std::fprintf(stderr, "\n");
     } else {
-        std::getline(std::cin, linea);
+        linea = LeeLinea();
     }
-    if (!linea.empty() && linea.back() == '\r')
-        linea.pop_back();
-    return QString::fromStdString(linea);
+    if (!linea)
+        return std::nullopt;
+    if (!linea->empty() && linea->back() == '\r')
+        linea->pop_back();
+    return QString::fromStdString(*linea);
 }
 
 // A password that a file of an older version still holds: into the key store
@@ -103,7 +134,11 @@ Desenlace correo(const QStringList &argumentos)
         return Desenlace::NadaSeLeyo();
     }
     ConfigCorreo cfg;
-    const QString rutaCfg = DirConfiguracion() + QStringLiteral("mail_cfg.txt");
+    const QString rutaCfg = RutaConfiguracion(QStringLiteral("mail_cfg.txt"));
+    if (rutaCfg.isEmpty()) {
+        Avisa(QStringLiteral("no hay carpeta de ajustes con la cuenta de correo (falta HOME)"));
+        return Desenlace::DeUso();
+    }
     if (!CargaCorreo(rutaCfg, cfg)) {
         Avisa(QStringLiteral("no existe %1: configure la cuenta de correo en la ventana").arg(rutaCfg));
         return Desenlace::DeUso();
@@ -143,8 +178,12 @@ Desenlace correo(const QStringList &argumentos)
             c.password = qEnvironmentVariable("VEXILO_SMTP_PASSWORD");
             if (c.password.isEmpty())
                 c.password = LeePasswordLlavero(ClaveLlavero(c.usuario, c.host));
-            if (c.password.isEmpty())
-                c.password = PidePassword(c.usuario + QLatin1Char('@') + c.host);
+            if (c.password.isEmpty()) {
+                const std::optional<QString> p = PidePassword(c.usuario + QLatin1Char('@') + c.host);
+                if (!p)
+                    return Desenlace::Interrupcion();
+                c.password = *p;
+            }
         }
     }
 

@@ -52,7 +52,7 @@ Desenlace pdf(const QStringList &argumentos)
     op.maxJuntos = 0;
 
     ConfigPdf config;
-    CargaPdf(DirConfiguracion() + QStringLiteral("pdf_cfg.txt"), config);
+    CargaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), config);
     op.opciones = OpcionesPdf::DeConfig(config);
     op.catalogos.carga();
 

@@ -39,8 +39,12 @@ Desenlace qr(const QStringList &argumentos)
     }
     if (ruta.isEmpty())
         return ErrorDeUso(QStringLiteral("qr"), QStringLiteral("se espera un archivo"));
+    if (!jpg.isEmpty()) {
+        if (const auto fin = RevisaDestino(jpg, TipoSalida::Jpeg, {ruta}))
+            return *fin;
+    }
 
-    const QString aviso = CargaBaseVerificacion(DirConfiguracion() + QStringLiteral("cbb_cfg.txt"));
+    const QString aviso = CargaBaseVerificacion(RutaConfiguracion(QStringLiteral("cbb_cfg.txt")));
     if (!aviso.isEmpty())
         Avisa(aviso);
 

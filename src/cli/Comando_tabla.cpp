@@ -76,6 +76,11 @@ Desenlace tabla(const QStringList &argumentos)
         return ErrorDeUso(Nombre, QStringLiteral("indique una sola salida: --xlsx, --txt o --csv"));
     if (expandida && !txt.isEmpty())
         return ErrorDeUso(Nombre, QStringLiteral("el TXT es de la tabla resumen; no admite --expandida"));
+    if (!csv) {
+        if (const auto fin = RevisaDestino(xlsx.isEmpty() ? txt : xlsx,
+                                           xlsx.isEmpty() ? TipoSalida::Txt : TipoSalida::Xlsx, o.entradas()))
+            return *fin;
+    }
 
     if (!xlsx.isEmpty()) {
         const ResultadoExportacion r =

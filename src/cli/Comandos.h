@@ -6,6 +6,7 @@
 // one place (Desenlace.h).
 
 #include "cli/Desenlace.h"
+#include "shell/ArchivoSalida.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,8 @@ struct RegistroComando
     }
 };
 
-// Set by SIGINT; long commands poll it and return Desenlace::Interrupcion().
+// Set by SIGINT, SIGTERM and SIGHUP; long commands poll it and return
+// Desenlace::Interrupcion() (the status becomes 128 + the signal).
 extern std::atomic_bool Interrumpido;
 
 // "vexilo: mensaje" on standard error.
@@ -70,6 +72,10 @@ struct OpcionesLeidas
     std::map<QString, QString> valores;  // own options with their values (the last one given)
     QStringList fijos;                   // the leading words, as many as given up to ReglasOpciones::fijos
     QStringList rutas;                   // the files, lists read in place
+    QStringList listas;                  // the lists read (files, not standard input)
+
+    // Every file the run reads: the files and the lists.
+    QStringList entradas() const { return rutas + listas; }
 
     bool tiene(const char *bandera) const { return banderas.contains(QLatin1String(bandera)); }
     QString valor(const char *opcion) const;
@@ -86,6 +92,11 @@ std::optional<Desenlace> LeeOpciones(const QString &comando, const QStringList &
 // that take nothing else.
 std::optional<Desenlace> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
                                                QStringList &archivos);
+// The file a command is to write, checked before the run: one of
+// `entradas`, or an existing file that is not of the kind written, is
+// refused with its reason (an output not written, nothing written).
+std::optional<Desenlace> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas);
+
 // Reads the paths of a --lista FILE ("-" for standard input), one per line
 // (a line of blanks names no file), or separated by NUL bytes (`separador`
 // '\0', for names holding line breaks, as find -print0 writes them).  Names

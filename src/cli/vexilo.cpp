@@ -23,6 +23,13 @@
 
 std::atomic_bool Interrumpido{false};
 
+namespace {
+
+// The signal that ended the run (SIGINT, SIGTERM or SIGHUP).
+std::atomic_int Senal{0};
+
+}  // namespace
+
 std::map<QString, Comando> &RegistroDeComandos()
 {
     static std::map<QString, Comando> r;
@@ -119,6 +126,8 @@ std::optional<Desenlace> LeeOpciones(const QString &comando, const QStringList &
             continue;
         }
         QString error;
+        if (valor != QLatin1String("-"))
+            leidas.listas << valor;
         const char separador = fuente == Fuente::ListaNul || nul ? '\0' : '\n';
         if (!LeeListaDeRutas(valor, leidas.rutas, separador, &error)) {
             Avisa(QStringLiteral("no se pudo leer la lista %1: %2").arg(valor, error));
@@ -142,6 +151,17 @@ std::optional<Desenlace> LeeDesglosarYArchivos(const QString &comando, const QSt
         return fin;
     desglosar = o.tiene("--desglosar");
     archivos = o.rutas;
+    return std::nullopt;
+}
+
+std::optional<Desenlace> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas)
+{
+    try {
+        ArchivoSalida::Revisa(destino, {.tipo = tipo, .entradas = entradas});
+    } catch (const ErrorSalida &e) {
+        Avisa(QString::fromUtf8(e.what()));
+        return Desenlace::SinSalida();
+    }
     return std::nullopt;
 }
 
@@ -184,9 +204,42 @@ bool LeeListaDeRutas(const QString &archivo, QStringList &rutas, char separador,
 
 namespace {
 
-void alInterrumpir(int)
+void alInterrumpir(int senal)
 {
+    Senal = senal;
     Interrumpido = true;
+}
+
+// SIGTERM (a shutdown, `kill`) and SIGHUP (the terminal closed) end a run
+// as Ctrl-C does: the command stops at its next step and removes what it
+// had half written.
+void atiendeSenales()
+{
+    struct sigaction accion
+    {
+    };
+    accion.sa_handler = alInterrumpir;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_RESTART;
+    for (const int senal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(senal, &accion, nullptr);
+}
+
+// Standard output flushed; a full disk or a closed pipe behind it must not
+// pass for success: the output would be short without a word.
+Desenlace terminaSalida(const Desenlace &d)
+{
+    errno = 0;
+    const bool vaciada = std::fflush(stdout) == 0;
+    const int numero = errno;
+    if (!vaciada || std::ferror(stdout)) {
+        QString mensaje = QStringLiteral("no se pudo escribir en la salida estándar");
+        if (!vaciada && numero != 0)
+            mensaje += QStringLiteral(": ") + ArchivoSalida::TextoError(numero);
+        Avisa(mensaje);
+        return Desenlace::SinSalida();
+    }
+    return d;
 }
 
 // The list of commands: asked for (--help), on standard output; as the
@@ -197,7 +250,7 @@ Desenlace uso(bool pedido)
     std::fprintf(f, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
     for (const auto &[nombre, c] : RegistroDeComandos())
         std::fprintf(f, "  vexilo %s\n", c.uso.toUtf8().constData());
-    std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando.\n");
+    std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando; \"vexilo --version\", la versión.\n");
     return pedido ? Desenlace::Hecho() : Desenlace::DeUso();
 }
 
@@ -227,7 +280,11 @@ static Desenlace ejecuta(QStringList args)
     if (args.isEmpty())
         return uso(false);
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
-        return uso(true);
+        return terminaSalida(uso(true));
+    if (args.first() == QLatin1String("--version")) {
+        std::printf("vexilo (Vexilo XML) %s\n", VEXILO_VERSION);
+        return terminaSalida(Desenlace::Hecho());
+    }
     const QString nombre = args.takeFirst();
     const auto &r = RegistroDeComandos();
     auto it = r.find(nombre);
@@ -237,7 +294,7 @@ static Desenlace ejecuta(QStringList args)
     }
     if (pideAyuda(args)) {
         std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
-        return Desenlace::Hecho();
+        return terminaSalida(Desenlace::Hecho());
     }
     // A broken install says so once, before any command prints "|error".
     const QString faltan = ErrorDatos();
@@ -258,21 +315,10 @@ static Desenlace ejecuta(QStringList args)
     } catch (...) {
         Avisa(QStringLiteral("error inesperado"));
     }
-    // A full disk or a closed pipe behind standard output must not pass for
-    // success: the output would be short without a word.
-    errno = 0;
-    const bool vaciada = std::fflush(stdout) == 0;
-    const int numero = errno;
-    if (!vaciada || std::ferror(stdout)) {
-        QString mensaje = QStringLiteral("no se pudo escribir en la salida estándar");
-        if (!vaciada && numero != 0)
-            mensaje += QStringLiteral(": ") + ArchivoSalida::TextoError(numero);
-        Avisa(mensaje);
-        return Interrumpido ? Desenlace::Interrupcion() : Desenlace::SinSalida();
-    }
+    d = terminaSalida(d);
     // A command that does not poll the flag (one file, done in a moment)
-    // still ends as interrupted.
-    return Interrumpido ? Desenlace::Interrupcion() : d;
+    // still ends as interrupted: 128 + the signal, as a shell reports it.
+    return Interrumpido ? Desenlace::Interrupcion(Senal.load() > 0 ? Senal.load() : SIGINT) : d;
 }
 
 int main(int argc, char *argv[])
@@ -288,7 +334,13 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::setApplicationName(QStringLiteral("Vexilo XML"));
     FijaFormatoNumeros();
-    std::signal(SIGINT, alInterrumpir);
+    atiendeSenales();
+    // A second run waiting for a destination says so once.
+    ArchivoSalida::FijaEspera([](const QString &destino, bool primera) {
+        if (primera)
+            Avisa(QStringLiteral("esperando a que otro proceso termine con %1").arg(destino));
+        return !Interrumpido;
+    });
 
     // Straight from argv: Qt's decoding would lose the bytes of a file name
     // that is not UTF-8.

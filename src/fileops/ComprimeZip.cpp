@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -150,8 +151,15 @@ QString NombreEnZip(const QString &ruta, bool conCarpetas)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:$"));
     const bool conUnidad = p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter();
-    if (conCarpetas && !conUnidad && QFileInfo(p).isRelative())
-        p = QFileInfo(p).absoluteFilePath();
+    if (conCarpetas && !conUnidad && !p.startsWith(QLatin1Char('/'))) {
+        // The working folder as the system gives it, bytes and all: Qt's
+        // own absolute path would turn a name that is not UTF-8 into U+FFFD.
+        char carpeta[PATH_MAX];
+        if (::getcwd(carpeta, sizeof carpeta))
+            p = RutaDeBytes(QByteArray(carpeta)) + QLatin1Char('/') + p;
+        else
+            p = QFileInfo(p).absoluteFilePath();
+    }
     QStringList partes;
     const QStringList segmentos = QDir::cleanPath(p).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < segmentos.size(); ++i) {
@@ -187,16 +195,23 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
     // no file stays open meanwhile however long the list.
     std::optional<ArchivoSalida> acopio;
     try {
-        salida.emplace(archivoZip);
+        // Locked from the start: a second run adding to the same archive
+        // waits, then adds to what this one wrote.  The archive is never one
+        // of the files packed, and an existing file that is not an archive
+        // is left alone.
+        salida.emplace(archivoZip, ReglaSalida{.tipo = TipoSalida::Zip, .entradas = rutas, .bloquea = true});
         acopio.emplace(archivoZip);
     } catch (const ErrorSalida &e) {
         return noSePudo(QString::fromUtf8(e.what()));
     }
     const QByteArray rutaObjetivo = BytesDeRuta(salida->objetivo());
-    struct stat st
+    struct stat propio
     {
     };
-    const bool existe = ::stat(rutaObjetivo.constData(), &st) == 0;
+    ::stat(rutaObjetivo.constData(), &propio);
+    // An empty file (made by `touch`, or left by a run that was killed) is
+    // an archive with nothing in it yet.
+    const bool existe = salida->existia() && propio.st_size > 0;
     if (existe) {
         // An existing archive is copied first and added to.
         const QString motivo = copiaEn(rutaObjetivo, *salida);
@@ -239,8 +254,14 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         const QByteArray bytesNombre = BytesDeRuta(nombre);
         const bool crudo = !esAscii(nombre) && QString::fromUtf8(bytesNombre) != nombre;
         const zip_flags_t banderas = crudo ? ZIP_FL_ENC_RAW : esAscii(nombre) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+        struct stat st
+        {
+        };
         if (nombre.isEmpty()) {
             omite(QStringLiteral("no es un archivo"));
+        } else if (::stat(BytesDeRuta(ruta).constData(), &st) == 0 && st.st_dev == propio.st_dev
+                   && st.st_ino == propio.st_ino) {
+            omite(QStringLiteral("es el propio archivo zip"));
         } else if (hayEntrada(z.get(), bytesNombre, crudo)) {
             omite(QStringLiteral("ya hay una entrada %1 en el archivo zip").arg(nombre));
         } else {

@@ -46,7 +46,10 @@ QString copiaUno(const QString &origen, const QString &destino)
     const QByteArray rutaDestino = BytesDeRuta(destino);
     // O_EXCL: created here or not at all, even if another program writes
     // the same name meanwhile (a link of that name counts as there).
-    Descriptor salida{::open(rutaDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
+    // The source's permission bits (less the umask, as cp does): a file
+    // only its owner may read stays so.
+    Descriptor salida{
+        ::open(rutaDestino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, st.st_mode & 0777)};
     if (salida.fd < 0) {
         if (errno == EEXIST)
             return YaExiste;

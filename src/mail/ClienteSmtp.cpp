@@ -1,5 +1,7 @@
 #include "mail/ClienteSmtp.h"
 
+#include "shell/ArchivoEntrada.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -38,6 +41,17 @@ QString DeUtf8(const std::string &s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
 }
+
+// What one connection went through, for the reason of a failure: the
+// library rethrows some errors of the login as its base exception, which no
+// longer tells a timeout or a lost connection from anything else.
+struct EstadoConexion
+{
+    std::atomic_bool agotado{false};  // a wait for the server ran out (or the run was interrupted)
+    std::atomic_bool perdida{false};  // the connection broke while sending or receiving
+    bool intentoLogin = false;        // a login mechanism was chosen and AUTH went out
+    QString pasosDeMas;               // the mechanism whose exchange the server drew out
+};
 
 // The library asks for the host's canonical name at every EHLO and every
 // Message-ID, each time a resolver look-up; it is asked once here.
@@ -64,8 +78,9 @@ void IniciaVmime()
 class SocketAgrupado : public vmime::net::socket
 {
 public:
-    explicit SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s)
+    SocketAgrupado(vmime::shared_ptr<vmime::net::socket> s, std::shared_ptr<EstadoConexion> estado)
         : s_(std::move(s))
+        , estado_(std::move(estado))
     {
     }
 
@@ -92,12 +107,14 @@ public:
     void receive(vmime::string &datos) override
     {
         vacia();
-        s_->receive(datos);
+        anota([&] { s_->receive(datos); });
     }
     size_t receiveRaw(vmime::byte_t *datos, const size_t n) override
     {
         vacia();
-        return s_->receiveRaw(datos, n);
+        size_t r = 0;
+        anota([&] { r = s_->receiveRaw(datos, n); });
+        return r;
     }
     void send(const vmime::string &datos) override { pendiente_ += datos; }
     void send(const char *texto) override { pendiente_ += texto; }
@@ -125,26 +142,45 @@ private:
             return;
         const vmime::string datos = std::move(pendiente_);
         pendiente_.clear();
-        s_->sendRaw(reinterpret_cast<const vmime::byte_t *>(datos.data()), datos.size());
+        anota([&] { s_->sendRaw(reinterpret_cast<const vmime::byte_t *>(datos.data()), datos.size()); });
+    }
+
+    // Runs `f`, noting a broken connection before the library sees it.
+    template <class F>
+    void anota(F &&f)
+    {
+        try {
+            f();
+        } catch (const vmime::exceptions::socket_exception &) {
+            estado_->perdida = true;
+            throw;
+        }
     }
 
     vmime::shared_ptr<vmime::net::socket> s_;
+    std::shared_ptr<EstadoConexion> estado_;
     vmime::string pendiente_;
 };
 
 class FabricaSocket : public vmime::net::socketFactory
 {
 public:
+    explicit FabricaSocket(std::shared_ptr<EstadoConexion> estado)
+        : estado_(std::move(estado))
+    {
+    }
     vmime::shared_ptr<vmime::net::socket> create() override
     {
-        return vmime::make_shared<SocketAgrupado>(base()->create());
+        return vmime::make_shared<SocketAgrupado>(base()->create(), estado_);
     }
     vmime::shared_ptr<vmime::net::socket> create(vmime::shared_ptr<vmime::net::timeoutHandler> th) override
     {
-        return vmime::make_shared<SocketAgrupado>(base()->create(th));
+        return vmime::make_shared<SocketAgrupado>(base()->create(th), estado_);
     }
 
 private:
+    std::shared_ptr<EstadoConexion> estado_;
+
     static vmime::shared_ptr<vmime::net::socketFactory> base()
     {
         return vmime::platform::getHandler()->getSocketFactory();
@@ -156,17 +192,19 @@ private:
 class Vigia : public vmime::net::timeoutHandler
 {
 public:
-    Vigia(int esperaMs, std::function<bool()> cancelado)
+    Vigia(int esperaMs, std::function<bool()> cancelado, std::shared_ptr<EstadoConexion> estado)
         : espera_(esperaMs)
         , cancelado_(std::move(cancelado))
+        , estado_(std::move(estado))
     {
         resetTimeOut();
     }
     bool isTimeOut() override
     {
-        if (cancelado_ && cancelado_())
-            return true;
-        return std::chrono::steady_clock::now() - inicio_ >= espera_;
+        const bool fin = (cancelado_ && cancelado_()) || std::chrono::steady_clock::now() - inicio_ >= espera_;
+        if (fin)
+            estado_->agotado = true;
+        return fin;
     }
     void resetTimeOut() override { inicio_ = std::chrono::steady_clock::now(); }
     bool handleTimeOut() override { return false; }
@@ -174,31 +212,37 @@ public:
 private:
     std::chrono::milliseconds espera_;
     std::function<bool()> cancelado_;
+    std::shared_ptr<EstadoConexion> estado_;
     std::chrono::steady_clock::time_point inicio_;
 };
 
 class FabricaVigia : public vmime::net::timeoutHandlerFactory
 {
 public:
-    FabricaVigia(int esperaMs, std::function<bool()> cancelado)
+    FabricaVigia(int esperaMs, std::function<bool()> cancelado, std::shared_ptr<EstadoConexion> estado)
         : espera_(esperaMs)
         , cancelado_(std::move(cancelado))
+        , estado_(std::move(estado))
     {
     }
     vmime::shared_ptr<vmime::net::timeoutHandler> create() override
     {
-        return vmime::make_shared<Vigia>(espera_, cancelado_);
+        return vmime::make_shared<Vigia>(espera_, cancelado_, estado_);
     }
 
 private:
     int espera_;
     std::function<bool()> cancelado_;
+    std::shared_ptr<EstadoConexion> estado_;
 };
 
 // The whole chain checked by GnuTLS against the system's authorities (and
 // the account's own one): signatures, dates, purpose and the host name the
 // clerk typed.  VMime's default verifier compares issuer names only inside
 // the chain, which is not enough.
+// The most a CA bundle named by "ca=" may measure.
+constexpr qint64 LimiteCa = qint64(1) << 20;
+
 class Verificador : public vmime::security::cert::certificateVerifier
 {
 public:
@@ -234,11 +278,20 @@ private:
         };
         gnutls_x509_trust_list_add_system_trust(lista, 0, 0);
         if (!ca_.isEmpty()) {
-            const QByteArray ruta = QFile::encodeName(ca_);
-            if (gnutls_x509_trust_list_add_trust_file(lista, ruta.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0)
-                <= 0) {
+            // By the program's input rule: a regular file of at most 1 MiB
+            // (a FIFO or /dev/zero is refused at once).
+            QByteArray pem;
+            QString motivo = QStringLiteral("no tiene certificados PEM");
+            try {
+                pem = LeeArchivoEntrada(ca_, LimiteCa);
+            } catch (const ErrorEntrada &e) {
+                motivo = e.motivo();
+            }
+            const gnutls_datum_t datos{reinterpret_cast<unsigned char *>(pem.data()), unsigned(pem.size())};
+            if (pem.isEmpty()
+                || gnutls_x509_trust_list_add_trust_mem(lista, &datos, nullptr, GNUTLS_X509_FMT_PEM, 0, 0) <= 0) {
                 libera();
-                return QStringLiteral("No se pudo leer la autoridad de certificación %1.").arg(ca_);
+                return QStringLiteral("No se pudo leer la autoridad de certificación %1: %2.").arg(ca_, motivo);
             }
         }
         for (size_t i = 0; i < cadena->getCount(); ++i) {
@@ -291,30 +344,95 @@ private:
     QString motivo_;
 };
 
+using MecanismoSasl = vmime::shared_ptr<vmime::security::sasl::SASLMechanism>;
+
+// The challenges a login mechanism answers before the server's verdict:
+// LOGIN the user and the password, PLAIN and CRAM-MD5 one, the challenge
+// and response ones (DIGEST-MD5, SCRAM) a challenge, a proof and a last
+// empty answer.  A server asking for more would keep the client answering
+// forever, each answer arriving well inside the wait.
+int PasosDeMecanismo(const std::string &nombre)
+{
+    if (nombre == "PLAIN" || nombre == "CRAM-MD5")
+        return 1;
+    if (nombre == "LOGIN")
+        return 2;
+    return 3;
+}
+
+// A mechanism of the library, ended with a refused login once the server
+// asks for more steps than it has.
+class MecanismoAcotado : public vmime::security::sasl::SASLMechanism
+{
+public:
+    MecanismoAcotado(MecanismoSasl m, std::shared_ptr<EstadoConexion> estado)
+        : m_(std::move(m))
+        , estado_(std::move(estado))
+        , quedan_(PasosDeMecanismo(m_->getName()))
+    {
+    }
+    const vmime::string getName() const override { return m_->getName(); }
+    bool step(vmime::shared_ptr<vmime::security::sasl::SASLSession> sesion, const vmime::byte_t *reto,
+              const size_t largoReto, vmime::byte_t **respuesta, size_t *largoRespuesta) override
+    {
+        if (quedan_-- <= 0) {
+            estado_->pasosDeMas = DeUtf8(m_->getName());
+            throw vmime::exceptions::authentication_error("too many SASL steps");
+        }
+        return m_->step(sesion, reto, largoReto, respuesta, largoRespuesta);
+    }
+    bool isComplete() const override { return m_->isComplete(); }
+    bool hasInitialResponse() const override { return m_->hasInitialResponse(); }
+    void encode(vmime::shared_ptr<vmime::security::sasl::SASLSession> sesion, const vmime::byte_t *entrada,
+                const size_t largo, vmime::byte_t **salida, size_t *largoSalida) override
+    {
+        m_->encode(sesion, entrada, largo, salida, largoSalida);
+    }
+    void decode(vmime::shared_ptr<vmime::security::sasl::SASLSession> sesion, const vmime::byte_t *entrada,
+                const size_t largo, vmime::byte_t **salida, size_t *largoSalida) override
+    {
+        m_->decode(sesion, entrada, largo, salida, largoSalida);
+    }
+
+private:
+    MecanismoSasl m_;
+    std::shared_ptr<EstadoConexion> estado_;
+    int quedan_;
+};
+
 // "Default" logs in with user and password (LOGIN, else PLAIN); "SSL" takes
-// whatever SASL mechanism both sides know, the library's choice first.
+// the SASL mechanism the library suggests among those both sides know.  One
+// mechanism only: a wrong password tried again with a second one is a
+// second failed login, which a server may count towards locking the account.
 class Autenticador : public vmime::security::sasl::defaultSASLAuthenticator
 {
 public:
-    Autenticador(const CuentaSmtp &c)
+    Autenticador(const CuentaSmtp &c, std::shared_ptr<EstadoConexion> estado)
         : usuario_(Utf8(c.usuario))
         , password_(Utf8(c.password))
         , modo_(c.autenticacion)
+        , estado_(std::move(estado))
     {
     }
 
-    const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>>
-    getAcceptableMechanisms(const std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> &disponibles,
-                            vmime::shared_ptr<vmime::security::sasl::SASLMechanism> sugerido) const override
+    const std::vector<MecanismoSasl> getAcceptableMechanisms(const std::vector<MecanismoSasl> &disponibles,
+                                                             MecanismoSasl sugerido) const override
     {
-        if (modo_ != AutenticacionSmtp::Default)
-            return defaultSASLAuthenticator::getAcceptableMechanisms(disponibles, sugerido);
-        std::vector<vmime::shared_ptr<vmime::security::sasl::SASLMechanism>> r;
-        for (const char *nombre : {"LOGIN", "PLAIN"})
-            for (const auto &m : disponibles)
-                if (m->getName() == nombre)
-                    r.push_back(m);
-        return r;
+        MecanismoSasl elegido;
+        if (modo_ != AutenticacionSmtp::Default) {
+            const auto r = defaultSASLAuthenticator::getAcceptableMechanisms(disponibles, sugerido);
+            if (!r.empty())
+                elegido = r.front();
+        } else {
+            for (const char *nombre : {"LOGIN", "PLAIN"})
+                for (const auto &m : disponibles)
+                    if (!elegido && m->getName() == nombre)
+                        elegido = m;
+        }
+        if (!elegido)
+            return {};
+        estado_->intentoLogin = true;
+        return {vmime::make_shared<MecanismoAcotado>(elegido, estado_)};
     }
     const vmime::string getUsername() const override { return usuario_; }
     const vmime::string getPassword() const override { return password_; }
@@ -322,6 +440,7 @@ public:
 private:
     std::string usuario_, password_;
     AutenticacionSmtp modo_;
+    std::shared_ptr<EstadoConexion> estado_;
 };
 
 vmime::mailbox Buzon(const QString &correo, const QString &nombre = {})
@@ -345,8 +464,8 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
 {
     auto msg = vmime::make_shared<vmime::message>();
     auto h = msg->getHeader();
-    h->Subject()->setValue(*vmime::text::newFromString(Utf8(m.asunto), vmime::charsets::UTF_8));
-    h->From()->setValue(Buzon(m.correoRemitente, m.nombreRemitente));
+    h->Subject()->setValue(*vmime::text::newFromString(Utf8(SinControles(m.asunto, u' ')), vmime::charsets::UTF_8));
+    h->From()->setValue(Buzon(m.correoRemitente, SinControles(m.nombreRemitente, u' ')));
     if (!m.para.isEmpty())
         h->To()->setValue(Direcciones(m.para));
     if (!m.cc.isEmpty())
@@ -375,7 +494,10 @@ vmime::shared_ptr<vmime::message> ConstruyeMensaje(const MensajeCorreo &m)
         }
         auto parte = vmime::make_shared<vmime::bodyPart>();
         auto hp = parte->getHeader();
-        const vmime::word nombre(Utf8(a.nombre), vmime::charsets::UTF_8);
+        // A file name is the sender's to choose: nothing in it may end the
+        // header line.  Outside ASCII it goes encoded (RFC 2231, with the
+        // RFC 2047 form beside it for older readers).
+        const vmime::word nombre(Utf8(SinControles(a.nombre, u'_')), vmime::charsets::UTF_8);
         hp->ContentType()->setValue(vmime::mediaType(Utf8(a.tipo)));
         vmime::dynamicCast<vmime::parameterizedHeaderField>(hp->ContentType())
             ->appendParameter(vmime::make_shared<vmime::parameter>("name", nombre));
@@ -505,9 +627,9 @@ bool HostLocal(const QString &host)
            || h == QLatin1String("::1");
 }
 
-ErrorSmtp::ErrorSmtp(const QString &motivo, bool sinRespuesta)
+ErrorSmtp::ErrorSmtp(const QString &motivo, FallaSmtp falla)
     : ErrorMotivo(QString(), motivo)
-    , sinRespuesta_(sinRespuesta)
+    , falla_(falla)
 {
 }
 
@@ -518,24 +640,29 @@ struct ClienteSmtp::Privado
     vmime::shared_ptr<vmime::net::session> sesion;
     vmime::shared_ptr<vmime::net::transport> transporte;
     vmime::shared_ptr<Verificador> verificador;
+    std::shared_ptr<EstadoConexion> estado = std::make_shared<EstadoConexion>();
 
     // Whether a login goes only over an encrypted connection: any login,
     // except to a relay on this computer.
     bool SoloCifrado() const { return cuenta.autenticacion != AutenticacionSmtp::Ninguna && !HostLocal(cuenta.host); }
 
     // The Spanish reason of a failure of the library.
-    ErrorSmtp Error(const vmime::exception &e, bool conectando) const
+    ErrorSmtp Error(const vmime::exception &e) const
     {
         if (verificador && !verificador->motivo().isEmpty())
             return ErrorSmtp(verificador->motivo());
         if (cancelado && cancelado())
             return ErrorSmtp(QStringLiteral("Operación cancelada."));
         const QString servidor = QStringLiteral("%1:%2").arg(cuenta.host).arg(cuenta.puerto);
-        if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
+        if (estado->agotado || dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
             return ErrorSmtp(QStringLiteral("El servidor %1 no respondió en %2 segundos.")
                                  .arg(servidor)
                                  .arg(cuenta.esperaMs / 1000.0),
-                             true);
+                             FallaSmtp::SinRespuesta);
+        if (!estado->pasosDeMas.isEmpty())
+            return ErrorSmtp(QStringLiteral("El servidor %1 no terminó el inicio de sesión: pidió más pasos de los que "
+                                            "tiene «%2».")
+                                 .arg(servidor, estado->pasosDeMas));
         if (auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e)) {
             if (c->command() == "STARTTLS" && cuenta.tls == TlsSmtp::Explicito)
                 return ErrorSmtp(QStringLiteral("El servidor %1 no ofrece TLS (STARTTLS) y la contraseña no se envía "
@@ -549,12 +676,18 @@ struct ClienteSmtp::Privado
             return ErrorSmtp(
                 QStringLiteral("El servidor rechazó %1: %2").arg(DeUtf8(c->command()), DeUtf8(c->response())));
         }
-        // The library does not tell a wrong password from a server that
-        // offers no way of logging in that it knows.
-        if (dynamic_cast<const vmime::exceptions::authentication_error *>(&e))
-            return ErrorSmtp(QStringLiteral("El servidor %1 rechazó el inicio de sesión: usuario o contraseña "
-                                            "incorrectos, o no acepta ese tipo de autenticación.")
-                                 .arg(servidor));
+        if (dynamic_cast<const vmime::exceptions::authentication_error *>(&e)) {
+            if (estado->intentoLogin)
+                return ErrorSmtp(
+                    QStringLiteral("El servidor %1 rechazó el inicio de sesión: usuario o contraseña incorrectos.")
+                        .arg(servidor),
+                    FallaSmtp::Login);
+            return ErrorSmtp(QStringLiteral("El servidor %1 rechazó el inicio de sesión: no ofrece ningún tipo de "
+                                            "autenticación que este programa conozca%2.")
+                                 .arg(servidor, cuenta.autenticacion == AutenticacionSmtp::Default
+                                                    ? QStringLiteral(" (LOGIN o PLAIN)")
+                                                    : QString()));
+        }
         if (auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
             return ErrorSmtp(
                 QStringLiteral("El servidor %1 no aceptó la conexión: %2").arg(servidor, DeUtf8(g->response())));
@@ -564,15 +697,18 @@ struct ClienteSmtp::Privado
         if (dynamic_cast<const vmime::exceptions::connection_error *>(&e)) {
             const QString causa = CausaSinConexion(cuenta.host, cuenta.puerto, cuenta.esperaMs);
             if (!causa.isEmpty())
-                return ErrorSmtp(causa, true);
+                return ErrorSmtp(causa, FallaSmtp::SinRespuesta);
             QString detalle = DeUtf8(e.what());
             if (e.other())
                 detalle = DeUtf8(e.other()->what());
-            return ErrorSmtp(QStringLiteral("No se pudo conectar con %1: %2").arg(servidor, detalle), true);
+            return ErrorSmtp(QStringLiteral("No se pudo conectar con %1: %2").arg(servidor, detalle),
+                             FallaSmtp::SinRespuesta);
         }
-        if (dynamic_cast<const vmime::exceptions::socket_exception *>(&e))
-            return ErrorSmtp(QStringLiteral("Se perdió la conexión con %1: %2").arg(servidor, DeUtf8(e.what())),
-                             conectando);
+        if (estado->perdida || dynamic_cast<const vmime::exceptions::socket_exception *>(&e))
+            // The library's text is the system's English ("ENOTCONN: not connected").
+            return ErrorSmtp(
+                QStringLiteral("Se perdió la conexión con %1: el servidor la cerró o la red falló.").arg(servidor),
+                FallaSmtp::SinRespuesta);
         return ErrorSmtp(QStringLiteral("Error de correo con %1: %2").arg(servidor, DeUtf8(e.what())));
     }
 };
@@ -607,7 +743,8 @@ void ClienteSmtp::conecta()
         d->sesion = vmime::net::session::create();
         const bool implicito = c.tls == TlsSmtp::Implicito;
         vmime::utility::url url(implicito ? "smtps" : "smtp", Utf8(c.host), static_cast<vmime::port_t>(c.puerto));
-        d->transporte = d->sesion->getTransport(url, vmime::make_shared<Autenticador>(c));
+        d->estado = std::make_shared<EstadoConexion>();
+        d->transporte = d->sesion->getTransport(url, vmime::make_shared<Autenticador>(c, d->estado));
         auto &t = *d->transporte;
         t.setProperty("server.address", Utf8(c.host));
         t.setProperty("server.port", c.puerto);
@@ -621,11 +758,11 @@ void ClienteSmtp::conecta()
         t.setProperty("options.sasl.fallback", false);
         d->verificador = vmime::make_shared<Verificador>(c.host, c.ca);
         t.setCertificateVerifier(d->verificador);
-        t.setTimeoutHandlerFactory(vmime::make_shared<FabricaVigia>(c.esperaMs, d->cancelado));
-        t.setSocketFactory(vmime::make_shared<FabricaSocket>());
+        t.setTimeoutHandlerFactory(vmime::make_shared<FabricaVigia>(c.esperaMs, d->cancelado, d->estado));
+        t.setSocketFactory(vmime::make_shared<FabricaSocket>(d->estado));
         t.connect();
     } catch (const vmime::exception &e) {
-        const ErrorSmtp error = d->Error(e, true);
+        const ErrorSmtp error = d->Error(e);
         d->transporte.reset();
         throw error;
     } catch (const std::exception &e) {
@@ -683,7 +820,7 @@ void ClienteSmtp::envia(const MensajeCorreo &m)
     try {
         d->transporte->send(msg, Buzon(limpio.correoRemitente), destinatarios);
     } catch (const vmime::exception &e) {
-        throw d->Error(e, false);
+        throw d->Error(e);
     } catch (const std::exception &e) {
         throw ErrorSmtp(QStringLiteral("Error de correo: %1").arg(QString::fromLocal8Bit(e.what())));
     }

@@ -75,18 +75,25 @@ struct MensajeCorreo
 // even one that leads to this computer, is treated as a remote server.
 bool HostLocal(const QString &host);
 
+// How an operation with the server ended badly.
+enum class FallaSmtp {
+    Rechazo,       // the server answered and said no, or the message could not be built
+    SinRespuesta,  // not reached, or silent, or gone, at any stage: refused, no route,
+                   // name not found, timed out, the connection lost
+    Login,         // the server refused the user name or the password
+};
+
 // A connection, sending or certificate problem; what() is the Spanish reason
-// (with the server's own reply when it gave one).  `sinRespuesta` when the
-// server could not be reached or did not answer (refused, no route, name not
-// found, timed out), as opposed to one that answered and said no.
+// (with the server's own reply when it gave one).
 class ErrorSmtp : public ErrorMotivo
 {
 public:
-    explicit ErrorSmtp(const QString &motivo, bool sinRespuesta = false);
-    bool sinRespuesta() const { return sinRespuesta_; }
+    explicit ErrorSmtp(const QString &motivo, FallaSmtp falla = FallaSmtp::Rechazo);
+    FallaSmtp falla() const { return falla_; }
+    bool sinRespuesta() const { return falla_ == FallaSmtp::SinRespuesta; }
 
 private:
-    bool sinRespuesta_ = false;
+    FallaSmtp falla_ = FallaSmtp::Rechazo;
 };
 
 // One SMTP client for one thread at a time.  `cancelado`, when given, is

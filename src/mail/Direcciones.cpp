@@ -107,3 +107,13 @@ bool CorreoUtf8(const QString &correo)
             return true;
     return false;
 }
+
+QString SinControles(QString texto, QChar en)
+{
+    for (QChar &c : texto) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph)
+            c = en;
+    }
+    return texto;
+}

@@ -24,3 +24,9 @@ std::optional<QString> NormalizaCorreo(const QString &texto);
 // Whether an address needs a server that offers SMTPUTF8: its local part
 // holds a character outside ASCII.
 bool CorreoUtf8(const QString &correo);
+
+// Text from outside (a name from a receipt, a directory field, a file name,
+// a server's reply) as it may go into a line of the log or a header: every
+// control character (C0, DEL, C1) and line or paragraph separator becomes
+// `en`, so nothing in it can start a line of its own.
+QString SinControles(QString texto, QChar en = QChar(0xFFFD));

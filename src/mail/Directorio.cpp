@@ -1,5 +1,6 @@
 #include "mail/Directorio.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/TextoArchivo.h"
 
 #include <QFile>
@@ -40,6 +41,9 @@ QStringList PartirCampos(const QString &linea)
 
 namespace {
 
+// The most a mailing directory may measure: far past any payroll's.
+constexpr qint64 LimiteDirectorio = qint64(10) << 20;
+
 // Only a to z change case, as RFCs are compared.
 QString MayusculasAscii(const QString &s)
 {
@@ -73,13 +77,16 @@ QString BuscaEmail(const QStringList &lineas, const QString &rfc)
 
 bool LeeDirectorio(const QString &ruta, QStringList &lineas, CodificacionDirectorio &codificacion, QString *error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // By the program's input rule: a regular file of at most 10 MiB (a
+    // FIFO, a device or a folder is refused at once, in Spanish).
+    QByteArray bytes;
+    try {
+        bytes = LeeArchivoEntrada(ruta, LimiteDirectorio);
+    } catch (const ErrorEntrada &e) {
         if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, f.errorString());
+            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, e.motivo());
         return false;
     }
-    QByteArray bytes = f.readAll();
     QString texto;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         codificacion = CodificacionDirectorio::Utf8Marca;

@@ -1,8 +1,10 @@
 #include "mail/EnvioCorreos.h"
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
+#include "cfdi/Importe.h"
 #include "cfdi/SacaDatosXML.h"
 #include "mail/Directorio.h"
+#include "pdf/GeneraPdf.h"
 #include "pdf/NombresArchivos.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
@@ -13,6 +15,7 @@
 #include "shell/TextoArchivo.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QTime>
@@ -55,6 +58,11 @@ public:
             uno(ruta);
             ++hechos_;
             avisa();
+            if (r_.loginRechazado) {
+                r_.detenido = true;
+                anota(QStringLiteral("El servidor rechazó el usuario o la contraseña; se detuvo el envío."));
+                break;
+            }
             if (sinRespuestaSeguidos_ >= FallosSeguidosEnvio) {
                 r_.detenido = true;
                 anota(QStringLiteral("El servidor no responde; se detuvo el envío."));
@@ -83,8 +91,11 @@ private:
     // What a test run puts before the lines that would say a message went.
     QString prueba() const { return o_.prueba ? QStringLiteral("Prueba: ") : QString(); }
 
-    void anota(const QString &linea)
+    // Every line goes through here: names, addresses, paths and the
+    // server's replies in it can never start a line of their own.
+    void anota(const QString &texto)
     {
+        const QString linea = SinControles(texto);
         r_.bitacora << linea;
         nuevas_ << linea;
     }
@@ -127,33 +138,45 @@ private:
         DatosCfdi datos;
         datos.Desglosar = o_.desglosar;
         datos.ReiniciaAcumulados();
+        // The same rules as the batch PDF: one line each, the caption, the
+        // path, the reason; the counts at the end add up.
+        const QString nativa = QDir::toNativeSeparators(ruta);
         {
             XML1 doc;
             try {
                 doc.cargaArchivo(ruta);
             } catch (const ErrorXml &e) {
-                // Said in the log: the counts at the end would not add up otherwise.
-                anota(QStringLiteral("No se pudo leer: ") + QString::fromUtf8(e.what()));
+                anota(QStringLiteral("Error al leer: ") + nativa + QStringLiteral(": ") + e.motivo());
                 ++r_.ilegibles;
                 return;
             }
             AvisosLectura avisos;
             try {
                 SacaDatosXML(doc, datos, &avisos);
-            } catch (const ErrorCfdi &) {
-                // Mailed with what the read filled; an empty RFC then finds no address.
+            } catch (const std::exception &e) {
+                anota(QStringLiteral("XML cfdi mal formado: ") + nativa + QStringLiteral(": ") + MotivoError(e));
+                ++r_.ilegibles;
+                return;
             }
             for (const QString &a : avisos.avisos)
                 anota(AvisoDeLectura(ruta, a));
         }
+        if (datos.UUID.isEmpty()) {
+            anota(QStringLiteral("El recibo no esta timbrado. ") + c.NombreXml);
+            ++r_.sinTimbre;
+            return;
+        }
+        // Its QR would carry a total of its own making.
+        if (!TextoAMoneda(datos.Total)) {
+            anota(QStringLiteral("Importe no válido: ") + nativa + QStringLiteral(": ")
+                  + ErrorImporte(QStringLiteral("Total"), datos.Total).motivo());
+            ++r_.ilegibles;
+            return;
+        }
 
         QByteArray jpeg;
-        if (datos.UUID.size() == 36) {
+        if (const QImage imagen = ImagenQrDe(datos); !imagen.isNull()) {
             try {
-                const Moneda total = TextoAMoneda(datos.Total).value_or(0);
-                QImage imagen;
-                TGeneradorCBB().GenerarImagen(datos.RFC_Emisor, datos.RFC_Receptor, total, datos.UUID, QString(),
-                                              SelloCbb(datos.Version, datos.SelloCFD), &imagen);
                 jpeg = JpegCbb(imagen);
             } catch (const ErrorCbb &) {
                 // No picture: the message goes without it.
@@ -221,22 +244,20 @@ private:
             ClienteSmtp cliente(o_.cuenta, o_.interrumpido);
             try {
                 cliente.conecta();
+                cliente.envia(m);
+                enviado = true;
                 sinRespuestaSeguidos_ = 0;
             } catch (const ErrorSmtp &e) {
                 anota(QStringLiteral("Error: ") + e.motivo());
+                // Silent or gone at any stage counts towards the stop; a
+                // server that answered, even with a no, starts the count again.
                 sinRespuestaSeguidos_ = e.sinRespuesta() ? sinRespuestaSeguidos_ + 1 : 0;
-            }
-            if (cliente.conectado()) {
-                try {
-                    cliente.envia(m);
-                    enviado = true;
-                } catch (const ErrorSmtp &e) {
-                    anota(QStringLiteral("Error: ") + e.motivo());
-                }
+                if (e.falla() == FallaSmtp::Login)
+                    r_.loginRechazado = true;
             }
             cliente.desconecta();
         }
-        if (o_.retrasoMs > 0) {
+        if (o_.retrasoMs > 0 && !r_.loginRechazado) {
             anota(QStringLiteral("Pausa ..."));
             avisa();
             pausa();
@@ -301,12 +322,14 @@ ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &op
 QString RevisaRemitentes(const OpcionesEnvio &o)
 {
     if (!NormalizaCorreo(o.correoRemitente.trimmed()))
-        return QStringLiteral("El correo de quien envía («%1») no es válido.").arg(o.correoRemitente.trimmed());
+        return QStringLiteral("El correo de quien envía («%1») no es válido.")
+            .arg(SinControles(o.correoRemitente.trimmed()));
     const std::pair<const char *, const QString *> copias[] = {{"Cc", &o.cc}, {"Cco", &o.cco}};
     for (const auto &[campo, texto] : copias)
         for (const QString &c : ListaDeCorreos(*texto))
             if (!NormalizaCorreo(c))
-                return QStringLiteral("La dirección «%1» de %2 no es válida.").arg(c, QLatin1String(campo));
+                return QStringLiteral("La dirección «%1» de %2 no es válida.")
+                    .arg(SinControles(c), QLatin1String(campo));
     return {};
 }
 

@@ -49,22 +49,35 @@ struct ResultadoEnvio
     int fallidos = 0;        // messages that could not be sent (or, in a test run, whose page was not written)
     int sinCorreo = 0;       // receipts whose RFC has no address in the directory
     int correoInvalido = 0;  // receipts whose directory field is not a list of well-formed addresses
-    int ilegibles = 0;       // files that could not be loaded
+    int ilegibles = 0;       // files that could not be loaded or read as a CFDI, or whose Total is not an amount
+    int sinTimbre = 0;       // receipts without a stamp (no UUID): never mailed, as the PDF refuses them
     int pendientes = 0;      // files never reached: the run was cancelled or stopped
     bool cancelado = false;
-    bool detenido = false;  // stopped: the server could not be reached for FallosSeguidosEnvio receipts running
-    QStringList bitacora;   // every log line of the run
-    int noEnviados() const { return fallidos + sinCorreo + correoInvalido + ilegibles + pendientes; }
+    // Stopped: the server did not answer for FallosSeguidosEnvio receipts
+    // running, or it refused the login (`loginRechazado`).
+    bool detenido = false;
+    bool loginRechazado = false;
+    QStringList bitacora;  // every log line of the run
+    int noEnviados() const { return fallidos + sinCorreo + correoInvalido + ilegibles + sinTimbre + pendientes; }
 };
 
-// After this many receipts running whose connection failed for want of an
-// answer (refused, no route, name not found, timed out), the run stops with
-// "El servidor no responde; se detuvo el envío.": at 30 s a wait, a silent
-// server would otherwise cost hours over a payroll's receipts.
+// After this many receipts running that ended for want of an answer, at any
+// stage (not reached, silent after the greeting or after the message data,
+// the connection lost mid-message), the run stops with "El servidor no
+// responde; se detuvo el envío.": at 30 s a wait, a silent server would
+// otherwise cost hours over a payroll's receipts.  A login the server
+// refuses stops the run at once, with "El servidor rechazó el usuario o la
+// contraseña; se detuvo el envío.": trying it again for every receipt could
+// get the account locked.
 inline constexpr int FallosSeguidosEnvio = 3;
 
 // The run over `archivos` in order.  The callback is called on the calling
-// thread.  Log lines beyond those of old: "Correo no válido de: " + RFC + " ("
+// thread.  A file that cannot be read is logged as the batch PDF logs it
+// ("Error al leer: " or "XML cfdi mal formado: " + path + ": " + reason), an
+// unstamped receipt as "El recibo no esta timbrado. " + its name, a Total
+// that is not an amount as "Importe no válido: " + path + ": " + reason; none
+// of them is mailed.  No line holds a control character from the data: each
+// becomes U+FFFD.  Log lines beyond those of old: "Correo no válido de: " + RFC + " ("
 // + the directory's field + ")" for a field that NormalizaCorreo refuses (a
 // field may hold several addresses separated by ";" or ","); in a test run
 // "Prueba: " before each line that would say a message went; after the total

@@ -47,11 +47,6 @@ QString ClaveLlavero(const QString &usuario, const QString &host)
     return QStringLiteral("smtp:") + usuario + QLatin1Char('@') + host;
 }
 
-QString ServicioLlavero()
-{
-    return Servicio;
-}
-
 QString LeePasswordLlavero(const QString &clave, bool *hayLlavero)
 {
     QKeychain::ReadPasswordJob job(Servicio);
@@ -68,4 +63,29 @@ bool GuardaPasswordLlavero(const QString &clave, const QString &password, QStrin
     job.setKey(clave);
     job.setTextData(password);
     return Corre(job, motivo);
+}
+
+void LeePasswordLlavero(QObject *contexto, const QString &clave,
+                        std::function<void(bool hayLlavero, const QString &password)> alTerminar)
+{
+    auto *job = new QKeychain::ReadPasswordJob(Servicio, contexto);
+    job->setInsecureFallback(false);
+    job->setKey(clave);
+    QObject::connect(job, &QKeychain::Job::finished, contexto, [job, alTerminar = std::move(alTerminar)] {
+        const bool ok = job->error() == QKeychain::NoError;
+        alTerminar(ok || job->error() == QKeychain::EntryNotFound, ok ? job->textData() : QString());
+    });
+    job->start();
+}
+
+void GuardaPasswordLlavero(QObject *contexto, const QString &clave, const QString &password,
+                           std::function<void(bool guardada)> alTerminar)
+{
+    auto *job = new QKeychain::WritePasswordJob(Servicio, contexto);
+    job->setInsecureFallback(false);
+    job->setKey(clave);
+    job->setTextData(password);
+    QObject::connect(job, &QKeychain::Job::finished, contexto,
+                     [job, alTerminar = std::move(alTerminar)] { alTerminar(job->error() == QKeychain::NoError); });
+    job->start();
 }

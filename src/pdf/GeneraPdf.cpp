@@ -122,13 +122,16 @@ QString Html(const QStringList &lineas)
 }
 
 // A picture the page names, read once for the whole run (the logo).
-void PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
+// The empty text, or why the picture could not be read.
+QString PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
 {
     if (ruta.isEmpty())
-        return;
-    QImage imagen;
-    if (imagen.load(ruta))
+        return {};
+    QString motivo;
+    const QImage imagen = LeeImagen(ruta, &motivo);
+    if (!imagen.isNull())
         recursos.insert(ruta, imagen);
+    return motivo;
 }
 
 }  // namespace
@@ -207,7 +210,7 @@ void BorraArchivos(const QString &carpeta, const QString &mascara)
         QFile::remove(it.next());
 }
 
-void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
+QString UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir)
 {
     QByteArray bytes;
     try {
@@ -237,7 +240,7 @@ void UnePdf(const QStringList &archivos, const QString &salida, const std::funct
     } catch (const std::exception &e) {
         throw ErrorPdf(salida, QString::fromUtf8(e.what()));
     }
-    EscribeArchivoPdf(salida, bytes);
+    return EscribeArchivoPdf(salida, bytes, {.nombreNuevo = true});
 }
 
 // ---- Batch ------------------------------------------------------------------
@@ -454,8 +457,14 @@ bool CierraEntrada(const Entrada &e, const Preparado &p, const OpcionesLotePdf &
     }
     log(QStringLiteral("Generando: ") + Nativa(e.destino));
     try {
-        EscribeArchivoPdf(e.destino, p.pdf);
+        // Never over a PDF that another run wrote since the check above.
+        EscribeArchivoPdf(e.destino, p.pdf, {.exclusivo = true});
     } catch (const ErrorPdf &x) {
+        if (QFileInfo::exists(e.destino)) {
+            log(QStringLiteral("El archivo PDF ya existe. ") + Nativa(e.destino));
+            ++r.existentes;
+            return true;
+        }
         log(QStringLiteral("No se pudo generar. ") + x.motivo());
         ++r.fallidos;
         return true;
@@ -475,7 +484,8 @@ void RevisaDuplicados(ResultadoLotePdf &r)
 }
 
 // "Recibos_N.pdf" in `prefijo`, or "Recibos_N (2).pdf" and on when that name
-// is taken: a merged file never replaces an earlier run's.
+// is taken: a merged file never replaces an earlier run's (the write takes
+// the next free name when another run took this one meanwhile).
 QString NombreUnido(const QString &prefijo, int n)
 {
     const QString base = prefijo + QStringLiteral("Recibos_%1").arg(n);
@@ -500,9 +510,9 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
         r.mensajes << QStringLiteral("No se generó ningún archivo PDF.");
         return;
     }
-    const QString unido = NombreUnido(prefijo, int(juntar.size()));
+    QString unido = NombreUnido(prefijo, int(juntar.size()));
     try {
-        UnePdf(juntar, unido);
+        unido = UnePdf(juntar, unido);
     } catch (const ErrorPdf &x) {
         r.errorUnion = true;
         r.mensajes << QString::fromUtf8(x.what());
@@ -529,7 +539,10 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzar &alAva
     QStringList juntar;
 
     RecursosPdf recursos;
-    PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    const QString sinLogo = PrecargaImagen(recursos, op.opciones.LogoArchivo);
+    if (!sinLogo.isEmpty())
+        log(QStringLiteral("No se pudo leer el logo ") + Nativa(op.opciones.LogoArchivo) + QStringLiteral(": ")
+            + sinLogo);
 
     const int hilos = op.hilos > 0 ? op.hilos : std::max(1, QThread::idealThreadCount());
     Taller taller(hilos);

@@ -54,7 +54,9 @@ void BorraArchivos(const QString &carpeta, const QString &mascara);
 // Throws ErrorPdf when a file cannot be read or the result written; nothing
 // is left at `salida` then.  `seguir`, when given, is asked between files and
 // a false stops the merge the same way (ErrorPdf with motivo "cancelado").
-void UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir = {});
+// An existing file is never replaced: the name taken ("salida (2).pdf"...)
+// is returned.
+QString UnePdf(const QStringList &archivos, const QString &salida, const std::function<bool()> &seguir = {});
 
 struct OpcionesLotePdf
 {

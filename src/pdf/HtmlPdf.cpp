@@ -1,5 +1,6 @@
 #include "pdf/HtmlPdf.h"
 
+#include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -50,9 +51,14 @@ protected:
         const QString ruta = nombre.isLocalFile() ? nombre.toLocalFile() : texto;
         if (ruta.isEmpty() || ruta.contains(QLatin1String("://")))
             return QVariant();
-        QImage imagen;
-        if (!imagen.load(ruta))
-            return QVariant();
+        const QImage imagen = LeeImagen(ruta);
+        if (imagen.isNull()) {
+            // Never "no picture": Qt would then open the path itself, and a
+            // FIFO named there would hang the page.  Nothing is drawn.
+            QImage nada(1, 1, QImage::Format_ARGB32);
+            nada.fill(Qt::transparent);
+            return nada;
+        }
         return imagen;
     }
 
@@ -371,13 +377,27 @@ int PaginasHtml(const QString &html, const PaginaPdf &pagina)
     return int(Maqueta_(doc, area.size()).paginas.size());
 }
 
-void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes)
+QImage LeeImagen(const QString &ruta, QString *motivo)
+{
+    QImage imagen;
+    try {
+        if (!imagen.loadFromData(LeeArchivoEntrada(ruta, LimiteImagen)) && motivo)
+            *motivo = QStringLiteral("no es una imagen que se pueda leer");
+    } catch (const ErrorEntrada &e) {
+        if (motivo)
+            *motivo = e.motivo();
+    }
+    return imagen;
+}
+
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, ReglaSalida regla)
 {
     // Through the program's one output routine: a link is written at its
     // target, a device or folder is refused, the old file stays until the
     // new one is complete.
     try {
-        EscribeArchivo(arch, bytes);
+        regla.tipo = TipoSalida::Pdf;
+        return EscribeArchivo(arch, bytes, regla);
     } catch (const ErrorSalida &e) {
         throw ErrorPdf(arch, e.motivo());
     }

@@ -4,6 +4,7 @@
 // page is drawn onto its own PDF page.  Fonts go into the file as subsets,
 // so the text can be searched and copied.
 
+#include "shell/ArchivoSalida.h"
 #include "shell/ErrorMotivo.h"
 
 #include <QByteArray>
@@ -35,6 +36,14 @@ struct PaginaPdf
 // the document, the logo); any other src is read from the file it names.
 using RecursosPdf = QHash<QString, QImage>;
 
+// The most a picture of a page (the logo, the QR code) may measure on disk.
+inline constexpr qint64 LimiteImagen = qint64(5) << 20;
+
+// The picture in `ruta`, read by the program's input rule (a regular file
+// of at most LimiteImagen bytes: a FIFO or device is refused at once).  A
+// null image when it cannot be read, with the Spanish reason in `motivo`.
+QImage LeeImagen(const QString &ruta, QString *motivo = nullptr);
+
 // The page as PDF bytes.  Default font Verdana 8 (DejaVu Sans where Verdana
 // is missing).  Percentage widths of cells are left to the layout (as a
 // browser shrinks them).  Needs a QGuiApplication; may run on any thread.  A picture
@@ -49,5 +58,7 @@ void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina 
 int PaginasHtml(const QString &html, const PaginaPdf &pagina = {});
 
 // Writes `bytes` to `arch` through a temporary file in the same folder, so a
-// failed write never leaves half a file.  Throws ErrorPdf.
-void EscribeArchivoPdf(const QString &arch, const QByteArray &bytes);
+// failed write never leaves half a file; an existing file is replaced only
+// when it is a .pdf.  `regla` may ask never to replace (the name taken, or
+// a refusal); its kind is always the PDF's.  The name written.  Throws ErrorPdf.
+QString EscribeArchivoPdf(const QString &arch, const QByteArray &bytes, ReglaSalida regla = {});

@@ -2,13 +2,16 @@
 
 #include "shell/TextoArchivo.h"
 
-bool ArchivoClaves::carga(const QString &ruta)
+bool ArchivoClaves::carga(const QString &ruta, QString *error)
 {
-    return LeeLineas(ruta, lineas_);
+    return LeeLineas(ruta, lineas_, error);
 }
 
 bool ArchivoClaves::guarda(const QString &ruta, QString *error) const
 {
+    // No settings folder (RutaConfiguracion): nothing is kept, as was said.
+    if (ruta.isEmpty())
+        return true;
     return EscribeLineas(ruta, lineas_, error);
 }
 

@@ -16,7 +16,8 @@ public:
     {
     }
 
-    bool carga(const QString &ruta);
+    // False when the file cannot be read, with the reason in `error`.
+    bool carga(const QString &ruta, QString *error = nullptr);
     bool guarda(const QString &ruta, QString *error = nullptr) const;
 
     QString valor(const QString &clave) const;

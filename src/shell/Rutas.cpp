@@ -4,9 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-#include <unistd.h>
+#include <mutex>
 
 #ifndef VEXILO_DIR_DATOS
 #define VEXILO_DIR_DATOS "/usr/share/vexilo-xml"
@@ -83,17 +82,37 @@ QString DirConfiguracion()
         QDir().mkpath(dir);
         return ConSeparador(dir);
     }
+    // A build tree keeps its settings beside the program it runs; an
+    // installed program (its data under ../share or the compiled-in path)
+    // never writes beside /usr/bin.
     const QString programa = DirPrograma();
-    // access() asks the kernel, which also knows about read-only mounts and
-    // ACLs that permission bits do not show.
-    if (::access(QFile::encodeName(programa).constData(), W_OK) == 0)
+    if (DirDatos() == programa)
         return programa;
 
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    // Without an application name the location is the bare configuration root,
-    // shared with every other program.
-    if (QCoreApplication::applicationName().isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vexilo XML");
+    // Only absolute values count, as the XDG rules say: a relative one would
+    // move with the working folder, an empty HOME would give "/.config".
+    auto absoluta = [](const char *variable) {
+        const QString v = QFile::decodeName(qgetenv(variable));
+        return v.startsWith(QLatin1Char('/')) ? v : QString();
+    };
+    QString raiz = absoluta("XDG_CONFIG_HOME");
+    if (raiz.isEmpty() && !absoluta("HOME").isEmpty())
+        raiz = absoluta("HOME") + QStringLiteral("/.config");
+    if (raiz.isEmpty()) {
+        static std::once_flag dicho;
+        std::call_once(dicho, [] {
+            qWarning("No hay carpeta para los ajustes (no están definidas XDG_CONFIG_HOME ni HOME): "
+                     "no se leen ni se guardan.");
+        });
+        return QString();
+    }
+    const QString dir = raiz + QStringLiteral("/Vexilo XML");
     QDir().mkpath(dir);
     return ConSeparador(dir);
+}
+
+QString RutaConfiguracion(const QString &nombre)
+{
+    const QString dir = DirConfiguracion();
+    return dir.isEmpty() ? QString() : dir + nombre;
 }

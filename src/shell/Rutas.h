@@ -27,9 +27,15 @@ QString ErrorDatos();
 // beside the executable when no data folder was found.
 QString RutaDatos(const QString &relativa);
 
-// Folder of the settings files: the folder named by the environment variable
-// VEXILO_DIR_CONFIGURACION when set (the tests give each run its own), else
-// beside the executable when that folder is writable, else the user's
-// configuration folder (created on demand).
-// Both settings files are looked up and written there.
+// Folder of the settings files, with its trailing separator: the folder
+// named by the environment variable VEXILO_DIR_CONFIGURACION when set (the
+// tests give each run its own); beside the executable for a program run from
+// its build tree (its data beside it); else the user's configuration folder,
+// "Vexilo XML" in XDG_CONFIG_HOME or else in HOME/.config (created on
+// demand).  With neither variable, the empty text: no settings file is read
+// or written, and a warning says so once.  Every settings file is looked up
+// and written there.
 QString DirConfiguracion();
+
+// The settings file `nombre` in DirConfiguracion(); empty when there is none.
+QString RutaConfiguracion(const QString &nombre);

@@ -391,7 +391,7 @@ ResultadoExportacion EscribeTxt(const TxtResumen &txt, const QString &salida)
     ResultadoExportacion r;
     r.ruta = salida;
     try {
-        EscribeArchivo(salida, txt.bytes());
+        EscribeArchivo(salida, txt.bytes(), {.tipo = TipoSalida::Txt, .bloquea = true});
     } catch (const ErrorSalida &e) {
         r.error = QString::fromUtf8(e.what());
         return r;

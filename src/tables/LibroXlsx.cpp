@@ -213,7 +213,8 @@ LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
     , e_(std::make_unique<Estado>())
 {
     try {
-        e_->salida = std::make_unique<ArchivoSalida>(ruta);
+        // Held under its lock: a second run waits and then replaces it whole.
+        e_->salida = std::make_unique<ArchivoSalida>(ruta, ReglaSalida{.tipo = TipoSalida::Xlsx, .bloquea = true});
         e_->salida->cierraDescriptor();
         e_->zip = std::make_unique<EscritorZip>(e_->salida->temporal());
     } catch (const ErrorSalida &s) {

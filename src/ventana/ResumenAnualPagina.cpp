@@ -1,9 +1,17 @@
 #include "ventana/ResumenAnualPagina.h"
 
+#include "anual/OpcionesAnual.h"
+#include "shell/ArchivoClaves.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -61,6 +69,80 @@ TResumenAnualPagina::TResumenAnualPagina(QWidget *padre)
     botones->addWidget(estado_, 1);
     l->addLayout(botones);
 
+    // The settings, one widget per key of the settings file.
+    auto *ajustes = new QGroupBox(QStringLiteral("Ajustes del cálculo"), this);
+    ajustes->setObjectName(QStringLiteral("AjustesAnual"));
+    auto *columnas = new QHBoxLayout(ajustes);
+    auto *izquierda = new QFormLayout;
+    izquierda->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto *derecha = new QVBoxLayout;
+    auto linea = [this](const char *nombre, const QString &ayuda) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nombre));
+        e->setToolTip(ayuda);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("GOMA850312JD4, MLC09")));
+        return e;
+    };
+    auto casilla = [this](const char *nombre, const QString &texto, const QString &ayuda) {
+        auto *c = new QCheckBox(texto, this);
+        c->setObjectName(QLatin1String(nombre));
+        c->setToolTip(ayuda);
+        return c;
+    };
+    limite_ = linea("eLimiteIngresosAnual",
+                    QStringLiteral("Sin cálculo anual por encima de estos ingresos del año (art. 97); "
+                                   "limite_ingresos en el archivo de ajustes."));
+    impuestoLocal_ = linea("eImpuestoLocalAnual",
+                           QStringLiteral("Tipo de deducción del impuesto local sobre salarios, que se resta de la "
+                                          "base; 0 no resta nada (impuesto_local)."));
+    tasaLocal_ = linea("eTasaImpuestoLocalAnual",
+                       QStringLiteral("Tasa del impuesto local en por ciento; vacía, se supone de no más del 5 %; de "
+                                      "más del 5 % no se resta (tasa_impuesto_local)."));
+    tasaLocal_->setPlaceholderText(QStringLiteral("no se sabe"));
+    avisoEscrito_ = linea("eAvisoEscritoAnual",
+                          QStringLiteral("RFC de los trabajadores que avisaron por escrito que presentarán su "
+                                         "declaración anual, separados por comas (aviso_escrito)."));
+    avisoEscrito_->setPlaceholderText(QStringLiteral("RFC, RFC…"));
+    izquierda->addRow(QStringLiteral("Límite de ingresos:"), limite_);
+    izquierda->addRow(QStringLiteral("Impuesto local, deducción:"), impuestoLocal_);
+    izquierda->addRow(QStringLiteral("Impuesto local, tasa (%):"), tasaLocal_);
+    izquierda->addRow(QStringLiteral("Avisos por escrito:"), avisoEscrito_);
+    conExento_ = casilla("cbLimiteConExentoAnual", QStringLiteral("Lo exento cuenta para el límite"),
+                         QStringLiteral("Ingresos gravados y exentos frente al límite; sin marcar, sólo los gravados "
+                                        "(limite_con_exento)."));
+    asimilados_ =
+        casilla("cbAsimiladosAnual", QStringLiteral("Calcular a los asimilados a salarios"),
+                QStringLiteral("Regímenes 05 a 11; el art. 97 habla de servicios subordinados (asimilados)."));
+    bajaDiciembre_ = casilla("cbBajaEnDiciembreAnual", QStringLiteral("Calcular a quien se separa en diciembre"),
+                             QStringLiteral("Quien se separa entre el 1 y el 31 de diciembre recibe el cálculo y "
+                                            "también presenta su declaración (baja_en_diciembre)."));
+    inicioEnero_ = casilla("cbSuponeInicioEneroAnual", QStringLiteral("Sin fecha de ingreso: desde el 1 de enero"),
+                           QStringLiteral("Recibos sin FechaInicioRelLaboral: se supone que trabajó desde el 1 de "
+                                          "enero, o quedan sin cálculo (supone_inicio_enero)."));
+    lineas_ = {{QStringLiteral("limite_ingresos"), limite_},
+               {QStringLiteral("impuesto_local"), impuestoLocal_},
+               {QStringLiteral("tasa_impuesto_local"), tasaLocal_},
+               {QStringLiteral("aviso_escrito"), avisoEscrito_}};
+    casillas_ = {{QStringLiteral("limite_con_exento"), conExento_},
+                 {QStringLiteral("asimilados"), asimilados_},
+                 {QStringLiteral("baja_en_diciembre"), bajaDiciembre_},
+                 {QStringLiteral("supone_inicio_enero"), inicioEnero_}};
+    for (const auto &[clave, c] : casillas_)
+        derecha->addWidget(c);
+    auto *archivo = new QHBoxLayout;
+    auto *cargar = new QPushButton(QStringLiteral("Cargar ajustes…"), this);
+    cargar->setObjectName(QStringLiteral("bCargarAjustesAnual"));
+    auto *guardar = new QPushButton(QStringLiteral("Guardar ajustes…"), this);
+    guardar->setObjectName(QStringLiteral("bGuardarAjustesAnual"));
+    archivo->addWidget(cargar);
+    archivo->addWidget(guardar);
+    archivo->addStretch(1);
+    derecha->addLayout(archivo);
+    columnas->addLayout(izquierda, 1);
+    columnas->addLayout(derecha);
+    l->addWidget(ajustes);
+    ponOpciones({});
+
     modelo_ = new QStandardItemModel(this);
     orden_ = new QSortFilterProxyModel(this);
     orden_->setSourceModel(modelo_);
@@ -77,12 +159,45 @@ TResumenAnualPagina::TResumenAnualPagina(QWidget *padre)
     connect(calcular_, &QPushButton::clicked, this, &TResumenAnualPagina::calcular);
     connect(xlsx_, &QPushButton::clicked, this, &TResumenAnualPagina::exportarXlsx);
     connect(pdf_, &QPushButton::clicked, this, &TResumenAnualPagina::generarPdf);
+    connect(cargar, &QPushButton::clicked, this, &TResumenAnualPagina::cargarAjustes);
+    connect(guardar, &QPushButton::clicked, this, &TResumenAnualPagina::guardarAjustes);
     connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         const QStringList r = recibosDeFila(i.row());
         if (!r.isEmpty())
             emit recibosDe(r);
     });
     limpia();
+}
+
+QStringList TResumenAnualPagina::opciones(OpcionesCalculoAnual &op) const
+{
+    // The box's values go through the settings file's reader: one rule for
+    // both.  Its reasons name the key; the line number means nothing here.
+    ArchivoClaves a;
+    for (const auto &[clave, e] : lineas_)
+        a.agrega(clave, e->text());
+    for (const auto &[clave, c] : casillas_)
+        a.agrega(clave, c->isChecked() ? QStringLiteral("si") : QStringLiteral("no"));
+    op = {};
+    QStringList errores = LeeOpcionesCalculoAnual(a, op);
+    static const QRegularExpression linea(QStringLiteral("^línea [0-9]+: "));
+    for (QString &e : errores)
+        e.remove(linea);
+    return errores;
+}
+
+void TResumenAnualPagina::ponOpciones(const OpcionesCalculoAnual &op)
+{
+    for (const AjusteAnual &a : AjustesCalculoAnual(op)) {
+        for (const auto &[clave, e] : lineas_) {
+            if (clave == a.clave)
+                e->setText(a.valor);
+        }
+        for (const auto &[clave, c] : casillas_) {
+            if (clave == a.clave)
+                c->setChecked(a.valor == QLatin1String("si"));
+        }
+    }
 }
 
 void TResumenAnualPagina::limpia()

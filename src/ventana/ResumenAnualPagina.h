@@ -1,8 +1,10 @@
 #pragma once
 // The page " Resumen anual ": the annual totals of the selected receipts in a
 // sortable table (one row per employer, employee and year), the receipts left
-// out, and the buttons that start the run and export its result.  The page
-// only shows: the window runs the work and answers its signals.
+// out, the buttons that start the run and export its result, and the box of
+// the calculation's settings ("Ajustes del cálculo", the settings file's
+// keys).  The page only shows: the window runs the work and answers its
+// signals.
 
 #include "anual/ResumenAnual.h"
 
@@ -10,8 +12,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -27,6 +33,11 @@ public:
     void muestra(std::shared_ptr<const ResultadoAnual> resultado, const QStringList &rutas);
     void limpia();
 
+    // The settings of the box; the reasons of the fields that are wrong, none
+    // when `opciones` holds them all.
+    QStringList opciones(OpcionesCalculoAnual &opciones) const;
+    void ponOpciones(const OpcionesCalculoAnual &opciones);
+
     const std::shared_ptr<const ResultadoAnual> &resultado() const { return resultado_; }
     const QStringList &rutas() const { return rutas_; }
     QTableView *tabla() const { return tabla_; }
@@ -37,6 +48,8 @@ signals:
     void calcular();
     void exportarXlsx();
     void generarPdf();
+    void cargarAjustes();
+    void guardarAjustes();
     // A double-click: the receipts of that employee and year.
     void recibosDe(const QStringList &rutas);
 
@@ -45,6 +58,11 @@ private:
     QStringList rutas_;
     QLabel *estado_ = nullptr;
     QPushButton *calcular_ = nullptr, *xlsx_ = nullptr, *pdf_ = nullptr;
+    QLineEdit *limite_ = nullptr, *impuestoLocal_ = nullptr, *tasaLocal_ = nullptr, *avisoEscrito_ = nullptr;
+    QCheckBox *conExento_ = nullptr, *asimilados_ = nullptr, *bajaDiciembre_ = nullptr, *inicioEnero_ = nullptr;
+    // The widgets by the settings file's key.
+    std::vector<std::pair<QString, QLineEdit *>> lineas_;
+    std::vector<std::pair<QString, QCheckBox *>> casillas_;
     QTableView *tabla_ = nullptr;
     QStandardItemModel *modelo_ = nullptr;
     QSortFilterProxyModel *orden_ = nullptr;

@@ -4,12 +4,15 @@
 
 #include "Utilidades.h"
 
+#include "anual/OpcionesAnual.h"
 #include "anual/ResumenAnual.h"
 #include "anual/SalidasAnual.h"
 #include "anual/TarifaAnual.h"
+#include "shell/ArchivoClaves.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -183,6 +186,7 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
         t.deducciones[2] = {Importe::DeCentavos(2500000), {}};
         t.inicioRelacion = QDate(2015, 3, 1);
         t.finUltimoPeriodo = QDate(2023, 12, 31);
+        t.recibosPorMes.fill(1);
         t.regimenSalarios = true;
         return t;
     };
@@ -192,16 +196,57 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
         std::function<void(TotalesEmpleado &, OpcionesCalculoAnual &)> cambia;
         bool calcula;
         bool estimado;
+        // A phrase of the motive (no calculation) or of the notices.
+        const char *dice = nullptr;
     };
     const Caso casos[] = {
         {"todo el año", [](auto &, auto &) {}, true, false},
         {"ingresó el 1 de enero", [](auto &t, auto &) { t.inicioRelacion = QDate(2023, 1, 1); }, true, false},
         {"ingresó el 2 de enero", [](auto &t, auto &) { t.inicioRelacion = QDate(2023, 1, 2); }, false, false},
         {"sin fecha de ingreso", [](auto &t, auto &) { t.inicioRelacion = QDate(); }, true, true},
-        {"último periodo en noviembre", [](auto &t, auto &) { t.finUltimoPeriodo = QDate(2023, 11, 30); }, false,
-         false},
-        {"separación en noviembre", [](auto &t, auto &) { t.pagoSeparacion = QDate(2023, 11, 30); }, false, false},
-        {"separación en diciembre", [](auto &t, auto &) { t.pagoSeparacion = QDate(2023, 12, 1); }, true, false},
+        {"sin fecha de ingreso, sin suponerla",
+         [](auto &t, auto &o) {
+             t.inicioRelacion = QDate();
+             o.suponeInicioEnero = false;
+         },
+         false, false, "no traen FechaInicioRelLaboral"},
+        // Receipts that stop in November prove no separation: the reason is
+        // the missing December.
+        {"último periodo en noviembre",
+         [](auto &t, auto &) {
+             t.finUltimoPeriodo = QDate(2023, 11, 30);
+             t.recibosPorMes[11] = 0;
+         },
+         false, false, "Faltan los recibos de diciembre (el último periodo pagado termina el 2023-11-30)"},
+        {"separación en noviembre", [](auto &t, auto &) { t.pagoSeparacion = QDate(2023, 11, 30); }, false, false,
+         "Se separó antes del 1 de diciembre (pago por separación del 2023-11-30)"},
+        {"separación en diciembre", [](auto &t, auto &) { t.pagoSeparacion = QDate(2023, 12, 1); }, true, false,
+         "también debe presentar su declaración anual"},
+        {"meses sin recibos", [](auto &t, auto &) { t.recibosPorMes[2] = t.recibosPorMes[3] = 0; }, true, false,
+         "Faltan recibos de los meses de marzo y abril: el cálculo se hizo con los recibos de 10 meses"},
+        {"recibos de un solo mes",
+         [](auto &t, auto &) {
+             t.recibosPorMes.fill(0);
+             t.recibosPorMes[11] = 1;
+         },
+         true, false, "agosto, septiembre, octubre y noviembre: el cálculo se hizo con los recibos de 1 mes;"},
+        {"impuesto local de tasa desconocida",
+         [](auto &t, auto &) {
+             t.deducciones[22] = {Importe::DeCentavos(100), {}};
+         },
+         true, false, "suponiendo una tasa de no más del 5 %"},
+        {"impuesto local del 5 %",
+         [](auto &t, auto &o) {
+             t.deducciones[22] = {Importe::DeCentavos(100), {}};
+             o.tasaImpuestoLocal = Importe::DeEntero(5);
+         },
+         true, false, "Se restó el impuesto local sobre salarios (deducción 022, tasa del 5 %)"},
+        {"impuesto local del 5.5 %",
+         [](auto &t, auto &o) {
+             t.deducciones[22] = {Importe::DeCentavos(100), {}};
+             o.tasaImpuestoLocal = Importe::DeCentavos(550);
+         },
+         true, false, "No se restó el impuesto local sobre salarios (deducción 022): su tasa del 5.5 % pasa del 5 %"},
         {"separación en diciembre, sin cálculo por ajuste",
          [](auto &t, auto &o) {
              t.pagoSeparacion = QDate(2023, 12, 1);
@@ -271,6 +316,15 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
         if (k.calcula) {
             EXPECT_EQ(k.estimado, c.estimado) << k.porQueEstimado.join(QLatin1Char(';')).toStdString();
         }
+        const QString dicho = k.calcula ? k.avisos.join(QLatin1Char('|')) : k.motivo;
+        if (c.dice) {
+            EXPECT_TRUE(dicho.contains(QString::fromUtf8(c.dice))) << dicho.toStdString();
+        }
+        // Only a separation payment says that the worker left.
+        if (!t.pagoSeparacion.isValid()) {
+            EXPECT_FALSE(dicho.contains(QStringLiteral("dejó de trabajar antes del 1 de diciembre")))
+                << dicho.toStdString();
+        }
     }
 
     // The subsidy lowers the tax to zero at most; the local tax comes off the base.
@@ -281,6 +335,73 @@ TEST(CalculoAnual, QuienRecibeElCalculoYQueSeMarcaEstimado)
     t = base();
     t.deducciones[22] = {Importe::DeCentavos(200000), {}};
     EXPECT_EQ(CalculaAnual(t).tarifa.base, Importe::DeCentavos(19800000));
+    OpcionesCalculoAnual alta;
+    alta.tasaImpuestoLocal = Importe::DeEntero(6);
+    EXPECT_EQ(CalculaAnual(t, alta).tarifa.base, Importe::DeCentavos(20000000));
+}
+
+// ---- The settings file -----------------------------------------------------
+
+TEST(OpcionesAnual, ElArchivoCambiaCadaAjusteYDiceQueLineaEstaMal)
+{
+    OpcionesCalculoAnual op;
+    const QStringList buenas = {QStringLiteral("# ajustes de 2025"),
+                                QString(),
+                                QStringLiteral("limite_ingresos=350000.50"),
+                                QStringLiteral("LIMITE_CON_EXENTO=no"),
+                                QStringLiteral("asimilados=sí"),
+                                QStringLiteral("baja_en_diciembre=No"),
+                                QStringLiteral("supone_inicio_enero=no"),
+                                QStringLiteral("impuesto_local=0"),
+                                QStringLiteral("tasa_impuesto_local= 2.5 "),
+                                QStringLiteral("aviso_escrito=goma850312jd4, MLC090415KR2")};
+    EXPECT_EQ(LeeOpcionesCalculoAnual(ArchivoClaves(buenas), op), QStringList());
+    EXPECT_EQ(op.limiteIngresos, M("350000.50"));
+    EXPECT_FALSE(op.limiteConExento);
+    EXPECT_TRUE(op.asimilados);
+    EXPECT_FALSE(op.bajaEnDiciembre);
+    EXPECT_FALSE(op.suponeInicioEnero);
+    EXPECT_EQ(op.tipoImpuestoLocal, 0);
+    EXPECT_EQ(op.tasaImpuestoLocal, M("2.5"));
+    EXPECT_EQ(op.conAvisoEscrito, (QSet<QString>{QStringLiteral("GOMA850312JD4"), QStringLiteral("MLC090415KR2")}));
+
+    // What the outputs write reads back to the same settings.
+    OpcionesCalculoAnual vuelta;
+    EXPECT_EQ(LeeOpcionesCalculoAnual(ClavesCalculoAnual(op), vuelta), QStringList());
+    EXPECT_EQ(AjustesCalculoAnual(vuelta).size(), AjustesCalculoAnual(op).size());
+    for (size_t i = 0; i < AjustesCalculoAnual(op).size(); ++i)
+        EXPECT_EQ(AjustesCalculoAnual(vuelta)[i].valor, AjustesCalculoAnual(op)[i].valor);
+
+    struct Mala
+    {
+        const char *linea, *motivo;
+    };
+    const Mala malas[] = {
+        {"limite=1", "línea 1: clave desconocida «limite»; las claves son limite_ingresos, "},
+        {"limite_ingresos =1", "línea 1: la clave «limite_ingresos » lleva espacios"},
+        {"asimilados", "línea 1: se espera clave=valor, no «asimilados»"},
+        {"asimilados=quizá", "línea 1: asimilados=quizá: se espera «si» o «no»"},
+        {"limite_ingresos=400,000.00", "línea 1: limite_ingresos=400,000.00: se espera un importe sin comas"},
+        {"limite_ingresos=-1", "se espera un importe sin comas"},
+        {"impuesto_local=ISN", "impuesto_local=ISN: se espera el tipo de deducción"},
+        {"tasa_impuesto_local=101", "se espera un porcentaje de 0 a 100"},
+        {"aviso_escrito=GOMA850312JD4,XYZ", "aviso_escrito=GOMA850312JD4,XYZ: no es un RFC: «XYZ»"},
+    };
+    for (const Mala &m : malas) {
+        OpcionesCalculoAnual o;
+        const QStringList e = LeeOpcionesCalculoAnual(ArchivoClaves({QString::fromUtf8(m.linea)}), o);
+        ASSERT_EQ(e.size(), 1) << m.linea;
+        EXPECT_TRUE(e[0].contains(QString::fromUtf8(m.motivo))) << e[0].toStdString();
+    }
+    // A key given twice names both lines; every wrong line is told.
+    OpcionesCalculoAnual o;
+    const QStringList e = LeeOpcionesCalculoAnual(
+        ArchivoClaves({QStringLiteral("asimilados=si"), QStringLiteral("x=1"), QStringLiteral("Asimilados=no")}), o);
+    EXPECT_EQ(e, (QStringList{QStringLiteral("línea 2: clave desconocida «x»; las claves son limite_ingresos, "
+                                             "limite_con_exento, asimilados, baja_en_diciembre, supone_inicio_enero, "
+                                             "impuesto_local, tasa_impuesto_local, aviso_escrito"),
+                              QStringLiteral("línea 3: «asimilados» ya se dio en la línea 1")}));
+    EXPECT_EQ(CargaOpcionesCalculoAnual(QStringLiteral("/no/existe/ajustes.txt"), o).size(), 1);
 }
 
 // ---- Over files ------------------------------------------------------------
@@ -361,6 +482,87 @@ TEST(ResumenAnual, EjemploDeLaReferenciaAlCentavo)
     EXPECT_TRUE(ks.estimado);
 }
 
+// Twelve monthly receipts of 2022: January to June 9,000.00 with ISR
+// withheld, July to December 1,500.00 with the subsidy paid in cash.  The
+// cash is in the subsidy caused already, so it comes off the withholding.
+TEST(ResumenAnual, SubsidioPagadoEnEfectivoSeRestaDeLoRetenido)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList rutas;
+    for (int m = 0; m < 12; ++m) {
+        Recibo r;
+        r.archivo = QStringLiteral("m%1.xml").arg(m + 1);
+        r.fechaPago = QDate(2022, m + 1, 1).addMonths(1).addDays(-1).toString(Qt::ISODate);
+        r.uuid = uuid(200 + m);
+        r.opciones << QStringLiteral("--inicio-relacion") << QStringLiteral("2019-05-02");
+        if (m < 6)
+            r.opciones << QStringLiteral("--percepcion") << QStringLiteral("001:9000.00:0")
+                       << QStringLiteral("--deduccion") << QStringLiteral("002:759.15") << QStringLiteral("--otro-pago")
+                       << QStringLiteral("002:0.00:0.00");
+        else
+            r.opciones << QStringLiteral("--percepcion") << QStringLiteral("001:1500.00:0")
+                       << QStringLiteral("--deduccion") << QStringLiteral("001:30.00") << QStringLiteral("--otro-pago")
+                       << QStringLiteral("002:339.89:407.02");
+        rutas << escribe(dir.path(), r);
+    }
+    const ResultadoAnual r = ResumenAnual(rutas);
+    ASSERT_EQ(r.empleados.size(), 1u);
+    const CalculoAnual &k = r.empleados.front().calculo;
+    ASSERT_TRUE(k.calcula) << k.motivo.toStdString();
+    EXPECT_EQ(k.tarifa.base, M("63000.00"));
+    EXPECT_EQ(k.subsidio, M("2442.12"));
+    EXPECT_EQ(k.isrEjercicio, M("1243.35"));
+    EXPECT_EQ(k.retenido, M("4554.90"));
+    EXPECT_EQ(k.subsidioEntregado, M("2039.34"));
+    EXPECT_EQ(k.diferencia, M("-1272.21"));
+    EXPECT_TRUE(k.estimado);
+    EXPECT_TRUE(k.porQueEstimado.join(QLatin1Char(' ')).contains(QLatin1String("pagado en efectivo")));
+
+    // The same totals and the settings used in the command's JSON.
+    QByteArray salida;
+    ASSERT_EQ(pruebas::Vexilo(QStringList{QStringLiteral("anual"), QStringLiteral("--json")} + rutas, &salida), 0);
+    const auto j = nlohmann::json::parse(salida.trimmed().toStdString());
+    EXPECT_EQ(j["calculo"]["subsidioEntregado"], 2039.34);
+    EXPECT_EQ(j["calculo"]["diferencia"], -1272.21);
+}
+
+// Receipts that stop in November: a receipt of regime 13 (indemnización o
+// separación) is a separation; without one, the reason is the missing December.
+TEST(ResumenAnual, SeparacionSoloConPruebaYSinDiciembreSeDiceQueFalta)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString separado = QStringLiteral("HEGJ900101AB2");
+    QStringList rutas;
+    int n = 300;
+    for (const char *fecha : {"2023-10-31", "2023-11-15"}) {
+        for (const QString &rfc : {QStringLiteral("GOMA850312JD4"), separado}) {
+            Recibo r;
+            r.archivo = QStringLiteral("%1_%2.xml").arg(rfc, QLatin1String(fecha));
+            r.fechaPago = QString::fromLatin1(fecha);
+            r.uuid = uuid(n++);
+            r.opciones << QStringLiteral("--rfc-receptor") << rfc << QStringLiteral("--inicio-relacion")
+                       << QStringLiteral("2019-05-02");
+            if (rfc == separado && r.fechaPago.endsWith(QLatin1String("15")))
+                r.opciones << QStringLiteral("--tipo-regimen") << QStringLiteral("13");
+            rutas << escribe(dir.path(), r);
+        }
+    }
+    const ResultadoAnual r = ResumenAnual(rutas);
+    ASSERT_EQ(r.empleados.size(), 2u);
+    const TotalesEmpleado *sigue = busca(r, QStringLiteral("MLC090415KR2"), QStringLiteral("GOMA850312JD4"), 2023);
+    const TotalesEmpleado *se = busca(r, QStringLiteral("MLC090415KR2"), separado, 2023);
+    ASSERT_TRUE(sigue && se);
+    EXPECT_FALSE(sigue->calculo.calcula);
+    EXPECT_TRUE(sigue->calculo.motivo.startsWith(
+        QStringLiteral("Faltan los recibos de diciembre (el último periodo pagado termina el 2023-11-15)")))
+        << sigue->calculo.motivo.toStdString();
+    EXPECT_FALSE(se->calculo.calcula);
+    EXPECT_EQ(se->calculo.motivo,
+              QStringLiteral("Se separó antes del 1 de diciembre (pago por separación del 2023-11-15)"));
+}
+
 // A folder with two employers of one employee, a duplicate, a replaced
 // receipt (named before its replacement in the list), and receipts paid on
 // 31 December and 1 January.
@@ -431,6 +633,14 @@ TEST_F(Carpeta, AgrupaPorPatronYAnioDePagoYDejaFueraDuplicadosYSustituidos)
     EXPECT_EQ(a24->primerPago, QDate(2024, 1, 1));
     EXPECT_EQ(b23->archivos, (std::vector<qsizetype>{5}));
     EXPECT_EQ(r.recibos, 5);
+    // Each employer of 2023 names the other; 2024 had one employer.
+    const QString otro = a23->avisos.join(QLatin1Char('|'));
+    EXPECT_TRUE(otro.contains(QStringLiteral("En 2023 también le pagó otro patrón (%1").arg(OtroPatron)))
+        << otro.toStdString();
+    EXPECT_TRUE(otro.contains(QLatin1String("pagos del 2023-06-15 al 2023-06-15)"))) << otro.toStdString();
+    EXPECT_TRUE(otro.contains(QLatin1String("art. 98 III")));
+    EXPECT_TRUE(b23->avisos.join(QLatin1Char('|')).contains(QStringLiteral("otro patrón (%1").arg(Patron)));
+    EXPECT_FALSE(a24->avisos.join(QLatin1Char('|')).contains(QStringLiteral("otro patrón")));
 
     // Left out and listed, in list order: the replaced, the duplicate, the
     // invoice, the broken file.
@@ -526,6 +736,48 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
     const QStringList hechos = QDir(pdfs).entryList({QStringLiteral("*.pdf")});
     EXPECT_EQ(hechos.size(), 3);
     EXPECT_TRUE(hechos.contains(QStringLiteral("Resumen_anual_2023_XAXX010101AB1_GOMA850312JD4.pdf")));
+
+    // A settings file: the written notice leaves the employee without the
+    // calculation, and the outputs name the settings.
+    const QString ajustes = fuera.filePath(QStringLiteral("ajustes.txt"));
+    pruebas::Escribe(ajustes, QByteArrayLiteral("# aviso\naviso_escrito=GOMA850312JD4\nlimite_con_exento=no\n"));
+    ASSERT_EQ(pruebas::Vexilo(
+                  {QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, QStringLiteral("--json"), rutas_[3]},
+                  &salida),
+              0);
+    const auto j = nlohmann::json::parse(salida.trimmed().toStdString());
+    EXPECT_EQ(j["calculo"]["calcula"], false);
+    EXPECT_EQ(j["calculo"]["motivo"], "Avisó por escrito que presentará su declaración anual");
+    EXPECT_EQ(j["calculo"]["ajustes"]["aviso_escrito"], "GOMA850312JD4");
+    EXPECT_EQ(j["calculo"]["ajustes"]["limite_con_exento"], "no");
+    EXPECT_EQ(j["calculo"]["ajustes"]["limite_ingresos"], "400000.00");
+    // The workbook's sheet "Ajustes del cálculo" (the third) holds them with their keys.
+    const QString conAjustes = fuera.filePath(QStringLiteral("ajustes.xlsx"));
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, QStringLiteral("--xlsx"),
+                               conAjustes, rutas_[3]}),
+              0);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), conAjustes, QStringLiteral("xl/worksheets/sheet3.xml")});
+    if (unzip.waitForFinished(10000) && unzip.exitCode() == 0) {
+        const QByteArray hoja = unzip.readAllStandardOutput();
+        EXPECT_TRUE(hoja.contains("<t>aviso_escrito</t></is></c><c r=\"B9\" t=\"inlineStr\"><is><t>GOMA850312JD4</t>"))
+            << hoja.constData();
+    }
+    ASSERT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, rutas_[3]}, &salida), 0);
+    EXPECT_TRUE(salida.contains("Ajustes del cálculo:\n")) << salida.constData();
+    EXPECT_TRUE(salida.contains("Avisos por escrito: GOMA850312JD4")) << salida.constData();
+    EXPECT_TRUE(salida.contains("Sólo lo gravado cuenta para el límite")) << salida.constData();
+    // A wrong line: its reason on standard error, status 2, nothing written.
+    pruebas::Escribe(ajustes, QByteArrayLiteral("asimilados=tal vez\n"));
+    EXPECT_EQ(
+        pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"), ajustes, rutas_[3]}, &salida, &errores),
+        2);
+    EXPECT_TRUE(salida.isEmpty());
+    EXPECT_TRUE(errores.contains("línea 1: asimilados=tal vez: se espera «si» o «no»")) << errores.constData();
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--opciones"),
+                               fuera.filePath(QStringLiteral("no_hay.txt")), rutas_[3]}),
+              2);
 
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("anual"), QStringLiteral("--año"), QStringLiteral("x"), rutas_[0]}), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("anual")}), 2);

@@ -124,6 +124,26 @@ TEST_F(ArchivosTest, CopiaNoSobrescribeYCuentaLoQueNoCopio)
     EXPECT_FALSE(TextoCopia(limpio).contains(QStringLiteral("No se copiaron")));
 }
 
+// A copy keeps the source's permission bits, as cp does: never wider.
+TEST_F(ArchivosTest, CopiaConservaLosPermisos)
+{
+    const QString destino = dir.filePath(QStringLiteral("salida"));
+    const mode_t mascara = ::umask(022);
+    for (const mode_t modo : {mode_t(0600), mode_t(0640), mode_t(0644), mode_t(0400)}) {
+        const QString origen = escribe(dir.filePath(QStringLiteral("modos/%1/n.xml").arg(modo, 0, 8)), "<n/>");
+        ::chmod(QFile::encodeName(origen).constData(), modo);
+        const QString carpeta = destino + QStringLiteral("/%1").arg(modo, 0, 8);
+        QDir().mkpath(carpeta);
+        ASSERT_EQ(CopiaArchivos({origen}, carpeta).copiados, 1);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(carpeta + QStringLiteral("/n.xml")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, modo) << std::oct << modo;
+    }
+    ::umask(mascara);
+}
+
 // ---- Zip ---------------------------------------------------------------------
 
 TEST(NombreEnZip, PorCasos)
@@ -152,6 +172,22 @@ TEST(NombreEnZip, PorCasos)
         EXPECT_FALSE(n.startsWith(QLatin1Char('/')));
         EXPECT_FALSE(n.split(QLatin1Char('/')).contains(QStringLiteral("..")));
     }
+}
+
+// A relative path keeps its bytes as an absolute one does (a Latin-1 name
+// is no U+FFFD), in a working folder whose own name is not UTF-8 either.
+TEST(NombreEnZip, RelativaComoAbsoluta)
+{
+    QTemporaryDir dir;
+    const QByteArray carpeta = QFile::encodeName(dir.path()) + "/a\xF1o";
+    ASSERT_EQ(::mkdir(carpeta.constData(), 0755), 0);
+    const QString antes = QDir::currentPath();
+    ASSERT_EQ(::chdir(carpeta.constData()), 0);
+    const QByteArray relativa = BytesDeRuta(NombreEnZip(RutaDeBytes("sub/ni\xF1o.xml"), true));
+    const QByteArray absoluta = BytesDeRuta(NombreEnZip(RutaDeBytes(carpeta + "/sub/ni\xF1o.xml"), true));
+    QDir::setCurrent(antes);
+    EXPECT_EQ(relativa, absoluta);
+    EXPECT_TRUE(relativa.endsWith("a\xF1o/sub/ni\xF1o.xml")) << relativa.constData();
 }
 
 TEST(ExtensionZip, MayusculasSiLaMitadNo)
@@ -216,14 +252,24 @@ TEST_F(ArchivosTest, ArchivoQueFaltaQuedaFueraYElRestoSeComprime)
 TEST_F(ArchivosTest, ArchivoCorruptoNoSeTocaYNoQuedanRestos)
 {
     const QString zip = salida(QStringLiteral("r.zip"));
+    // A file of another kind is not replaced; an archive that is damaged
+    // past its signature is not added to.
     escribe(zip, "esto no es un zip, aunque se llame así");
-    const ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
+    ResultadoZip r = ComprimeArchivos({a, b}, zip, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("No se pudo comprimir\n%1 no es un archivo zip; no se reemplaza")
+                           .arg(QDir::toNativeSeparators(zip)));
+    EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    escribe(zip, "");
+    EXPECT_TRUE(ComprimeArchivos({a}, zip, false).ok) << "un archivo vacío es un zip sin nada";
+    escribe(zip, "PK\3\4 dañado");
+    r = ComprimeArchivos({a, b}, zip, false);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.noAbre);
     // The reason in Spanish, not libzip's "Not a zip archive".
     EXPECT_EQ(r.error, QStringLiteral("No se pudo abrir el archivo zip:\n%1\nno es un archivo zip")
                            .arg(QDir::toNativeSeparators(zip)));
-    EXPECT_EQ(lee(zip), "esto no es un zip, aunque se llame así");
+    EXPECT_EQ(lee(zip), "PK\3\4 dañado");
     EXPECT_TRUE(restos(dir.filePath(QStringLiteral("salida"))).isEmpty());
 }
 

@@ -4,12 +4,21 @@
 #include "ServidorPrueba.h"
 #include "Utilidades.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace prueba_correo;
 
@@ -184,6 +193,54 @@ TEST_F(ComandoCorreo, ServidorMudo)
     EXPECT_TRUE(texto.contains(QStringLiteral("\nEl servidor no responde; se detuvo el envío.\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\nTotal de mensajes enviados: 0\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\nTotal de mensajes NO enviados: 4\n")));
+}
+
+// Ctrl-C at the terminal's password prompt ends the run at once (not at
+// the next Enter), with the echo back on and the status of an interruption.
+TEST_F(ComandoCorreo, CtrlCEnLaPassword)
+{
+    Configura(1);
+    const QByteArray programa = QFile::encodeName(programa_);
+    const QByteArray dir = QFile::encodeName(tmp_.filePath(QStringLiteral("dir.txt")));
+    const QByteArray recibo = QFile::encodeName(Recibos().first());
+    int maestro = -1;
+    const pid_t pid = ::forkpty(&maestro, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(programa.constData(), programa.constData(), "correo", "--directorio", dir.constData(),
+                recibo.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray visto;
+    const auto lee = [&](int ms) {
+        pollfd p{maestro, POLLIN, 0};
+        char b[512];
+        ssize_t n = 0;
+        if (::poll(&p, 1, ms) > 0 && (n = ::read(maestro, b, sizeof b)) > 0)
+            visto.append(b, n);
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!visto.contains("Password de") && t.elapsed() < 30000)
+        lee(100);
+    ASSERT_TRUE(visto.contains("Password de")) << visto.constData();
+    ASSERT_EQ(::write(maestro, "\x03", 1), 1);
+    t.restart();
+    int estado = 0;
+    pid_t fin = 0;
+    while ((fin = ::waitpid(pid, &estado, WNOHANG)) == 0 && t.elapsed() < 5000)
+        lee(20);
+    if (fin == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &estado, 0);
+    }
+    EXPECT_EQ(fin, pid) << "siguió esperando la contraseña";
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 130) << estado;
+    termios tt{};
+    ASSERT_EQ(::tcgetattr(maestro, &tt), 0);
+    EXPECT_TRUE(tt.c_lflag & ECHO);
+    ::close(maestro);
 }
 
 TEST_F(ComandoCorreo, ErroresDeUso)

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
 
 using namespace prueba_correo;
 
@@ -338,6 +341,41 @@ class Conexion : public ::testing::TestWithParam<CasoConexion>
 {
 };
 
+// The authority named by "ca=" is read by the program's input rule: a FIFO,
+// /dev/zero or a folder is refused at once, with its reason.
+TEST(AutoridadPropia, SoloUnArchivoComun)
+{
+    ASSERT_FALSE(Certificados().isEmpty());
+    QTemporaryDir dir;
+    const QString tubo = dir.filePath(QStringLiteral("ca.pem"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0644), 0);
+    const struct
+    {
+        const char *nombre;
+        QString ruta;
+        const char *motivo;
+    } casos[] = {
+        {"FIFO", tubo, "no es un archivo común"},
+        {"/dev/zero", QStringLiteral("/dev/zero"), "no es un archivo común"},
+        {"carpeta", dir.path(), "es una carpeta"},
+    };
+    for (const auto &k : casos) {
+        ServidorSmtp s({QStringLiteral("starttls"), false, Usuario, Password, {}, false});
+        ASSERT_TRUE(s.listo());
+        CuentaSmtp cuenta = Cuenta(s, TlsSmtp::Explicito, AutenticacionSmtp::Default);
+        cuenta.ca = k.ruta;
+        cuenta.esperaMs = 1500;
+        ClienteSmtp cliente(cuenta);
+        try {
+            cliente.conecta();
+            ADD_FAILURE() << k.nombre << ": conectó";
+        } catch (const ErrorSmtp &e) {
+            EXPECT_TRUE(e.motivo().contains(QString::fromUtf8(k.motivo)))
+                << k.nombre << ": " << e.motivo().toStdString();
+        }
+    }
+}
+
 TEST_P(Conexion, Conectar)
 {
     ASSERT_FALSE(Certificados().isEmpty());
@@ -619,29 +657,192 @@ TEST_F(Envio, DireccionesDelDirectorio)
     }
 }
 
-// A server that takes the connection and never greets: three receipts
-// running, then the run stops and says so, counting what was left.
-TEST_F(Envio, ServidorMudoDetieneLaCorrida)
+// A server that stops answering, at whatever stage: three receipts running,
+// then the run stops and says so, counting what was left.
+struct CasoSilencio
 {
-    ServidorSmtp s({QStringLiteral("no"), false, {}, {}, {}, true});
-    ASSERT_TRUE(s.listo());
+    const char *nombre;
+    QString guion;  // empty: the server that takes the connection and never greets
+    const char *error;
+};
+
+void PrintTo(const CasoSilencio &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class Silencio : public ::testing::TestWithParam<CasoSilencio>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp_.isValid()); }
+    QTemporaryDir tmp_;
+};
+
+TEST_P(Silencio, DetieneLaCorrida)
+{
+    const CasoSilencio &c = GetParam();
+    const auto s = c.guion.isEmpty()
+                       ? std::make_unique<ServidorSmtp>(OpcionesServidor{QStringLiteral("no"), false, {}, {}, {}, true})
+                       : std::make_unique<ServidorSmtp>(GuionServidor{c.guion});
+    ASSERT_TRUE(s->listo());
     QStringList archivos;
-    for (int i = 0; i < 5; ++i)
-        archivos << Recibo(QStringLiteral("m%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"),
-                           i);
-    OpcionesEnvio o = Opciones(Cuenta(s));
+    for (int i = 0; i < 5; ++i) {
+        archivos << tmp_.filePath(QStringLiteral("m%1/r.xml").arg(i));
+        pruebas::Escribe(
+            archivos.last(),
+            pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"), QStringLiteral("--rfc-receptor"),
+                                QStringLiteral("GOMJ850312AB1"), QStringLiteral("--nombre"), QStringLiteral("José")}));
+    }
+    OpcionesEnvio o;
+    o.asunto = QStringLiteral("Recibo");
+    o.correoRemitente = Usuario;
+    o.cuenta = Cuenta(*s);
     o.cuenta.esperaMs = 500;
+    o.directorio = QStringList{QStringLiteral("RFC,E-mail"), QStringLiteral("GOMJ850312AB1,jose@empresa.mx")};
     const ResultadoEnvio r = EnviaRecibos(archivos, o);
     EXPECT_TRUE(r.detenido);
     EXPECT_EQ(r.enviados, 0);
     EXPECT_EQ(r.fallidos, 3);
     EXPECT_EQ(r.pendientes, 2);
-    EXPECT_EQ(r.bitacora.filter(QStringLiteral("no respondió en 0.5 segundos")).size(), 3)
-        << r.bitacora.join(u'\n').toStdString();
+    EXPECT_EQ(r.bitacora.filter(QString::fromUtf8(c.error)).size(), 3) << r.bitacora.join(u'\n').toStdString();
     const qsizetype alto = Indice(r.bitacora, QStringLiteral("El servidor no responde; se detuvo el envío."));
     ASSERT_GT(alto, 0);
     EXPECT_EQ(r.bitacora[alto - 1], QStringLiteral("Mensaje  NO se envio: jose@empresa.mx - José"));
     EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Total de mensajes NO enviados: 5")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Correo, Silencio,
+                         ::testing::Values(CasoSilencio{"sin_saludo", {}, "no respondió en 0.5 segundos"},
+                                           CasoSilencio{"mudo_tras_los_datos", QStringLiteral("mudo_tras_datos"),
+                                                        "no respondió en 0.5 segundos"},
+                                           CasoSilencio{"corta_en_los_datos", QStringLiteral("corta_en_datos"),
+                                                        "Se perdió la conexión"}),
+                         [](const ::testing::TestParamInfo<CasoSilencio> &i) { return std::string(i.param.nombre); });
+
+// A server that answers every line of the login with "334": the client gives
+// the mechanism's two answers and no more, and says so at once, well inside
+// the wait.
+TEST(Login, ServidorQuePideSinFin)
+{
+    ServidorSmtp s(GuionServidor{QStringLiteral("auth334")});
+    ASSERT_TRUE(s.listo());
+    CuentaSmtp c = Cuenta(s, TlsSmtp::No, AutenticacionSmtp::Default);
+    c.esperaMs = 3000;
+    ClienteSmtp cliente(c);
+    QElapsedTimer t;
+    t.start();
+    try {
+        cliente.conecta();
+        ADD_FAILURE() << "conectó";
+    } catch (const ErrorSmtp &e) {
+        EXPECT_TRUE(e.motivo().contains(QStringLiteral("no terminó el inicio de sesión"))) << e.motivo().toStdString();
+        EXPECT_NE(e.falla(), FallaSmtp::Login);
+    }
+    EXPECT_LT(t.elapsed(), 2000);
+    const QList<QByteArray> lineas = s.trafico().split('\n');
+    const auto auth =
+        std::find_if(lineas.begin(), lineas.end(), [](const QByteArray &l) { return l.startsWith("AUTH"); });
+    ASSERT_NE(auth, lineas.end());
+    // AUTH LOGIN, the user, the password, at most the QUIT after them.
+    EXPECT_LE(lineas.end() - auth, 5) << s.trafico().constData();
+}
+
+// A refused login is tried once, never again for the next receipt: a real
+// server may lock the account.
+TEST_F(Envio, LoginRechazadoDetieneLaCorrida)
+{
+    ServidorSmtp s({QStringLiteral("no"), false, Usuario, Password, {}, false});
+    ASSERT_TRUE(s.listo());
+    QStringList archivos;
+    for (int i = 0; i < 5; ++i)
+        archivos << Recibo(QStringLiteral("l%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"),
+                           i);
+    OpcionesEnvio o = Opciones(Cuenta(s, TlsSmtp::No, AutenticacionSmtp::Default));
+    o.cuenta.password = QStringLiteral("otra");
+    const ResultadoEnvio r = EnviaRecibos(archivos, o);
+    EXPECT_TRUE(r.detenido);
+    EXPECT_TRUE(r.loginRechazado);
+    EXPECT_EQ(r.fallidos, 1);
+    EXPECT_EQ(r.pendientes, 4);
+    EXPECT_EQ(s.trafico().count("AUTH "), 1) << s.trafico().constData();
+    const qsizetype alto =
+        Indice(r.bitacora, QStringLiteral("El servidor rechazó el usuario o la contraseña; se detuvo el envío."));
+    ASSERT_GT(alto, 0) << r.bitacora.join(u'\n').toStdString();
+    EXPECT_EQ(r.bitacora[alto - 1], QStringLiteral("Mensaje  NO se envio: jose@empresa.mx - José"));
+    EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Total de mensajes enviados: 0")));
+    EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Total de mensajes NO enviados: 5")));
+    EXPECT_TRUE(s.mensajes().empty());
+}
+
+// Receipts the run must not mail, each with its own line naming the file,
+// in one run against a server that would take anything.
+TEST_F(Envio, LoQueNoSeEnvia)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    const auto caso = [&](const char *archivo, const QStringList &ediciones) {
+        const QString ruta = tmp_.filePath(QStringLiteral("x/") + QLatin1String(archivo));
+        pruebas::Escribe(
+            ruta, pruebas::Generador(QStringList{QStringLiteral("caso"), QStringLiteral("n12_cfdi33"),
+                                                 QStringLiteral("--rfc-receptor"), QStringLiteral("GOMJ850312AB1")}
+                                     + ediciones));
+        return ruta;
+    };
+    const QString sinTimbre =
+        caso("sin_timbre.xml", {QStringLiteral("--quita"), QStringLiteral("TimbreFiscalDigital")});
+    const QString totalAbc = caso("total.xml", {QStringLiteral("--fija"), QStringLiteral("Comprobante@Total=abc")});
+    const QString roto = tmp_.filePath(QStringLiteral("x/roto.xml"));
+    pruebas::Escribe(roto, "<cfdi:Comprobante");
+    const QString falta = tmp_.filePath(QStringLiteral("x/no_existe.xml"));
+    const ResultadoEnvio r = EnviaRecibos({sinTimbre, totalAbc, roto, falta}, Opciones(Cuenta(s)));
+    const QString log = r.bitacora.join(u'\n');
+    for (const QString &linea :
+         {QStringLiteral("El recibo no esta timbrado. sin_timbre.xml"),
+          QStringLiteral("Importe no válido: %1: Total: no es un importe válido: «abc»").arg(totalAbc),
+          QStringLiteral("Error al leer: %1: ").arg(roto), QStringLiteral("Error al leer: %1: ").arg(falta)})
+        EXPECT_TRUE(std::any_of(r.bitacora.begin(), r.bitacora.end(),
+                                [&](const QString &l) { return l.startsWith(linea) && l.size() >= linea.size(); }))
+            << linea.toStdString() << "\n"
+            << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("No tenemos el correo de:"))) << log.toStdString();
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_EQ(r.sinTimbre, 1);
+    EXPECT_EQ(r.ilegibles, 3);
+    EXPECT_TRUE(r.bitacora.contains(QStringLiteral("Total de mensajes NO enviados: 4")));
+    QThread::msleep(200);
+    EXPECT_TRUE(s.mensajes().empty());
+}
+
+// Names are the sender's to choose: a file name with a line break plants no
+// header in any part, and a receiver's name plants no line in the log.
+TEST_F(Envio, NombresConSaltosDeLinea)
+{
+    ServidorSmtp s;
+    ASSERT_TRUE(s.listo());
+    const QString ruta = tmp_.filePath(QStringLiteral("n/uno\r\nX-Plantado: sí\r\n.xml"));
+    // A line break that survives the reading: written as a character reference.
+    pruebas::Escribe(ruta, pruebas::Generador({QStringLiteral("caso"), QStringLiteral("n12_cfdi33"),
+                                               QStringLiteral("--rfc-receptor"), QStringLiteral("GOMJ850312AB1"),
+                                               QStringLiteral("--nombre"), QStringLiteral("MARCA")})
+                               .replace("\"MARCA\"", "\"Jos&#233;&#10;Mensaje enviado OK a: falso@x.mx\""));
+    const ResultadoEnvio r = EnviaRecibos({ruta}, Opciones(Cuenta(s)));
+    EXPECT_EQ(r.enviados, 1) << r.bitacora.join(u'\n').toStdString();
+    for (const QString &l : r.bitacora) {
+        EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r')) << l.toStdString();
+        EXPECT_FALSE(l.startsWith(QStringLiteral("Mensaje enviado OK a: falso"))) << l.toStdString();
+    }
+    const QByteArray trafico = s.trafico();
+    EXPECT_FALSE(trafico.contains("\nX-Plantado")) << trafico.constData();
+    // Outside ASCII, the name goes encoded (RFC 2231).
+    EXPECT_TRUE(trafico.contains("filename*=utf-8''uno__X-Plantado%3A%20s%C3%AD__.xml")) << trafico.constData();
+    const auto m = s.espera(1);
+    ASSERT_EQ(m.size(), 1u);
+    const QJsonArray p = Partes(m[0]);
+    ASSERT_GE(p.size(), 3);
+    for (int i = 1; i < p.size(); ++i) {
+        const QString archivo = Texto(p[i].toObject(), "archivo");
+        EXPECT_TRUE(archivo.startsWith(QStringLiteral("uno__X-Plantado: sí__."))) << archivo.toStdString();
+    }
 }
 
 namespace {

@@ -49,6 +49,17 @@ ServidorSmtp::ServidorSmtp(const OpcionesServidor &o, const RedServidor &red)
     args << QStringLiteral("--direccion") << red.direccion;
     if (red.smtputf8)
         args << QStringLiteral("--smtputf8");
+    arranca(args);
+}
+
+ServidorSmtp::ServidorSmtp(const GuionServidor &g)
+{
+    arranca({Script(), QStringLiteral("servidor"), QStringLiteral("--salida"), salida_.path(),
+             QStringLiteral("--guion"), g.guion});
+}
+
+void ServidorSmtp::arranca(const QStringList &args)
+{
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_.start(QStringLiteral(VEXILO_PYTHON), args);
     QElapsedTimer t;

@@ -42,10 +42,18 @@ struct RedServidor
     bool smtputf8 = false;  // offers SMTPUTF8
 };
 
+// A server that misbehaves in one way (see Guion in servidor_smtp.py):
+// "auth334", "mudo_tras_datos", "corta_en_datos".
+struct GuionServidor
+{
+    QString guion;
+};
+
 class ServidorSmtp
 {
 public:
     explicit ServidorSmtp(const OpcionesServidor &o = {}, const RedServidor &red = {});
+    explicit ServidorSmtp(const GuionServidor &g);
     ~ServidorSmtp();
     ServidorSmtp(const ServidorSmtp &) = delete;
     ServidorSmtp &operator=(const ServidorSmtp &) = delete;
@@ -60,6 +68,8 @@ public:
     QByteArray trafico() const;
 
 private:
+    void arranca(const QStringList &args);
+
     QTemporaryDir salida_;
     QProcess proceso_;
     int puerto_ = 0;

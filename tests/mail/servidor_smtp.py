@@ -7,12 +7,14 @@
       pair from an authority nobody trusts (ajeno.pem, ajeno.key).
   servidor_smtp.py servidor --salida DIR [--tls no|starttls|implicito]
       [--cert PEM --llave KEY] [--usuario U --password P] [--rechaza ADDR]...
-      [--mudo] [--descarta] [--direccion IP] [--smtputf8]
+      [--mudo] [--guion auth334|mudo_tras_datos|corta_en_datos]
+      [--descarta] [--direccion IP] [--smtputf8]
       prints "LISTO port" once listening (on 127.0.0.1 unless --direccion);
       each message received becomes DIR/NNNN.json (envelope, decoded
       headers, every part with its bytes in base64), and every byte the
       clients sent (after TLS, decrypted) goes to DIR/trafico.bin.  --mudo
-      accepts connections and never says a word; --smtputf8 offers SMTPUTF8.
+      accepts connections and never says a word; --guion plays a hostile
+      server (see Guion); --smtputf8 offers SMTPUTF8.
       Ends when its standard input closes.
 """
 
@@ -142,6 +144,56 @@ class Mudo(asyncio.Protocol):
         self.transport = transport
 
 
+class Guion(asyncio.Protocol):
+    """A server that misbehaves on purpose, one way per run:
+    auth334         offers AUTH LOGIN PLAIN and answers every line after
+                    AUTH with "334", never with a verdict;
+    mudo_tras_datos takes the message data and never answers its end;
+    corta_en_datos  drops the connection once the message data starts.
+    Every byte received goes to trafico.bin."""
+
+    def __init__(self, modo, salida):
+        self.modo, self.salida = modo, salida
+        self.buffer, self.en_auth, self.en_datos = b"", False, False
+
+    def connection_made(self, transport):
+        self.transport = transport
+        transport.write(b"220 prueba.local ESMTP\r\n")
+
+    def data_received(self, datos):
+        with open(os.path.join(self.salida, "trafico.bin"), "ab") as f:
+            f.write(datos)
+        self.buffer += datos
+        while b"\r\n" in self.buffer and not self.transport.is_closing():
+            linea, self.buffer = self.buffer.split(b"\r\n", 1)
+            self.linea(linea)
+
+    def linea(self, linea):
+        orden = linea.split(b" ", 1)[0].upper()
+        if self.en_datos:
+            if self.modo == "corta_en_datos":
+                self.transport.abort()
+            elif linea == b".":
+                self.en_datos = False  # and nothing said
+            return
+        if self.en_auth:
+            self.transport.write(b"334 \r\n")
+        elif orden == b"EHLO":
+            auth = b"250-AUTH LOGIN PLAIN\r\n" if self.modo == "auth334" else b""
+            self.transport.write(b"250-prueba.local\r\n" + auth + b"250 8BITMIME\r\n")
+        elif orden == b"AUTH":
+            self.en_auth = True
+            self.transport.write(b"334 VXNlcm5hbWU6\r\n")
+        elif orden == b"DATA":
+            self.en_datos = True
+            self.transport.write(b"354 Adelante\r\n")
+        elif orden == b"QUIT":
+            self.transport.write(b"221 Adios\r\n")
+            self.transport.close()
+        else:
+            self.transport.write(b"250 OK\r\n")
+
+
 def contexto(args):
     ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     ctx.load_cert_chain(args.cert, args.llave)
@@ -159,6 +211,8 @@ async def sirve(args):
 
     if args.mudo:
         servidor = await loop.create_server(Mudo, sock=s)
+    elif args.guion:
+        servidor = await loop.create_server(lambda: Guion(args.guion, args.salida), sock=s)
     else:
         buzon = Buzon(args.salida, args.rechaza, args.descarta)
         opciones = {"hostname": "prueba.local", "decode_data": False, "auth_require_tls": False,
@@ -214,6 +268,7 @@ def main():
     s.add_argument("--password", default="")
     s.add_argument("--rechaza", action="append", default=[])
     s.add_argument("--mudo", action="store_true")
+    s.add_argument("--guion", choices=["auth334", "mudo_tras_datos", "corta_en_datos"])
     s.add_argument("--descarta", action="store_true", help="accept and forget (benchmarks)")
     s.add_argument("--direccion", default="127.0.0.1")
     s.add_argument("--smtputf8", action="store_true")

@@ -12,12 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -190,6 +197,97 @@ TEST(ArchivoSalida, SinConfirmarNoQuedaNada)
     }
     EXPECT_EQ(contenido(destino), QByteArray("anterior"));
     EXPECT_EQ(temporales(dir.path()), QStringList());
+}
+
+// Names that must not replace anything, taken by several writers at once:
+// each gets its own, none is lost.
+TEST(ArchivoSalida, NombreNuevoSinCarreras)
+{
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("Recibos_20.pdf"));
+    EscribeArchivo(destino, "de una corrida anterior");
+    constexpr int Escritores = 8;
+    std::vector<std::thread> hilos;
+    QStringList tomados[Escritores];
+    for (int i = 0; i < Escritores; ++i) {
+        hilos.emplace_back([&, i] {
+            tomados[i] << EscribeArchivo(destino, QByteArray::number(i),
+                                         {.tipo = TipoSalida::Pdf, .nombreNuevo = true});
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    EXPECT_EQ(contenido(destino), QByteArray("de una corrida anterior"));
+    QSet<QString> vistos;
+    for (int i = 0; i < Escritores; ++i) {
+        ASSERT_EQ(tomados[i].size(), 1);
+        EXPECT_EQ(contenido(tomados[i].first()), QByteArray::number(i));
+        vistos.insert(tomados[i].first());
+    }
+    EXPECT_EQ(vistos.size(), Escritores);
+    EXPECT_TRUE(vistos.contains(dir.filePath(QStringLiteral("Recibos_20 (%1).pdf").arg(Escritores + 1))));
+
+    // Exclusive: one writer gets the name, the others are told it is taken.
+    const QString uno = dir.filePath(QStringLiteral("uno.pdf"));
+    std::atomic_int escritos{0}, rechazados{0};
+    hilos.clear();
+    for (int i = 0; i < Escritores; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                EscribeArchivo(uno, QByteArray::number(i), {.tipo = TipoSalida::Pdf, .exclusivo = true});
+                ++escritos;
+            } catch (const ErrorSalida &e) {
+                if (e.motivo() == QStringLiteral("ya existe un archivo con ese nombre"))
+                    ++rechazados;
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    EXPECT_EQ(escritos.load(), 1);
+    EXPECT_EQ(rechazados.load(), Escritores - 1);
+    EXPECT_EQ(temporales(dir.path()), QStringList());
+}
+
+// Temporary names fit NAME_MAX whatever the length of the target's name,
+// and those left by a process that is gone are removed by the next write
+// of the same target; a live process's and another target's stay.
+TEST(ArchivoSalida, TemporalesCortosYRestosViejos)
+{
+    QTemporaryDir dir;
+    for (const int largo : {1, 234, 250, 255}) {
+        const QString destino = dir.filePath(QString(largo - 4, QLatin1Char('n')) + QStringLiteral(".txt"));
+        ArchivoSalida s(destino, {.tipo = TipoSalida::Txt});
+        EXPECT_LE(QFileInfo(s.temporal()).fileName().toUtf8().size(), NAME_MAX - 7) << largo;
+        s.escribe("x");
+        s.confirma();
+        EXPECT_EQ(contenido(destino), QByteArray("x")) << largo;
+    }
+
+    // A folder not written in yet by this process (each is listed once); a
+    // pid that has just ended.
+    QDir(dir.path()).mkdir(QStringLiteral("otra"));
+    const QString otra = dir.filePath(QStringLiteral("otra"));
+    const pid_t hijo = ::fork();
+    if (hijo == 0)
+        ::_exit(0);
+    ::waitpid(hijo, nullptr, 0);
+    const auto resto = [&](const char *objetivo, pid_t pid) {
+        const QString r = otra + QStringLiteral("/.%1.vexilo-%2-0123abcd.tmp").arg(QLatin1String(objetivo)).arg(pid);
+        QFile f(r);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("resto");
+        f.close();
+        const struct timespec viejo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(r).constData(), viejo, 0);
+        return QFileInfo(r).fileName();
+    };
+    const QString muerto = resto("a.zip", hijo), vivo = resto("a.zip", ::getpid()), otro = resto("b.zip", hijo);
+    EscribeArchivo(otra + QStringLiteral("/a.zip"), "PK\5\6");
+    const QStringList quedan = temporales(otra);
+    EXPECT_FALSE(quedan.contains(muerto));
+    EXPECT_TRUE(quedan.contains(vivo));
+    EXPECT_TRUE(quedan.contains(otro));
 }
 
 // Settings and "Guardar HTML" go through EscribeLineas: the same refusals.

@@ -290,7 +290,7 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
 {
     const QStringList una = {casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"))};
     const QString existente = ruta(QStringLiteral("existente.xlsx"));
-    casos::Escribe(dir.path(), QStringLiteral("existente.xlsx"), "anterior");
+    casos::Escribe(dir.path(), QStringLiteral("existente.xlsx"), "PK\3\4 anterior");
     QDir().mkpath(ruta(QStringLiteral("carpeta.xlsx")));
 
     struct Caso
@@ -318,7 +318,7 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
             EXPECT_TRUE(r.error.contains(c.mensaje)) << c.nombre << ": " << r.error.toStdString();
             QFile f(existente);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), QByteArray("anterior")) << c.nombre;
+            EXPECT_EQ(f.readAll(), QByteArray("PK\3\4 anterior")) << c.nombre;
         }
     }
     // No temporary file is left behind anywhere.
@@ -333,7 +333,7 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
 TEST_F(Exportaciones, ReemplazaElLibroAnteriorAlTerminarBien)
 {
     const QString salida = ruta(QStringLiteral("libro.xlsx"));
-    casos::Escribe(dir.path(), QStringLiteral("libro.xlsx"), "anterior");
+    casos::Escribe(dir.path(), QStringLiteral("libro.xlsx"), "PK\3\4 anterior");
     const ResultadoExportacion r = LlenaGrid0({casos::Caso(dir.path(), QStringLiteral("n12_cfdi33"))}, salida, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     esperaTexto(lee(salida), 3, 1, UuidA);

@@ -268,7 +268,7 @@ TEST(LibroXlsx, SoloCierraReemplazaElDestino)
     const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("anterior");
+    f.write("PK\3\4 anterior");
     f.close();
     auto contenido = [&ruta] {
         QFile g(ruta);
@@ -297,7 +297,7 @@ TEST(LibroXlsx, SoloCierraReemplazaElDestino)
             EXPECT_TRUE(motivo.contains(c.mensaje)) << c.nombre << ": " << e.what();
             EXPECT_TRUE(motivo.contains(QDir::toNativeSeparators(ruta))) << c.nombre << ": " << e.what();
         }
-        EXPECT_EQ(contenido(), QByteArray("anterior")) << c.nombre;
+        EXPECT_EQ(contenido(), QByteArray("PK\3\4 anterior")) << c.nombre;
         EXPECT_EQ(entradas(dir.path()), QStringList{QStringLiteral("libro.xlsx")}) << c.nombre;
     }
 
@@ -318,7 +318,7 @@ TEST(LibroXlsx, DiscoLlenoALaMitad)
     {
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("anterior");
+        f.write("PK\3\4 anterior");
     }
     rlimit antes{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
@@ -351,7 +351,7 @@ TEST(LibroXlsx, DiscoLlenoALaMitad)
     EXPECT_TRUE(motivo.endsWith(QStringLiteral(": el archivo es demasiado grande"))) << motivo.toStdString();
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(f.readAll(), QByteArray("PK\3\4 anterior"));
     EXPECT_EQ(entradas(dir.path()), QStringList{QStringLiteral("libro.xlsx")});
 }
 

@@ -1,11 +1,13 @@
 // " Resumen anual " as the window drives it: the run over the selection in
 // the background, the sortable table, a double-click that selects one
-// employee's receipts in the list, and the two exports.
+// employee's receipts in the list, the two exports, and the settings box.
 
 #include "Ayuda.h"
 #include "ventana/ResumenAnualPagina.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -87,6 +89,64 @@ private slots:
         QTRY_COMPARE(QDir(buzon.ruta).entryList({QStringLiteral("*.pdf")}).size(), 2);
         QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso).size(), 2);
         QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
+    }
+
+    // The box's settings reach the calculation; a wrong one stops the run
+    // with its reason; they save to and load from the settings file.
+    void ajustesDelCalculo()
+    {
+        Buzon buzon;
+        TForm11 w;
+        Abre(w);
+        Control<QPushButton>(&w, "bSeleccTodos")->click();
+        auto *pagina = w.findChild<TResumenAnualPagina *>(QStringLiteral("PaginaResumenAnual"));
+        QVERIFY(pagina);
+        auto *limite = Control<QLineEdit>(&w, "eLimiteIngresosAnual");
+        auto *aviso = Control<QLineEdit>(&w, "eAvisoEscritoAnual");
+        auto *exento = Control<QCheckBox>(&w, "cbLimiteConExentoAnual");
+        QCOMPARE(limite->text(), QStringLiteral("400000.00"));
+        QVERIFY(exento->isChecked());
+
+        limite->setText(QStringLiteral("mucho"));
+        Control<QPushButton>(&w, "bResumenAnual")->click();
+        QCOMPARE(buzon.textos(dialogos::Tipo::Error).size(), 1);
+        QVERIFY2(buzon.textos(dialogos::Tipo::Error)
+                     .front()
+                     .contains(QStringLiteral("limite_ingresos=mucho: se espera un importe sin comas")),
+                 qPrintable(buzon.textos(dialogos::Tipo::Error).front()));
+        QVERIFY(pagina->resultado() == nullptr);
+
+        limite->setText(QStringLiteral("400000.00"));
+        aviso->setText(QStringLiteral("goma850312jd4"));
+        Control<QPushButton>(&w, "bResumenAnual")->click();
+        QTRY_VERIFY(pagina->resultado() != nullptr);
+        QVERIFY(pagina->resultado()->opciones.conAvisoEscrito.contains(QStringLiteral("GOMA850312JD4")));
+        QStringList calculos;
+        const QAbstractItemModel *m = pagina->tabla()->model();
+        for (int f = 0; f < m->rowCount(); ++f)
+            calculos << m->index(f, 1).data().toString() + QLatin1Char(' ') + m->index(f, 11).data().toString();
+        QVERIFY2(calculos.contains(QStringLiteral("GOMA850312JD4 no: Avisó por escrito que presentará su declaración "
+                                                  "anual")),
+                 qPrintable(calculos.join(QLatin1Char('|'))));
+
+        QTemporaryDir fuera;
+        buzon.ruta = fuera.filePath(QStringLiteral("ajustes.txt"));
+        Control<QPushButton>(&w, "bGuardarAjustesAnual")->click();
+        QFile f(buzon.ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("aviso_escrito=GOMA850312JD4"));
+        f.close();
+        aviso->clear();
+        exento->setChecked(false);
+        Control<QPushButton>(&w, "bCargarAjustesAnual")->click();
+        QCOMPARE(aviso->text(), QStringLiteral("GOMA850312JD4"));
+        QVERIFY(exento->isChecked());
+
+        QVERIFY(Escribe(buzon.ruta, QByteArrayLiteral("asimilados=tal vez\n")));
+        Control<QPushButton>(&w, "bCargarAjustesAnual")->click();
+        QCOMPARE(buzon.textos(dialogos::Tipo::Error).size(), 2);
+        QVERIFY(buzon.textos(dialogos::Tipo::Error).back().contains(QStringLiteral("línea 1: asimilados=tal vez")));
+        QCOMPARE(aviso->text(), QStringLiteral("GOMA850312JD4"));
     }
 };
 

@@ -212,8 +212,9 @@ private slots:
         QTest::newRow("con carpetas") << "r.zip" << true << QByteArray() << "Se comprimieron 4 archivos" << false;
         QTest::newRow("extensión .zi") << "r.zi" << false << QByteArray() << "El archivo debe tener extencion .zip "
                                        << false;
-        QTest::newRow("zip dañado") << "r.zip" << false << QByteArray("no es zip") << "No se pudo abrir el archivo zip"
-                                    << true;
+        QTest::newRow("zip dañado") << "r.zip" << false << QByteArray("PK\3\4 dañado")
+                                    << "No se pudo abrir el archivo zip" << true;
+        QTest::newRow("no es un zip") << "r.zip" << false << QByteArray("no es zip") << "No se pudo comprimir" << true;
     }
 
     void zip()

@@ -240,7 +240,7 @@ QString TGeneradorCBB::GenerarImagen(const QString &aEmisor, const QString &aRec
         // write leaves the old picture.
         const QByteArray jpeg = JpegCbb(s.imagen);
         try {
-            EscribeArchivo(aRutaAGuardar, jpeg);
+            EscribeArchivo(aRutaAGuardar, jpeg, {.tipo = TipoSalida::Jpeg});
         } catch (const ErrorSalida &e) {
             throw ErrorCbb(QString::fromUtf8(e.what()));
         }

@@ -1,12 +1,7 @@
-// The page " E-mail ": the employee directory, the mail account with its
-// connection test, and the mailing run with its log.  The run and the
-// connection work happen on a worker thread; this file only feeds them and
-// shows what they report.
+#include "ventana/PaginaCorreo.h"
 
-#include "Vexilo_prin.h"
 #include "mail/CuentaCorreo.h"
 #include "mail/Llavero.h"
-#include "shell/Rutas.h"
 #include "ventana/Dialogos.h"
 #include "ventana/TrabajoFondo.h"
 
@@ -28,8 +23,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <qt6keychain/keychain.h>
-
 namespace {
 
 template <typename T>
@@ -47,9 +40,12 @@ const QString TextoSinLlavero =
 
 }  // namespace
 
-QWidget *TForm11::CreaPaginaCorreo()
+PaginaCorreo::PaginaCorreo(const Catalogos *catalogos, QWidget *padre)
+    : QWidget(padre)
+    , catalogos_(catalogos)
 {
-    auto *pagina = Nombrado(new QWidget, "AdvTabSheet14");
+    setObjectName(QStringLiteral("AdvTabSheet14"));
+    auto *pagina = this;
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(2, 2, 2, 2);
     PaginasCorreo = Nombrado(new QTabWidget(pagina), "AdvPageControl6");
@@ -194,58 +190,81 @@ QWidget *TForm11::CreaPaginaCorreo()
     PaginasCorreo->addTab(config, QStringLiteral(" Configuración Correo "));
     PaginasCorreo->addTab(envio, QStringLiteral(" Correo > "));
     EstadoConexion(false);
-    return pagina;
-}
 
-void TForm11::ConectaCorreo()
-{
-    connect(Button10, &QPushButton::clicked, this, &TForm11::Button10Click);
-    connect(Button12, &QPushButton::clicked, this, &TForm11::Button12Click);
-    connect(bConectar, &QPushButton::clicked, this, &TForm11::bConectarClick);
-    connect(bDesconectar, &QPushButton::clicked, this, &TForm11::bDesconectarClick);
-    connect(bEnviar, &QPushButton::clicked, this, &TForm11::bEnviarClick);
+    connect(CheckBox10, &QCheckBox::toggled, this,
+            [this](bool m) { edPassword->setEchoMode(m ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(Button10, &QPushButton::clicked, this, &PaginaCorreo::Button10Click);
+    connect(Button12, &QPushButton::clicked, this, &PaginaCorreo::Button12Click);
+    connect(bConectar, &QPushButton::clicked, this, &PaginaCorreo::bConectarClick);
+    connect(bDesconectar, &QPushButton::clicked, this, &PaginaCorreo::bDesconectarClick);
+    connect(bEnviar, &QPushButton::clicked, this, &PaginaCorreo::bEnviarClick);
     connect(bEnviar2, &QPushButton::clicked, this, [this] { EnvioClick(false); });
     connect(bProbar, &QPushButton::clicked, this, [this] { EnvioClick(true); });
-    connect(Button13, &QPushButton::clicked, this, &TForm11::Button13Click);
+    connect(Button13, &QPushButton::clicked, this, &PaginaCorreo::Button13Click);
+}
 
+void PaginaCorreo::conecta(TTrabajoFondo *fondo)
+{
+    fondo_ = fondo;
     // The password of the saved account, from the key store.
-    if (edPassword->text().isEmpty() && !edHost->text().trimmed().isEmpty() && !edUsuario->text().isEmpty()) {
-        auto *job = new QKeychain::ReadPasswordJob(ServicioLlavero(), this);
-        job->setInsecureFallback(false);
-        job->setKey(ClaveLlavero(edUsuario->text(), edHost->text().trimmed()));
-        connect(job, &QKeychain::Job::finished, this, [this, job] {
-            if (job->error() == QKeychain::NoError) {
-                if (edPassword->text().isEmpty())
-                    edPassword->setText(job->textData());
-            } else if (job->error() != QKeychain::EntryNotFound) {
-                llaveroDisponible_ = false;
-                lbLlavero->setText(TextoSinLlavero);
-            }
-        });
-        job->start();
-    }
+    if (edPassword->text().isEmpty() && !edHost->text().trimmed().isEmpty() && !edUsuario->text().isEmpty())
+        LeePasswordLlavero(this, ClaveLlavero(edUsuario->text(), edHost->text().trimmed()),
+                           [this](bool hayLlavero, const QString &password) {
+                               if (!hayLlavero) {
+                                   llaveroDisponible_ = false;
+                                   lbLlavero->setText(TextoSinLlavero);
+                               } else if (edPassword->text().isEmpty()) {
+                                   edPassword->setText(password);
+                               }
+                           });
 }
 
-bool TForm11::OcupadoCorreo() const
+bool PaginaCorreo::ocupado() const
 {
-    return Fondo_->enCurso().startsWith(QLatin1String("correo"));
+    return fondo_ && fondo_->enCurso().startsWith(QLatin1String("correo"));
 }
 
-// Settings of the page that mail_cfg.txt keeps beyond the ten of old.
-void TForm11::AplicaConfigCorreo()
+void PaginaCorreo::reinicia()
 {
-    ComboBox1->setCurrentIndex(static_cast<int>(AutenticacionDeTexto(ConfigCorreo_.autenticacion)));
-    if (QAbstractButton *b = grupoTls_->button(static_cast<int>(TlsDeTexto(ConfigCorreo_.tls))))
+    PaginasCorreo->setCurrentIndex(1);
+    bEnviar2->setEnabled(false);
+}
+
+void PaginaCorreo::muestraConfig(const ConfigCorreo &c)
+{
+    config_ = c;
+    edHost->setText(c.host);
+    edPuerto->setText(c.puerto);
+    edUsuario->setText(c.usuario);
+    // A password an older version left in the file: in the field, so that
+    // "Conectar +" moves it to the key store; the file never gets it back.
+    edPassword->setText(c.password);
+    config_.password.clear();
+    edQuienManda->setText(c.quien_envia);
+    edNombre->setText(c.nombre);
+    edAsunto->setText(c.asunto);
+    edCC->setText(c.cc);
+    edCCO->setText(c.cco);
+    CheckBox10->setChecked(c.mostrar);
+    edPassword->setEchoMode(c.mostrar ? QLineEdit::Normal : QLineEdit::Password);
+    ComboBox1->setCurrentIndex(static_cast<int>(AutenticacionDeTexto(c.autenticacion)));
+    if (QAbstractButton *b = grupoTls_->button(static_cast<int>(TlsDeTexto(c.tls))))
         b->setChecked(true);
 }
 
-void TForm11::GuardaConfigCorreo()
+ConfigCorreo PaginaCorreo::config() const
 {
-    ConfigCorreo_.autenticacion = ComboBox1->currentText();
-    ConfigCorreo_.tls = TextoDeTls(static_cast<TlsSmtp>(std::max(0, grupoTls_->checkedId())));
+    ConfigCorreo cfg = ConfigDePagina();
+    cfg.quien_envia = edQuienManda->text();
+    cfg.nombre = edNombre->text();
+    cfg.asunto = edAsunto->text();
+    cfg.cc = edCC->text();
+    cfg.cco = edCCO->text();
+    cfg.mostrar = CheckBox10->isChecked();
+    return cfg;
 }
 
-void TForm11::Button10Click()
+void PaginaCorreo::Button10Click()
 {
     const QString ruta =
         dialogos::AbrirArchivo(this, QStringLiteral("Leer Archivo"), QStringLiteral("Archivo de texto (*.txt)"));
@@ -260,7 +279,7 @@ void TForm11::Button10Click()
     Memo4->setPlainText(lineas.join(u'\n'));
 }
 
-void TForm11::Button12Click()
+void PaginaCorreo::Button12Click()
 {
     const QString ruta =
         dialogos::GuardarArchivo(this, QStringLiteral("Guardar Archivo"), QStringLiteral("Archivo de texto (*.txt)"));
@@ -273,9 +292,9 @@ void TForm11::Button12Click()
 
 // The page's account fields in the settings file's form, so that the page
 // and the command line read an account the same way (CuentaDeConfig).
-ConfigCorreo TForm11::ConfigDePagina() const
+ConfigCorreo PaginaCorreo::ConfigDePagina() const
 {
-    ConfigCorreo cfg = ConfigCorreo_;
+    ConfigCorreo cfg = config_;
     cfg.host = edHost->text();
     cfg.puerto = edPuerto->text();
     cfg.usuario = edUsuario->text();
@@ -286,7 +305,7 @@ ConfigCorreo TForm11::ConfigDePagina() const
 
 // The account as the page gives it; false (after its message) when the port
 // or the wait is not valid.
-bool TForm11::LeeCuenta(CuentaSmtp &c)
+bool PaginaCorreo::LeeCuenta(CuentaSmtp &c)
 {
     QString motivo;
     if (!CuentaDeConfig(ConfigDePagina(), c, &motivo)) {
@@ -297,8 +316,9 @@ bool TForm11::LeeCuenta(CuentaSmtp &c)
     return true;
 }
 
-void TForm11::EstadoConexion(bool conectado)
+void PaginaCorreo::EstadoConexion(bool conectado)
 {
+    conectado_ = conectado;
     st2->setText(conectado ? QStringLiteral("Conectado") : QStringLiteral("Desconectado"));
     st2->setStyleSheet(QStringLiteral("QLabel { color: white; font-family: Verdana; font-weight: bold; "
                                       "background: %1; padding: 2px 8px; }")
@@ -310,9 +330,9 @@ void TForm11::EstadoConexion(bool conectado)
     bDesconectar->setEnabled(conectado);
 }
 
-void TForm11::bConectarClick()
+void PaginaCorreo::bConectarClick()
 {
-    if (OcupadoCorreo())
+    if (ocupado())
         return;
     CuentaSmtp cuenta;
     if (!LeeCuenta(cuenta))
@@ -322,7 +342,7 @@ void TForm11::bConectarClick()
         dialogos::Aviso(this, QStringLiteral("Necesita dar los datos de su servidor de correo."));
         return;
     }
-    if (Fondo_->ocupado())
+    if (fondo_->ocupado())
         return;
     bConectar->setEnabled(false);
     // Greeting, TLS and login really happen, so that a wrong password shows
@@ -333,7 +353,7 @@ void TForm11::bConectarClick()
     op.clave = QStringLiteral("correo conexión");
     op.alAbandonar = [this] { EstadoConexion(false); };
     // The reason of a failure; none after a cancel.
-    Fondo_->corre<std::optional<QString>>(
+    fondo_->corre<std::optional<QString>>(
         [cuenta](TTrabajoFondo::Estado &e) -> std::optional<QString> {
             try {
                 ClienteSmtp cliente(cuenta, [&e] { return e.cancelado(); });
@@ -360,27 +380,21 @@ void TForm11::bConectarClick()
                                     + motivo);
                 return;
             }
-            GuardarCfgCorreo = true;
+            guardar_ = true;
             EstadoConexion(true);
             if (cuenta.autenticacion == AutenticacionSmtp::Ninguna || !llaveroDisponible_)
                 return;
-            auto *job = new QKeychain::WritePasswordJob(ServicioLlavero(), this);
-            job->setInsecureFallback(false);
-            job->setKey(ClaveLlavero(cuenta.usuario, cuenta.host));
-            job->setTextData(cuenta.password);
-            connect(job, &QKeychain::Job::finished, this, [this, job] {
-                const bool hay = job->error() == QKeychain::NoError;
+            GuardaPasswordLlavero(this, ClaveLlavero(cuenta.usuario, cuenta.host), cuenta.password, [this](bool hay) {
                 llaveroDisponible_ = hay;
                 lbLlavero->setText(hay ? TextoLlavero : TextoSinLlavero);
             });
-            job->start();
         },
         op);
 }
 
-void TForm11::bDesconectarClick()
+void PaginaCorreo::bDesconectarClick()
 {
-    if (OcupadoCorreo())
+    if (ocupado())
         return;
     bDesconectar->setEnabled(false);
     bEnviar2->setEnabled(false);
@@ -394,7 +408,7 @@ void TForm11::bDesconectarClick()
     TTrabajoFondo::Opciones op;
     op.clave = QStringLiteral("correo bitácora");
     op.alAbandonar = [this] { EstadoConexion(false); };
-    Fondo_->encola<QString>(
+    fondo_->encola<QString>(
         [o, lineas = bitacora.split(u'\n')](TTrabajoFondo::Estado &e) {
             OpcionesEnvio conCancelar = o;
             conCancelar.interrumpido = [&e] { return e.cancelado(); };
@@ -403,7 +417,7 @@ void TForm11::bDesconectarClick()
         [this](const QString &) { EstadoConexion(false); }, op);
 }
 
-void TForm11::bEnviarClick()
+void PaginaCorreo::bEnviarClick()
 {
     if (Memo4->document()->blockCount() > 1) {
         PaginasCorreo->setCurrentIndex(2);
@@ -413,12 +427,12 @@ void TForm11::bEnviarClick()
     PaginasCorreo->setCurrentIndex(0);
 }
 
-OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
+OpcionesEnvio PaginaCorreo::LeeOpcionesEnvio(bool prueba)
 {
     OpcionesEnvio o;
     o.prueba = prueba;
     o.incluirHtml = chkIncluirHtml->isChecked();
-    o.desglosar = Desglosar;
+    o.desglosar = desglosar && desglosar();
     o.asunto = edAsunto->text();
     o.correoRemitente = edQuienManda->text().trimmed();
     o.nombreRemitente = edNombre->text();
@@ -428,17 +442,17 @@ OpcionesEnvio TForm11::LeeOpcionesEnvio(bool prueba)
     const int retraso = edDelay->text().toInt(&ok);
     o.retrasoMs = ok && retraso > 0 ? retraso : 0;
     o.directorio = Memo4->toPlainText().split(u'\n');
-    o.catalogos = &Catalogos_;
-    o.generaPdf = GeneraPdfCorreo_;
+    o.catalogos = catalogos_;
+    o.generaPdf = generaPdf_;
     // A test run sends nothing: an account not yet right does not stop it.
     CuentaDeConfig(ConfigDePagina(), o.cuenta);
     o.cuenta.password = edPassword->text();
     return o;
 }
 
-void TForm11::EnvioClick(bool prueba)
+void PaginaCorreo::EnvioClick(bool prueba)
 {
-    if (Fondo_->ocupado())
+    if (fondo_->ocupado())
         return;
     if (edQuienManda->text().trimmed().isEmpty()) {
         dialogos::Aviso(this, QStringLiteral("Es necesario poner el correo de quien envia."));
@@ -447,7 +461,7 @@ void TForm11::EnvioClick(bool prueba)
     CuentaSmtp cuenta;
     if (!prueba && !LeeCuenta(cuenta))
         return;
-    const QStringList archivos = RutasSeleccionadas();
+    const QStringList archivos = rutasSeleccionadas ? rutasSeleccionadas() : QStringList();
     const OpcionesEnvio o = LeeOpcionesEnvio(prueba);
     const QString remitentes = RevisaRemitentes(o);
     if (!remitentes.isEmpty()) {
@@ -464,7 +478,7 @@ void TForm11::EnvioClick(bool prueba)
     op.alAbandonar = [this] { TerminaEnvio(); };
     // "Cancelar" stops before the next receipt; closing the window abandons
     // the message on its way too.
-    Fondo_->corre<ResultadoEnvio>(
+    fondo_->corre<ResultadoEnvio>(
         [this, archivos, o](TTrabajoFondo::Estado &e) {
             OpcionesEnvio conCierre = o;
             conCierre.interrumpido = [&e] { return e.cerrando(); };
@@ -478,22 +492,22 @@ void TForm11::EnvioClick(bool prueba)
         [this](const ResultadoEnvio &) { TerminaEnvio(); }, op);
 }
 
-void TForm11::AnotaBitacora(const QStringList &lineas)
+void PaginaCorreo::AnotaBitacora(const QStringList &lineas)
 {
     for (const QString &l : lineas)
         Memo3->appendPlainText(l);
     Memo3->verticalScrollBar()->setValue(Memo3->verticalScrollBar()->maximum());
 }
 
-void TForm11::Button13Click()
+void PaginaCorreo::Button13Click()
 {
-    Fondo_->cancela();
+    fondo_->cancela();
 }
 
-void TForm11::TerminaEnvio()
+void PaginaCorreo::TerminaEnvio()
 {
     AdvWii2->hide();
     Button13->hide();
     bProbar->setEnabled(true);
-    EstadoConexion(st2->text() == QLatin1String("Conectado"));
+    EstadoConexion(conectado_);
 }
