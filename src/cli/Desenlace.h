@@ -8,7 +8,7 @@
 //        inputs it left out (the run went on with the rest)
 //   2    usage error, nothing could be read, or an output could not be
 //        written
-//   130  interrupted (128 + the signal's number)
+//   128 + n  interrupted by signal n (130 for SIGINT)
 
 #include <QtGlobal>
 
@@ -36,6 +36,7 @@ struct Desenlace
     // A run ended by an error it could not place (one that escaped the
     // command): something was left undone.
     static Desenlace Inacabado() { return {.ilegibles = 1}; }
+    // Stopped by a signal; main() puts in the one it caught.
     static Desenlace Interrupcion(int senal = SIGINT) { return {.senal = senal}; }
     // A run over `entradas` inputs of which `ilegibles` could not be read:
     // every one unreadable is nothing readable.
