@@ -1,6 +1,7 @@
 // Start-up, first showing, activation and shutdown of the main window.
 
 #include "Vexilo_prin.h"
+
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "shell/ArchivoClaves.h"
 #include "shell/Rutas.h"
@@ -9,6 +10,7 @@
 #include "ventana/ModeloRutas.h"
 #include "ventana/PaginaCorreo.h"
 #include "ventana/TrabajoFondo.h"
+#include "ventana/VistaXmlTexto.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -299,6 +301,9 @@ void TForm11::ConectaControles()
     connect(AdvPageControl2, &QTabWidget::currentChanged, this, [this] { CambioPagina(); });
     connect(AdvPageControl5, &QTabWidget::currentChanged, this, [this] { CambioPagina(); });
     connect(AdvPageControl4, &QTabWidget::currentChanged, this, [this] { RefrescaSeleccion(); });
+    // The box beside the text's options opens the original strings.
+    connect(TextoXml_->PanelCadena, &PanelDobleClic::dobleClic, this,
+            [this] { AdvPageControl4->setCurrentWidget(AdvTabSheet8); });
 
     connect(bGuardaHTML, &QPushButton::clicked, this, &TForm11::bGuardaHTMLClick);
     connect(chDesglosa, &QCheckBox::clicked, this, &TForm11::chDesglosaClick);
@@ -307,6 +312,7 @@ void TForm11::ConectaControles()
     ConectaSuma();
     ConectaAnual();
     ConectaAuditoria();
+    ConectaEstado();
     // "Verificar" itself is wired inside the " CBB " page.
     connect(Image2, &ImagenCbb::dobleClic, this, &TForm11::VerificarClick);
     Correo_->conecta(Fondo_);

@@ -39,6 +39,7 @@
 #include <mutex>
 #include <optional>
 
+class CacheEstado;
 class CbbPagina;
 class ImagenCbb;
 class ModeloRutas;
@@ -269,6 +270,17 @@ private:
     void AbreDesdeAuditoria(const QString &ruta);
     QPushButton *bAuditar = nullptr;
     PaginaAuditoria *PaginaAuditoria_ = nullptr;
+
+    // Vexilo_prinEstado.cpp: "Estado SAT", the cancelled entries in the
+    // list, "Ocultar cancelados" and the receipt page's status line.
+    void ConectaEstado();
+    void bEstadoSatClick();
+    void AplicaOcultarCancelados();
+    QString LineaEstadoSat(const QString &uuid);
+    QPushButton *bEstadoSat = nullptr;
+    QCheckBox *chOcultarCancelados = nullptr;
+    QCheckBox *chSumaSinCancelados = nullptr;    // "Sumar +" leaves them out
+    std::shared_ptr<CacheEstado> EstadoSat_;     // the window thread's connection, once the file exists
     std::shared_ptr<const ResultadoSuma> Suma_;  // the last Sum shown, for "Ver Tabla"
     QString CarpetaCopia_;                       // FolderDialog2: the folder last chosen
 

@@ -8,8 +8,10 @@
 #include "Vexilo_prin.h"
 #include "anual/OpcionesAnual.h"
 #include "anual/SalidasAnual.h"
+#include "estado/FiltroEstado.h"
 #include "pdf/HtmlPdf.h"
 #include "shell/ArchivoClaves.h"
+#include "shell/Ayudas.h"
 #include "tables/LibroXlsx.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
@@ -75,6 +77,41 @@ void TForm11::ConectaAnual()
     });
 }
 
+namespace {
+
+// The annual totals of the receipts the status cache does not know as
+// cancelled; those are listed among the files left out.
+struct AnualSinCancelados
+{
+    std::shared_ptr<ResultadoAnual> resultado;
+    QStringList rutas;  // what was totalled, for the page's rows
+    QString sinEstado;  // how many of the year have no known status
+};
+
+std::shared_ptr<AnualSinCancelados> CalculaSinCancelados(const QStringList &rutas, const OpcionesResumenAnual &op,
+                                                         const AlAvanzar &sigue)
+{
+    auto a = std::make_shared<AnualSinCancelados>();
+    const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
+    OpcionesFiltro filtro;
+    filtro.ejercicio = op.ejercicio;
+    filtro.alAvanzar = sigue;
+    FiltroCancelados f = FiltraCancelados(rutas, cache.get(), filtro);
+    a->rutas = std::move(f.restantes);
+    a->resultado = std::make_shared<ResultadoAnual>(ResumenAnual(a->rutas, op, sigue));
+    a->resultado->cancelado = a->resultado->cancelado || f.cancelado;
+    for (const ReciboCancelado &c : f.cancelados) {
+        const QString texto = TextoCancelado(c);
+        a->resultado->omitidos.push_back(ReciboOmitido{-1, c.ruta, texto.mid(c.ruta.size() + 2)});
+    }
+    // Without a cache nothing is known, and nothing is said: "Estado SAT" makes it.
+    if (cache)
+        a->sinEstado = TextoSinEstado(f.sinEstado);
+    return a;
+}
+
+}  // namespace
+
 void TForm11::ResumenAnualClick()
 {
     const QStringList rutas = RutasSeleccionadas();
@@ -91,16 +128,18 @@ void TForm11::ResumenAnualClick()
         dialogos::Error(this, QStringLiteral("Ajustes del cálculo:\n") + errores.join(QLatin1Char('\n')));
         return;
     }
-    Fondo_->corre<std::shared_ptr<ResultadoAnual>>(
+    Fondo_->corre<std::shared_ptr<AnualSinCancelados>>(
         [rutas, op](TTrabajoFondo::Estado &e) {
-            return std::make_shared<ResultadoAnual>(
-                ResumenAnual(rutas, op, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); }));
+            const AlAvanzar sigue = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
+            return CalculaSinCancelados(rutas, op, sigue);
         },
-        [this, rutas](std::shared_ptr<ResultadoAnual> r) {
-            if (r->cancelado)
+        [this](std::shared_ptr<AnualSinCancelados> a) {
+            if (a->resultado->cancelado)
                 return;
             AdvPageControl2->setCurrentWidget(Anual_);
-            Anual_->muestra(r, rutas);
+            Anual_->muestra(a->resultado, a->rutas);
+            if (!a->sinEstado.isEmpty())
+                dialogos::Aviso(this, a->sinEstado);
         });
 }
 
@@ -166,6 +205,7 @@ void TForm11::GeneraPdfAnual()
         },
         [this, carpeta](FinPdf f) {
             if (!f.cancelado)
-                dialogos::Aviso(this, QStringLiteral("Se generaron %1 PDF en %2").arg(f.hechos).arg(carpeta));
+                dialogos::Aviso(
+                    this, SegunCuenta(f.hechos, u"Se generó %1 PDF en %2", u"Se generaron %1 PDF en %2").arg(carpeta));
         });
 }

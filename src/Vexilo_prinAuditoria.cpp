@@ -5,6 +5,8 @@
 #include "Vexilo_prin.h"
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
+#include "estado/CacheEstado.h"
+#include "shell/Ayudas.h"
 #include "ventana/Dialogos.h"
 #include "ventana/ModeloRutas.h"
 #include "ventana/PaginaAuditoria.h"
@@ -33,6 +35,9 @@ ResultadoVentana Audita(const QStringList &rutas, TTrabajoFondo::Estado &e)
     const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
     OpcionesAuditoria op;
     op.alAvanzar = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
+    // What the status cache knows (AUD-153, AUD-154), on this thread's own connection.
+    const std::unique_ptr<CacheEstado> estado = CacheEstado::AbreSiExiste();
+    op.estado = estado.get();
     const ResultadoAuditoria a = AuditaArchivos(
         rutas, cifras,
         [&r](ReciboAuditado &&recibo) {
@@ -70,9 +75,9 @@ void TForm11::bAuditarClick()
                 return;
             modelo_->marcaConErrores(r->conErrores);
             if (!r->resumen.noLeidos.isEmpty())
-                dialogos::Aviso(this,
-                                QStringLiteral("No se pudieron leer %1 archivos:\n").arg(r->resumen.noLeidos.size())
-                                    + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
+                dialogos::Aviso(this, SegunCuenta(r->resumen.noLeidos.size(), u"No se pudo leer %1 archivo:\n",
+                                                  u"No se pudieron leer %1 archivos:\n")
+                                          + r->resumen.noLeidos.mid(0, 10).join(QLatin1Char('\n')));
             PaginaAuditoria_->muestra(std::move(r->filas), std::move(r->resumen));
             FijaPagina(AdvPageControl2, PaginaAuditoria_);
         });

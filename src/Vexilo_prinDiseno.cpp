@@ -163,6 +163,15 @@ void TForm11::CreaControles()
     lPanel8->addStretch();
     lPanel8->addWidget(Button5);
     lLista->addWidget(Panel8);
+    // What the status cache says of the entries, one choice a line (the
+    // column stays as narrow as its buttons).
+    chOcultarCancelados = Casilla(columnaLista, "chOcultarCancelados", QStringLiteral("Ocultar cancelados"));
+    chOcultarCancelados->setToolTip(QStringLiteral("Oculta los recibos que el SAT dice cancelados («Estado SAT»)."));
+    chSumaSinCancelados = Casilla(columnaLista, "chSumaSinCancelados", QStringLiteral("Sumar sin cancelados"));
+    chSumaSinCancelados->setToolTip(
+        QStringLiteral("«Sumar +» deja fuera los recibos que el SAT dice cancelados («Estado SAT»)."));
+    lLista->addWidget(chOcultarCancelados);
+    lLista->addWidget(chSumaSinCancelados);
 
     // The document side.
     Panel5 = Nombrado(new QWidget(Splitter1), "Panel5");
@@ -385,11 +394,13 @@ QWidget *TForm11::CreaBarraSuperior()
                        QStringLiteral("Genera PDF de los archivos seleccionados"));
     bAuditar = Boton(Panel3, "bAuditar", QStringLiteral("Auditar"),
                      QStringLiteral("Revisa los recibos seleccionados contra las reglas de llenado del SAT."));
-    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
+    bEstadoSat = Boton(Panel3, "bEstadoSat", QStringLiteral("Estado SAT"),
+                       QStringLiteral("Pregunta al SAT si los recibos seleccionados están vigentes o cancelados."));
+    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         b->hide();
     l->addWidget(Label3, 1);
     l->addWidget(AdvWii);
-    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
+    for (QPushButton *b : {bCancelar, bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         l->addWidget(b);
     Panel3->setMinimumHeight(30);
     return Panel3;
@@ -415,6 +426,9 @@ QWidget *TForm11::CreaPaginaRecibo()
     fuente.setPointSize(8);
     HtmlViewer2->setFont(fuente);
     HtmlViewer2->document()->setDefaultFont(fuente);
+    // The pages ask for no padding in their cells; a little keeps a code and
+    // the text of the next cell ("201", "Subsidio...") from touching.
+    HtmlViewer2->document()->setDefaultStyleSheet(QStringLiteral("td { padding-left: 3px; padding-right: 3px; }"));
     lh->addWidget(HtmlViewer2, 1);
     Panel14 = Nombrado(new QFrame(AdvTabSheet13), "Panel14");
     Panel14->setFrameShape(QFrame::StyledPanel);

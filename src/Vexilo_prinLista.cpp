@@ -353,6 +353,7 @@ void TForm11::ComandosPorSeleccion(int n)
     chDesglosa->setVisible(n == 1);
     bCopiar->setVisible(n > 0);
     bAuditar->setVisible(n > 0);
+    bEstadoSat->setVisible(n > 0);
     for (QPushButton *b : {bZip, bZipDir, bSumar, bGeneraPDF})
         b->setVisible(n > 1);
     for (QAction *a : {mnZip, mnZipDir, mnSumar, mnGeneraPdf})
@@ -385,6 +386,7 @@ void TForm11::bSeleccTodosClick()
     }
     bCopiar->setVisible(n > 0);
     bAuditar->setVisible(n > 0);
+    bEstadoSat->setVisible(n > 0);
     for (QPushButton *b : {bZip, bZipDir, bSumar, bGeneraPDF})
         b->setVisible(n > 1);
     for (QAction *a : {mnZip, mnZipDir, mnSumar, mnGeneraPdf})

@@ -313,7 +313,7 @@ void TForm11::bGeneraPDFClick()
     FijaPagina(AdvPageControl4, AdvTabSheet11);
     LimpiaTextoXml();
     lineasLotePdf_ = 0;
-    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar})
+    for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         b->hide();
     bCancelar->show();
     trabajoLista_ = TrabajoLista::LotePdf;

@@ -2,8 +2,10 @@
 // page in step with the list.  Also the receipt view and its button bar.
 
 #include "Vexilo_prin.h"
+#include "pdf/HtmlPdf.h"
 #include "presentation/HtmlFactura.h"
 #include "presentation/HtmlRecibo.h"
+#include "shell/Ayudas.h"
 #include "shell/ErrorMotivo.h"
 #include "shell/TextoArchivo.h"
 #include "ventana/Dialogos.h"
@@ -30,11 +32,7 @@ namespace {
 // which is what gets saved and mailed, stays as written.
 QString HtmlParaVista(const QStringList &lineas)
 {
-    static const QRegularExpression anchoCelda(QStringLiteral("(<td\\b[^>]*?)\\s+width=\"?\\d+%\"?"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    QString html = lineas.join(QLatin1Char('\n'));
-    html.replace(anchoCelda, QStringLiteral("\\1"));
-    return html;
+    return SinAnchosDeCelda(lineas.join(QLatin1Char('\n')));
 }
 }  // namespace
 
@@ -159,6 +157,11 @@ void TForm11::RefrescaSeleccion()
         Label3->clear();
         VaciaVistasDocumento();
         bGeneraUnPDF->hide();
+        // The empty view says why it is empty.
+        HtmlViewer2->setPlaceholderText(
+            QStringLiteral("%1: haga clic en uno solo para ver su recibo. Los botones de arriba (Copiar, Sumar, "
+                           "Genera PDF...) trabajan con toda la selección.")
+                .arg(Cuenta(n, u"archivo seleccionado", u"archivos seleccionados")));
     }
     ComandosPorSeleccion(n);
     if (n > 0)
@@ -167,6 +170,7 @@ void TForm11::RefrescaSeleccion()
 
 void TForm11::MuestraRecibo()
 {
+    HtmlViewer2->setPlaceholderText(QString());
     btnVerenTabla->hide();
     LineasHtml_.clear();
     HtmlViewer2->clear();
@@ -181,6 +185,11 @@ void TForm11::MuestraRecibo()
         dialogos::Error(this, TextoError(e));
         return;
     }
+    // What the status cache knows, before the closing tags.
+    const QString estado = LineaEstadoSat(DatosCfdi_->UUID);
+    if (!estado.isEmpty())
+        LineasHtml_.insert(std::max<qsizetype>(0, LineasHtml_.size() - 1),
+                           QStringLiteral("<p>%1</p>").arg(estado.toHtmlEscaped()));
     MuestraLineas();
 }
 

@@ -4,9 +4,11 @@
 // a pool thread through Fondo_ while Panel25's bar follows it.
 
 #include "Vexilo_prin.h"
+#include "estado/FiltroEstado.h"
 #include "fileops/ComprimeZip.h"
 #include "fileops/CopiaArchivos.h"
 #include "presentation/FormatoImporte.h"
+#include "shell/Ayudas.h"
 #include "shell/ErrorMotivo.h"
 #include "tables/Duplicados.h"
 #include "tables/Suma.h"
@@ -39,6 +41,13 @@ QString ListaCorta(const QStringList &avisos)
     return texto;
 }
 
+// A Sum and what the status cache said of its receipts.
+struct SumaConEstado
+{
+    ResultadoSuma suma;
+    QStringList notas;
+};
+
 }  // namespace
 
 void TForm11::ConectaSuma()
@@ -70,11 +79,27 @@ void TForm11::bSumarClick()
         return;
     OpcionesSuma op;
     op.desglosar = Desglosar;
-    Fondo_->corre<ResultadoSuma>(
-        [rutas, op](TTrabajoFondo::Estado &e) {
-            return Suma(rutas, op, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
+    const bool sinCancelados = chSumaSinCancelados->isChecked();
+    Fondo_->corre<std::shared_ptr<SumaConEstado>>(
+        [rutas, op, sinCancelados](TTrabajoFondo::Estado &e) {
+            const AlAvanzar sigue = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
+            // What the status cache knows of the receipts, before they are summed.
+            const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
+            OpcionesFiltro filtro;
+            filtro.quita = sinCancelados;
+            filtro.alAvanzar = sigue;
+            const FiltroCancelados f = FiltraCancelados(rutas, cache.get(), filtro);
+            auto s = std::make_shared<SumaConEstado>(SumaConEstado{Suma(f.restantes, op, sigue), {}});
+            s->suma.cancelado = s->suma.cancelado || f.cancelado;
+            if (cache)
+                s->notas = NotasFiltro(f, sinCancelados);
+            return s;
         },
-        [this](ResultadoSuma r) { MuestraSuma(r); });
+        [this](std::shared_ptr<SumaConEstado> s) {
+            MuestraSuma(s->suma);
+            if (!s->suma.cancelado && !s->notas.isEmpty())
+                dialogos::Aviso(this, ListaCorta(s->notas));
+        });
 }
 
 void TForm11::MuestraSuma(const ResultadoSuma &suma)
@@ -93,7 +118,8 @@ void TForm11::MuestraSuma(const ResultadoSuma &suma)
     // notices of the files summed.
     QStringList partes;
     if (!suma.avisos.isEmpty()) {
-        partes << QStringLiteral("No se pudieron leer %1 archivos; no se sumaron:\n").arg(suma.avisos.size())
+        partes << SegunCuenta(suma.avisos.size(), u"No se pudo leer %1 archivo; no se sumó:\n",
+                              u"No se pudieron leer %1 archivos; no se sumaron:\n")
                       + ListaCorta(suma.avisos);
     }
     if (!suma.avisosLectura.isEmpty())

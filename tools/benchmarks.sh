@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs every benchmark over generated data.
-#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria ...]
+#   bash tools/benchmarks.sh [lectura|busqueda|tablas|arranque|correo|pdf|suma|anual|auditoria|estado ...]
 # Data goes to $VEXILO_BENCH_DIR (default /tmp/vexilo-bench) and is reused.
 # Every benchmark runs, whatever the ones before it gave; the script ends with
 # a table of each benchmark's figures against their targets, and its status
@@ -28,7 +28,7 @@ genera() {  # genera SUBCOMANDO DESTINO N [OPCIONES...]
 }
 
 casos=("$@")
-[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual auditoria)
+[ ${#casos[@]} -gt 0 ] || casos=(lectura busqueda tablas arranque correo pdf suma anual auditoria estado)
 corre() {  # corre CASO: one benchmark, its output on the screen and kept
   local c="$1"
   case "$c" in
@@ -73,6 +73,11 @@ corre() {  # corre CASO: one benchmark, its output on the screen and kept
     pdf)
       genera recibos "$DATOS/recibos1k" 1000
       QT_QPA_PLATFORM=offscreen "$RAIZ/build/bench_pdf" "$DATOS/recibos1k" 1000 ;;
+    estado)
+      # 10,000 asked of a local server answering after 5 ms; 100,000 all cached.
+      genera recibos "$DATOS/recibos10k" 10000
+      genera recibos "$DATOS/recibos100k" 100000
+      "$RAIZ/build/bench_estado" "$DATOS/recibos10k" "$DATOS/recibos100k" "$RAIZ/tests/estado/servidor_sat.py" ;;
     *) echo "benchmark desconocido: $c" >&2; return 2 ;;
   esac
 }

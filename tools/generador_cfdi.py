@@ -229,10 +229,19 @@ def _con_verificador(digitos, verificador):
     return digitos[:-1] + verificador(digitos)
 
 
+# Banks of the c_Banco catalogue a CLABE's first three digits name.
+_BANCOS_CLABE = ("002", "012", "014", "021", "030", "036", "044", "072", "127", "137")
+
+
+def _clabe_de_banco(digitos):
+    """The 18 digits with a catalogue bank in front (chosen by the first digit) and the control digit."""
+    return _con_verificador(_BANCOS_CLABE[int(digitos[0])] + digitos[3:], verificador_clabe)
+
+
 def _cuenta(rng, con_banco):
-    """A 10-digit account with a bank, else an 18-digit CLABE with its control digit."""
+    """A 10-digit account with a bank, else an 18-digit CLABE of a catalogue bank with its control digit."""
     digitos = "".join(str(rng.randrange(10)) for _ in range(10 if con_banco else 18))
-    return digitos if con_banco else _con_verificador(digitos, verificador_clabe)
+    return digitos if con_banco else _clabe_de_banco(digitos)
 
 
 def verificador_nss(nss):

@@ -10,6 +10,8 @@ PAQUETES=(
   qt6-base-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libpoppler-qt6-dev
   libxml2-dev libxslt1-dev libqpdf-dev libqrencode-dev libzip-dev
   libvmime-dev libgnutls28-dev nlohmann-json3-dev fonts-dejavu-core
+  # the status cache's SQLite driver for Qt SQL
+  libqt6sql6-sqlite
   # tests
   libgtest-dev poppler-utils zbar-tools unzip locales clang-format
   python3-openpyxl python3-aiosmtpd python3-cryptography

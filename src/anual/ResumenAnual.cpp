@@ -1,6 +1,7 @@
 #include "anual/ResumenAnual.h"
 
 #include "cfdi/ClaveUuid.h"
+#include "cfdi/NodosNomina.h"
 
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
@@ -161,6 +162,12 @@ void percepcion(NodoNomina &r, int tipo, Importe gravado, Importe exento)
         r.separacion = true;
 }
 
+// An element of local name `local` in the namespace of `referencia`.
+bool como(NodoXml n, NodoXml referencia, std::string_view local)
+{
+    return EsElementoComo(n.crudo(), referencia.crudo(), local);
+}
+
 void leeNomina12(NodoXml n, NodoNomina &r)
 {
     r.lineas.reserve(32);
@@ -168,28 +175,28 @@ void leeNomina12(NodoXml n, NodoNomina &r)
     r.fechaFinal = fecha(n, "FechaFinalPago", false);
     r.dias = monto(n, "NumDiasPagados", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
-        if (h.es("nomina12:Receptor")) {
+        if (como(h, n, "Receptor")) {
             r.curp = atributo(h, "Curp");
             r.numEmpleado = atributo(h, "NumEmpleado");
             regimen(r, atributo(h, "TipoRegimen"));
             r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
-        } else if (h.es("nomina12:Percepciones")) {
+        } else if (como(h, n, "Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
-                if (p.es("nomina12:Percepcion"))
+                if (como(p, n, "Percepcion"))
                     percepcion(r, tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento"));
             }
-        } else if (h.es("nomina12:Deducciones")) {
+        } else if (como(h, n, "Deducciones")) {
             for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
-                if (d.es("nomina12:Deduccion"))
+                if (como(d, n, "Deduccion"))
                     r.lineas.push_back({Clase::Deduccion, tipo(d, "TipoDeduccion"), monto(d, "Importe"), {}});
             }
-        } else if (h.es("nomina12:OtrosPagos")) {
+        } else if (como(h, n, "OtrosPagos")) {
             for (NodoXml o = h.primerHijo(); o; o = o.siguiente()) {
-                if (!o.es("nomina12:OtroPago"))
+                if (!como(o, n, "OtroPago"))
                     continue;
                 r.lineas.push_back({Clase::OtroPago, tipo(o, "TipoOtroPago"), monto(o, "Importe"), {}});
                 for (NodoXml s = o.primerHijo(); s; s = s.siguiente()) {
-                    if (s.es("nomina12:SubsidioAlEmpleo"))
+                    if (como(s, n, "SubsidioAlEmpleo"))
                         r.subsidioCausado += monto(s, "SubsidioCausado");
                 }
             }
@@ -208,14 +215,14 @@ void leeNomina11(NodoXml n, NodoNomina &r)
     regimen(r, atributo(n, "TipoRegimen"));
     r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
-        if (h.es("nomina:Percepciones")) {
+        if (como(h, n, "Percepciones")) {
             for (NodoXml p = h.primerHijo(); p; p = p.siguiente()) {
-                if (p.es("nomina:Percepcion"))
+                if (como(p, n, "Percepcion"))
                     percepcion(r, tipo(p, "TipoPercepcion"), monto(p, "ImporteGravado"), monto(p, "ImporteExento"));
             }
-        } else if (h.es("nomina:Deducciones")) {
+        } else if (como(h, n, "Deducciones")) {
             for (NodoXml d = h.primerHijo(); d; d = d.siguiente()) {
-                if (d.es("nomina:Deduccion"))
+                if (como(d, n, "Deduccion"))
                     r.lineas.push_back({Clase::Deduccion, tipo(d, "TipoDeduccion"), monto(d, "ImporteGravado"),
                                         monto(d, "ImporteExento")});
             }
@@ -223,36 +230,51 @@ void leeNomina11(NodoXml n, NodoNomina &r)
     }
 }
 
-// The voucher's own fields come from the record; the payroll amounts and the
-// relations are read from the document, as exact decimals.
-ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &d)
+// The attribute of 3.3/4.0 or, failing it, of 3.2 ("Rfc", "rfc").
+QString atributoC(NodoXml n, std::string_view n33, std::string_view n32)
+{
+    return n.atributo(n33).value_or(atributo(n, n32));
+}
+
+// The receipt as the annual totals need it, read from the document by
+// namespace like the audit (a payroll complement under any prefix counts),
+// amounts as exact decimals.
+ReciboAnual leeRecibo(const XML1 &doc, const DatosCfdi &)
 {
     ReciboAnual r;
-    r.esNomina = d.EsNomina;
-    r.uuid = ClaveUuid(d.UUID);
-    r.rfcEmisor = d.RFC_Emisor.trimmed().toUpper();
-    r.nombreEmisor = d.Nombre_Emisor;
-    r.rfc = d.RFC_Receptor.trimmed().toUpper();
-    r.nombre = d.Nombre;
+    const NodoXml raiz = doc.documentElement();
+    const std::vector<_xmlNode *> nominas = NominasDelComprobante(raiz.crudo());
+    r.esNomina = !nominas.empty();
     if (!r.esNomina)
         return r;
-    const NodoXml raiz = doc.documentElement();
     for (NodoXml h = raiz.primerHijo(); h; h = h.siguiente()) {
-        if (h.es("cfdi:CfdiRelacionados")) {
-            if (atributo(h, "TipoRelacion").trimmed() != QLatin1String("04"))
-                continue;
-            for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
-                if (u.es("cfdi:CfdiRelacionado"))
-                    r.sustituye << ClaveUuid(atributo(u, "UUID"));
-            }
-        } else if (h.es("cfdi:Complemento")) {
-            for (NodoXml c = h.primerHijo(); c; c = c.siguiente()) {
-                if (c.es("nomina12:Nomina"))
-                    leeNomina12(c, r.nominas.emplace_back());
-                else if (c.es("nomina:Nomina"))
-                    leeNomina11(c, r.nominas.emplace_back());
+        if (como(h, raiz, "Emisor")) {
+            r.rfcEmisor = atributoC(h, "Rfc", "rfc").trimmed().toUpper();
+            r.nombreEmisor = atributoC(h, "Nombre", "nombre");
+        } else if (como(h, raiz, "Receptor")) {
+            r.rfc = atributoC(h, "Rfc", "rfc").trimmed().toUpper();
+            r.nombre = atributoC(h, "Nombre", "nombre");
+        } else if (como(h, raiz, "Complemento")) {
+            for (NodoXml t = h.primerHijo(); t; t = t.siguiente()) {
+                if (t.esElemento() && r.uuid.isEmpty()
+                    && std::string_view(reinterpret_cast<const char *>(t.crudo()->name)) == "TimbreFiscalDigital")
+                    r.uuid = ClaveUuid(atributo(t, "UUID"));
             }
         }
+    }
+    for (NodoXml h = raiz.primerHijo(); h; h = h.siguiente()) {
+        if (!como(h, raiz, "CfdiRelacionados") || atributo(h, "TipoRelacion").trimmed() != QLatin1String("04"))
+            continue;
+        for (NodoXml u = h.primerHijo(); u; u = u.siguiente()) {
+            if (como(u, raiz, "CfdiRelacionado"))
+                r.sustituye << ClaveUuid(atributo(u, "UUID"));
+        }
+    }
+    for (_xmlNode *c : nominas) {
+        if (VersionNodoNomina(c) == VersionNomina::V12)
+            leeNomina12(NodoXml(c), r.nominas.emplace_back());
+        else
+            leeNomina11(NodoXml(c), r.nominas.emplace_back());
     }
     return r;
 }

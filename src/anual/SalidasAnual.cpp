@@ -4,12 +4,15 @@
 
 #include "pdf/HtmlPdf.h"
 #include "presentation/EscapaHtml.h"
+#include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 #include "tables/LibroXlsx.h"
 
 #include <QDir>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,41 @@ QString fecha(const QDate &d)
 QString siNo(bool v)
 {
     return v ? QStringLiteral("Sí") : QStringLiteral("No");
+}
+
+// A cell of the annual sheet, kept until every row is known: the columns'
+// widths come from their contents and go before the sheet's first cell.
+struct CeldaAnual
+{
+    enum Tipo { Vacia, Texto, Numero, Pesos, Fecha } tipo = Vacia;
+    QString texto;
+    double valor = 0;
+
+    // The characters the cell shows.
+    qsizetype largo() const
+    {
+        switch (tipo) {
+        case Texto:
+            return texto.size();
+        case Numero:
+            return QString::number(valor, 'g', 15).size();
+        case Pesos: {
+            const qsizetype digitos = QString::number(std::abs(valor), 'f', 0).size();
+            return digitos + (digitos - 1) / 3 + 3 + (valor < 0);
+        }
+        case Fecha:
+            return 10;
+        case Vacia:
+            break;
+        }
+        return 0;
+    }
+};
+
+// Excel's day number of a date (1900 date system).
+double DiaExcel(const QDate &d)
+{
+    return double(QDate(1899, 12, 30).daysTo(d));
 }
 
 }  // namespace
@@ -104,7 +142,6 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
                            QStringLiteral("Estimado"),
                            QStringLiteral("Por qué estimado"),
                            QStringLiteral("Avisos")};
-    const int fijas = int(titulos.size());
     auto nombreP = [&](int k) { return catalogos ? catalogos->BuscaTipoPercepcion(k) : QString(); };
     auto nombreD = [&](int k) { return catalogos ? catalogos->BuscaTipoDeduccion(k) : QString(); };
     auto conNombre = [](const QString &base, const QString &nombre) {
@@ -118,18 +155,27 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         titulos << conNombre(QStringLiteral("D") + tres(k), nombreD(k));
     for (int k : tiposO)
         titulos << conNombre(QStringLiteral("O") + tres(k), NombreOtroPago(k));
-    for (int c = 0; c < int(titulos.size()); ++c)
-        libro.ancho(c, c == 1 || c == 5 || c == 22 || (c >= 30 && c < fijas) ? 36 : 14);
-    for (int c = 0; c < int(titulos.size()); ++c)
-        libro.texto(0, c, titulos[c]);
-
-    int fila = 1;
+    std::vector<std::vector<CeldaAnual>> filas;
+    filas.reserve(r.empleados.size());
     for (const TotalesEmpleado &t : r.empleados) {
         const CalculoAnual &k = t.calculo;
+        std::vector<CeldaAnual> &celdas = filas.emplace_back();
+        celdas.reserve(titulos.size());
         int c = 0;
-        auto texto = [&](const QString &v) { libro.texto(fila, c++, v); };
-        auto numero = [&](double v) { libro.numero(fila, c++, v); };
-        auto monto = [&](Importe m) { libro.numero(fila, c++, m.aDouble(), pesos); };
+        auto pon = [&](CeldaAnual celda) {
+            if (int(celdas.size()) <= c)
+                celdas.resize(std::size_t(c) + 1);
+            celdas[std::size_t(c++)] = std::move(celda);
+        };
+        auto texto = [&](const QString &v) { pon({CeldaAnual::Texto, v, 0}); };
+        auto numero = [&](double v) { pon({CeldaAnual::Numero, QString(), v}); };
+        auto monto = [&](Importe m) { pon({CeldaAnual::Pesos, QString(), m.aDouble()}); };
+        auto diaDe = [&](const QDate &d) {
+            if (d.isValid())
+                pon({CeldaAnual::Fecha, QString(), DiaExcel(d)});
+            else
+                ++c;
+        };
         auto montoSi = [&](Importe m) {
             if (k.calcula)
                 monto(m);
@@ -145,8 +191,8 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         numero(t.ejercicio);
         numero(t.recibos);
         numero(t.mesesConPago());
-        texto(fecha(t.primerPago));
-        texto(fecha(t.ultimoPago));
+        diaDe(t.primerPago);
+        diaDe(t.ultimoPago);
         numero(double(t.diasPagados.millonesimas()) / Importe::Escala);
         monto(t.totalGravado());
         monto(t.totalExento());
@@ -191,6 +237,34 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
             else
                 monto(it->second);
         }
+    }
+
+    // Widths from the contents: the title (and its filter button) or the
+    // widest cell, up to a limit that keeps free texts from taking the screen.
+    FormatoXlsx *dia = libro.formatoNumero("yyyy-mm-dd");
+    for (int c = 0; c < int(titulos.size()); ++c) {
+        qsizetype largo = titulos[c].size() + 3;
+        for (const auto &f : filas)
+            if (c < int(f.size()))
+                largo = std::max(largo, f[std::size_t(c)].largo() + 1);
+        libro.ancho(c, double(std::clamp<qsizetype>(largo, 8, 60)));
+    }
+    libro.encabezado(0);
+    for (int c = 0; c < int(titulos.size()); ++c)
+        libro.texto(0, c, titulos[c]);
+    int fila = 1;
+    for (const auto &f : filas) {
+        for (int c = 0; c < int(f.size()); ++c) {
+            const CeldaAnual &x = f[std::size_t(c)];
+            if (x.tipo == CeldaAnual::Texto)
+                libro.texto(fila, c, x.texto);
+            else if (x.tipo == CeldaAnual::Numero)
+                libro.numero(fila, c, x.valor);
+            else if (x.tipo == CeldaAnual::Pesos)
+                libro.numero(fila, c, x.valor, pesos);
+            else if (x.tipo == CeldaAnual::Fecha)
+                libro.numero(fila, c, x.valor, dia);
+        }
         ++fila;
     }
 
@@ -199,6 +273,7 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
     libro.ancho(1, 16);
     libro.ancho(2, 8);
     libro.ancho(3, 80);
+    libro.encabezado(0);
     libro.texto(0, 0, QStringLiteral("Archivo o RFC"));
     libro.texto(0, 1, QStringLiteral("RFC patrón"));
     libro.texto(0, 2, QStringLiteral("Año"));
@@ -240,7 +315,8 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
     libro.cierra();
 }
 
-QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const OpcionesCalculoAnual *opciones)
+QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, const OpcionesCalculoAnual *opciones,
+                         const QDate &emision)
 {
     const CalculoAnual &k = t.calculo;
     auto e = [](const QString &s) { return EscapaHtml(s); };
@@ -257,19 +333,27 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
     dato(QStringLiteral("RFC"), t.rfc);
     dato(QStringLiteral("CURP"), t.curps.join(QStringLiteral(", ")));
     dato(QStringLiteral("Núm. empleado"), t.numEmpleado);
-    dato(QStringLiteral("Recibos"), QStringLiteral("%1 en %2 meses, del %3 al %4")
-                                        .arg(t.recibos)
-                                        .arg(t.mesesConPago())
-                                        .arg(fecha(t.primerPago), fecha(t.ultimoPago)));
+    dato(QStringLiteral("Recibos"),
+         QStringLiteral("%1 en %2, del %3 al %4")
+             .arg(t.recibos)
+             .arg(Cuenta(t.mesesConPago(), u"mes", u"meses"), fecha(t.primerPago), fecha(t.ultimoPago)));
     dato(QStringLiteral("Días pagados"),
          QString::number(double(t.diasPagados.millonesimas()) / Importe::Escala, 'f', 3));
     h += QStringLiteral("</table>");
 
+    // Every table has the same widths for its code and amount columns, so
+    // that "Tipo" and the figures line up from table to table.
     auto tabla = [&](const QString &titulo, const QStringList &columnas) {
         h += QStringLiteral("<h3>%1</h3><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>")
                  .arg(e(titulo));
-        for (const QString &c : columnas)
-            h += QStringLiteral("<th>%1</th>").arg(e(c));
+        const bool conTipo = columnas.first() == QLatin1String("Tipo");
+        const int importes = int(columnas.size()) - (conTipo ? 2 : 1);
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            const bool esTipo = conTipo && i == 0;
+            const bool esConcepto = i == (conTipo ? 1 : 0);
+            const int ancho = esTipo ? 8 : esConcepto ? 100 - 15 * importes - (conTipo ? 8 : 0) : 15;
+            h += QStringLiteral("<th width=\"%1%\">%2</th>").arg(ancho).arg(e(columnas[i]));
+        }
         h += QStringLiteral("</tr>");
     };
     auto fila = [&](const QStringList &celdas) {
@@ -345,6 +429,14 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
         h += QStringLiteral("<p style=\"font-size: 7pt\"><b>Ajustes del cálculo:</b> %1.</p>")
                  .arg(ajustes.join(QStringLiteral("; ")));
     }
+    // What makes it the document an employer hands out: the date and both signatures.
+    h += QStringLiteral("<p>Fecha de emisi&oacute;n: %1</p>").arg(fecha(emision));
+    const QString raya = QStringLiteral("_").repeated(40);
+    h += QStringLiteral(
+             "<br><br><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>"
+             "<td width=\"45%\" align=\"center\">%1<br>%2<br>Patr&oacute;n (RFC %3)</td><td width=\"10%\"></td>"
+             "<td width=\"45%\" align=\"center\">%1<br>%4<br>Trabajador (RFC %5)</td></tr></table>")
+             .arg(raya, e(t.nombreEmisor), e(t.rfcEmisor), e(t.nombre), e(t.rfc));
     h += QStringLiteral("</body></html>");
     return h;
 }

@@ -6,6 +6,7 @@
 
 #include "anual/ResumenAnual.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +21,10 @@ QString NombreOtroPago(int tipo);
 void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catalogos *catalogos = nullptr);
 
 // The page of one employee as HTML (one printed page), naming the settings
-// of the calculation when given.
+// of the calculation when given, and ending with the date of issue and the
+// signature lines of employer and employee.
 QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos = nullptr,
-                         const OpcionesCalculoAnual *opciones = nullptr);
+                         const OpcionesCalculoAnual *opciones = nullptr, const QDate &emision = QDate::currentDate());
 
 // "Resumen_anual_AAAA_RFCPATRON_RFC.pdf".
 QString NombrePdfAnual(const TotalesEmpleado &t);

@@ -2,7 +2,9 @@
 
 #include "auditoria/Reglas_p.h"
 #include "cfdi/ClaveUuid.h"
+#include "cfdi/NodosNomina.h"
 #include "cfdi/XML1.h"
+#include "estado/ConsultaEstado.h"
 #include "tables/Recorrido.h"
 
 #include <QHash>
@@ -15,12 +17,9 @@ namespace auditoria {
 
 namespace {
 
-constexpr std::string_view EspacioNomina12 = "http://www.sat.gob.mx/nomina12";
-constexpr std::string_view EspacioNomina11 = "http://www.sat.gob.mx/nomina";
-
 bool esNodoNomina(Nodo n)
 {
-    return n.es("Nomina") && (n.espacio() == EspacioNomina12 || n.espacio() == EspacioNomina11);
+    return VersionNodoNomina(n.crudo()) != VersionNomina::Ninguna;
 }
 
 // Payroll nodes anywhere but directly under Complemento (AUD-001).
@@ -78,7 +77,85 @@ bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const
                 .arg(etiqueta, encontrado.textoExacto(), descripcion, esperado.textoExacto(),
                      (encontrado - esperado).abs().textoExacto()),
             esperado.textoExacto(), encontrado.textoExacto());
+    salida->back().esperadoImporte = esperado;
+    salida->back().encontradoImporte = encontrado;
     return false;
+}
+
+namespace {
+
+// The rules each structural failure silences: they read the node at fault.
+struct Dependientes
+{
+    Falla falla;
+    const char *nodo;
+    std::vector<const char *> reglas;
+};
+
+const std::vector<Dependientes> &TablaDependientes()
+{
+    static const std::vector<Dependientes> t = {
+        {FallaNomina, "la nómina", {"AUD-033", "AUD-034", "AUD-036", "AUD-037", "AUD-038", "AUD-039"}},
+        {FallaTipoPercepcion,
+         "TipoPercepcion",
+         {"AUD-048", "AUD-049", "AUD-050", "AUD-053", "AUD-060", "AUD-062", "AUD-064", "AUD-065", "AUD-066", "AUD-067",
+          "AUD-068", "AUD-069", "AUD-089", "AUD-090"}},
+        {FallaTipoDeduccion, "TipoDeduccion", {"AUD-054", "AUD-055", "AUD-056", "AUD-063"}},
+        {FallaTipoOtroPago,
+         "TipoOtroPago",
+         {"AUD-059", "AUD-070", "AUD-071", "AUD-072", "AUD-082", "AUD-083", "AUD-084"}},
+    };
+    return t;
+}
+
+// The failures of the voucher that silence rules (computed before any rule runs).
+unsigned Fallas(const Contexto &c, bool tipoN)
+{
+    unsigned f = 0;
+    if (tipoN && (c.version & V3x) && c.nominas.empty() && c.nominasFuera.empty())
+        f |= FallaNomina;
+    if (!(c.version & N12))
+        return f;
+    const std::pair<Lineas, std::pair<const char *, Falla>> grupos[] = {
+        {Percepciones, {"TipoPercepcion", FallaTipoPercepcion}},
+        {Deducciones, {"TipoDeduccion", FallaTipoDeduccion}},
+        {OtrosPagos, {"TipoOtroPago", FallaTipoOtroPago}}};
+    for (Nodo n : c.nominas) {
+        for (const auto &[lineas, tipo] : grupos) {
+            for (Nodo x : lineas(n)) {
+                const auto v = x.at(tipo.first);
+                if (v && !EnCatalogoDeTipos(tipo.first, *v))
+                    f |= tipo.second;
+            }
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+unsigned DependeDe(const char *id)
+{
+    unsigned m = 0;
+    for (const Dependientes &d : TablaDependientes()) {
+        if (std::any_of(d.reglas.begin(), d.reglas.end(), [&](const char *r) { return std::strcmp(r, id) == 0; }))
+            m |= d.falla;
+    }
+    return m;
+}
+
+QString NotaOmitidas(Falla falla)
+{
+    for (const Dependientes &d : TablaDependientes()) {
+        if (d.falla != falla)
+            continue;
+        QStringList ids;
+        for (const char *r : d.reglas)
+            ids << QString::fromLatin1(r);
+        return QStringLiteral("; se omiten las reglas que dependen de %1 (%2)")
+            .arg(QString::fromUtf8(d.nodo), ids.join(QStringLiteral(", ")));
+    }
+    return {};
 }
 
 const std::vector<Regla> &TablaReglas()
@@ -86,7 +163,11 @@ const std::vector<Regla> &TablaReglas()
     static const std::vector<Regla> tabla = [] {
         std::vector<Regla> t;
         AgregaReglasComprobante(t);
-        AgregaReglasNomina(t);
+        AgregaReglasTotales(t);
+        AgregaReglasNodos(t);
+        AgregaReglasSubsidio(t);
+        AgregaReglasPatronEmpleado(t);
+        AgregaReglasFechas(t);
         AgregaReglasFormatos(t);
         std::sort(t.begin(), t.end(), [](const Regla &a, const Regla &b) { return std::strcmp(a.id, b.id) < 0; });
         return t;
@@ -109,17 +190,84 @@ bool ReciboAuditado::tieneErrores() const
                        [](const Hallazgo &h) { return h.severidad == Severidad::Error; });
 }
 
+namespace {
+
+// The revisions that start on a date: the one table of their start dates.
+struct InicioRevision
+{
+    Revision revision;
+    const char *nombre;
+    QDate desde;
+};
+
+const std::vector<InicioRevision> &Revisiones()
+{
+    static const std::vector<InicioRevision> t = {
+        {Revision::B, "Revisión B (2020)", QDate(2020, 1, 1)},
+        {Revision::E, "Revisión E (2026)", QDate(2026, 1, 1)},
+    };
+    return t;
+}
+
+const InicioRevision &Inicio(Revision r)
+{
+    const auto &t = Revisiones();
+    return *std::find_if(t.begin(), t.end(), [&](const InicioRevision &i) { return i.revision == r; });
+}
+
+}  // namespace
+
+QDate auditoria::InicioDe(Revision r)
+{
+    return Inicio(r).desde;
+}
+
 QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha)
 {
+    auto rige = [&](Revision r) { return fecha.isValid() && fecha >= InicioDe(r); };
     if (nomina11)
         return QStringLiteral("Nómina 1.1");
-    if (fecha.isValid() && fecha >= QDate(2026, 1, 1))
-        return QStringLiteral("Revisión E (2026)");
+    if (rige(Revision::E))
+        return QString::fromUtf8(Inicio(Revision::E).nombre);
     if (versionCfdi == QLatin1String("4.0"))
         return QStringLiteral("CFDI 4.0");
-    if (fecha.isValid() && fecha >= QDate(2020, 1, 1))
-        return QStringLiteral("Revisión B (2020)");
+    if (rige(Revision::B))
+        return QString::fromUtf8(Inicio(Revision::B).nombre);
     return QStringLiteral("Matriz 2017");
+}
+
+const std::vector<FuenteRegla> &FuentesReglas()
+{
+    static const std::vector<FuenteRegla> f = [] {
+        const std::pair<const char *, const char *> t[] = {
+            {"[CAT]", "catálogos del SAT del complemento de nómina, con sus fechas de vigencia"},
+            {"[CQ-RF]", "nota de CONTPAQi sobre los datos del receptor en CFDI 4.0"},
+            {"[FACTURAMA]", "ejemplo de recibo de nómina 3.3 de Facturama"},
+            {"[FAPI-EX]", "ejemplo de recibo de nómina 4.0 de FiscalAPI"},
+            {"[G33]", "guía de llenado del recibo de nómina del SAT, edición CFDI 3.3"},
+            {"[G40]", "guía de llenado del recibo de nómina del SAT, edición CFDI 4.0"},
+            {"[M17]", "matriz de errores del SAT para Nómina 1.2 (2017)"},
+            {"[M40]", "matriz de Nómina 1.2 para CFDI 4.0 (nota técnica de CONTPAQi)"},
+            {"[N11]", "estructura del complemento Nómina 1.1"},
+            {"[N11g]", "guía de Nómina 1.1 (2014)"},
+            {"[PAC-A]", "tabla de mensajes de error de un PAC con la revisión B"},
+            {"[PAC-B]", "validador de un PAC con la revisión B"},
+            {"[PAC-T]", "tabla de un PAC: fecha de generación fuera de rango"},
+            {"[REV-E]", "revisión E del complemento de nómina (vigente desde 2026-01-01)"},
+            {"[S-PT]", "validación semántica pública de Nómina 1.2 (NumDiasPagados, NumAñosServicio)"},
+            {"[SINUBE]", "cambios de la guía de 2019 (TipoRegimen 13, CURP genéricas)"},
+            {"[SUB25]", "subsidio para el empleo 2025 y la validación del complemento"},
+            {"[SUB26]", "subsidio para el empleo 2026"},
+            {"[TOTVS]", "documento técnico de TOTVS sobre la nómina en CFDI 4.0"},
+            {"[XSD-TD]", "tipos de datos del SAT (tdCFDI.xsd: RFC, CURP, fechas, importes, cuentas)"},
+            {"[XSD12]", "esquema nomina12.xsd del SAT"},
+        };
+        std::vector<FuenteRegla> v;
+        for (const auto &[etiqueta, descripcion] : t)
+            v.push_back({QString::fromUtf8(etiqueta), QString::fromUtf8(descripcion)});
+        return v;
+    }();
+    return f;
 }
 
 std::vector<DescripcionRegla> ReglasImplementadas()
@@ -149,8 +297,41 @@ std::vector<DescripcionRegla> ReglasImplementadas()
         QStringLiteral("Vexilo XML"),
         QStringLiteral("El mismo empleado pagado dos veces por el mismo patrón en nóminas ordinarias de periodos "
                        "que se traslapan")});
+    r.push_back(DescripcionRegla{QStringLiteral("AUD-153"), Severidad::Error, QStringLiteral("estado"),
+                                 QStringLiteral("—"), QStringLiteral("Vexilo XML"),
+                                 QStringLiteral("Cancelado en el SAT según la caché de estados (vexilo estado)")});
+    r.push_back(DescripcionRegla{
+        QStringLiteral("AUD-154"), Severidad::Aviso, QStringLiteral("estado"), QStringLiteral("—"),
+        QStringLiteral("Vexilo XML"),
+        QStringLiteral("Emisor en la lista de EFOS del SAT según la caché de estados (vexilo estado)")});
     return r;
 }
+
+namespace {
+
+// What the status cache knows of the receipt.
+void HallazgosDeEstado(CacheEstado &cache, ReciboAuditado &r)
+{
+    const std::optional<RegistroEstado> e = EstadoConocido(&cache, r.uuid);
+    if (!e)
+        return;
+    const QString fecha = TextoConsultado(e->consultado);
+    if (e->respuesta.estadoCfdi() == EstadoCfdi::Cancelado) {
+        const QString &estatus = e->respuesta.estatusCancelacion;
+        r.hallazgos.push_back(
+            Hallazgo{QStringLiteral("AUD-153"), Severidad::Error, QStringLiteral("Estado SAT"),
+                     QStringLiteral("Vigente"), e->respuesta.estado,
+                     QStringLiteral("cancelado en el SAT%1, consultado el %2")
+                         .arg(estatus.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(estatus), fecha)});
+    }
+    if (e->respuesta.efos() == Efos::Listado)
+        r.hallazgos.push_back(Hallazgo{
+            QStringLiteral("AUD-154"), Severidad::Aviso, QStringLiteral("Estado SAT"), QStringLiteral("200"),
+            e->respuesta.validacionEfos,
+            QStringLiteral("el emisor %1 está en la lista de EFOS del SAT, consultado el %2").arg(r.rfcEmisor, fecha)});
+}
+
+}  // namespace
 
 ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
 {
@@ -165,15 +346,12 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     c.conceptos = raiz.hijo("Conceptos");
     c.impuestos = raiz.hijo("Impuestos");
     c.complemento = raiz.hijo("Complemento");
+    for (xmlNode *n : NominasDelComprobante(raiz.crudo()))
+        c.nominas.push_back(Nodo(n));
     for (Nodo comp : raiz.hijos("Complemento")) {
         for (xmlNode *h = comp.crudo()->children; h; h = h->next) {
-            const Nodo n(h);
-            if (h->type != XML_ELEMENT_NODE)
-                continue;
-            if (esNodoNomina(n))
-                c.nominas.push_back(n);
-            else if (n.es("TimbreFiscalDigital") && !c.timbre)
-                c.timbre = n;
+            if (h->type == XML_ELEMENT_NODE && Nodo(h).es("TimbreFiscalDigital") && !c.timbre)
+                c.timbre = Nodo(h);
         }
     }
     buscaNominasFuera(raiz.crudo(), true, c.nominasFuera);
@@ -221,8 +399,18 @@ ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras)
     }
 
     c.salida = &r.hallazgos;
-    for (const Regla &g : TablaReglas()) {
-        if (!(g.versiones & c.version))
+    c.fallas = Fallas(c, tipoN);
+    // What each rule depends on, in table order (looked up once).
+    static const std::vector<unsigned> dependencias = [] {
+        std::vector<unsigned> d;
+        for (const Regla &g : TablaReglas())
+            d.push_back(DependeDe(g.id));
+        return d;
+    }();
+    const std::vector<Regla> &tabla = TablaReglas();
+    for (size_t i = 0; i < tabla.size(); ++i) {
+        const Regla &g = tabla[i];
+        if (!(g.versiones & c.version) || (dependencias[i] & c.fallas))
             continue;
         if (g.desde.isValid() && (!c.fecha.isValid() || c.fecha < g.desde))
             continue;
@@ -284,8 +472,12 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             return true;
         }
         ReciboAuditado &r = h.recibo;
-        if (!r.esNomina)
+        if (!r.esNomina) {
+            // Read but judged by no rule: handed over to be counted.
+            ++resultado.noNomina;
+            alRecibo(std::move(r));
             return true;
+        }
         bool duplicado = false;
         const QString clave = ClaveUuid(r.uuid);
         if (!clave.isEmpty()) {
@@ -308,8 +500,14 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             if (primero >= 0) {
                 duplicado = true;
                 r.hallazgos.push_back(
-                    Hallazgo{QStringLiteral("AUD-151"), Severidad::Error, QStringLiteral("Lote"), QString(), r.uuid,
-                             QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, rutas[primero])});
+                    Hallazgo{QStringLiteral("AUD-151"),
+                             Severidad::Error,
+                             QStringLiteral("Lote"),
+                             QString(),
+                             r.uuid,
+                             QStringLiteral("UUID %1 repetido; ya está en %2").arg(r.uuid, rutas[primero]),
+                             {},
+                             {}});
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
@@ -318,12 +516,18 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {
                         r.hallazgos.push_back(Hallazgo{
-                            QStringLiteral("AUD-152"), Severidad::Aviso, QStringLiteral("Lote"), QString(), QString(),
+                            QStringLiteral("AUD-152"),
+                            Severidad::Aviso,
+                            QStringLiteral("Lote"),
+                            QString(),
+                            QString(),
                             QStringLiteral("el periodo %1 a %2 de %3 se traslapa con el de %4 (%5 a %6), mismo patrón "
                                            "%7")
                                 .arg(p.inicio.toString(Qt::ISODate), p.fin.toString(Qt::ISODate), r.rfcEmpleado,
                                      rutas[v.archivo], v.inicio.toString(Qt::ISODate), v.fin.toString(Qt::ISODate),
-                                     r.rfcEmisor)});
+                                     r.rfcEmisor),
+                            {},
+                            {}});
                         break;
                     }
                 }
@@ -331,6 +535,8 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             for (const auto &p : r.periodos)
                 vistos.push_back({p.inicio, p.fin, i});
         }
+        if (opciones.estado)
+            HallazgosDeEstado(*opciones.estado, r);
         ++resultado.recibos;
         if (r.tieneErrores())
             ++resultado.recibosConError;

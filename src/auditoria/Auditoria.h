@@ -5,6 +5,7 @@
 // by the rule set in force at the voucher's date.
 
 #include "auditoria/CifrasAnuales.h"
+#include "cfdi/Importe.h"
 #include "tables/LlenaTablas.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class XML1;
@@ -29,6 +31,9 @@ struct Hallazgo
     QString esperado;    // what the rule wanted ("1,800.14"); may be empty
     QString encontrado;  // what the receipt holds ("1,761.92"); may be empty
     QString mensaje;     // Spanish sentence for the clerk
+    // The two amounts of an arithmetic finding (esperado and encontrado as
+    // figures); empty for the others.
+    std::optional<Importe> esperadoImporte = {}, encontradoImporte = {};
 };
 
 struct ReciboAuditado
@@ -61,6 +66,14 @@ struct DescripcionRegla
 // Every rule implemented, in id order.
 std::vector<DescripcionRegla> ReglasImplementadas();
 
+// The source tags of the rules ("[M17]", "[PAC-B]", ...) with what each
+// names, in alphabetical order.
+struct FuenteRegla
+{
+    QString etiqueta, descripcion;
+};
+const std::vector<FuenteRegla> &FuentesReglas();
+
 // The rule set in force for a voucher of payroll version `v11` (Nómina 1.1)
 // or CFDI `versionCfdi` dated `fecha`.
 QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha);
@@ -68,10 +81,16 @@ QString ConjuntoVigente(bool nomina11, const QString &versionCfdi, QDate fecha);
 // Audits one loaded document (any thread; nothing shared but `cifras`).
 ReciboAuditado AuditaDocumento(const XML1 &doc, const CifrasAnuales &cifras);
 
+class CacheEstado;
+
 struct OpcionesAuditoria
 {
     int hilos = 0;  // 0: the machine's
     AlAvanzar alAvanzar{};
+    // The status cache, when there is one: a receipt it knows as cancelled
+    // at the SAT is an AUD-153 error, an issuer on the EFOS list an AUD-154
+    // notice.  Used on the calling thread.
+    CacheEstado *estado = nullptr;
 };
 
 // A file that could not be audited: "ruta: motivo".
@@ -80,11 +99,13 @@ struct ResultadoAuditoria
     qint64 archivos = 0;  // files handed over
     qint64 recibos = 0;   // payroll receipts audited
     qint64 recibosConError = 0;
-    QStringList avisos;  // files that could not be loaded
+    qint64 noNomina = 0;  // files read that are no payroll receipt
+    QStringList avisos;   // files that could not be loaded
     bool cancelado = false;
 };
 
-// Audits `rutas` on worker threads and hands each file's result to
+// Audits `rutas` on worker threads and hands each file's result (a file
+// that is no payroll receipt too, with esNomina false and no finding) to
 // `alRecibo` on the calling thread, strictly in list order, with the batch
 // rules (a UUID seen before; the same employee of the same employer paid by
 // an ordinary payroll for a period overlapping an earlier one) already

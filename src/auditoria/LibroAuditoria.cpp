@@ -2,6 +2,9 @@
 
 #include "tables/LibroXlsx.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 void ResumenAuditoria::cuenta(const ReciboAuditado &r)
 {
     if (!r.esNomina) {
@@ -22,16 +25,10 @@ void ResumenAuditoria::cuenta(const ReciboAuditado &r)
 
 QStringList EncabezadosHallazgos()
 {
-    return {QStringLiteral("Archivo"),  QStringLiteral("UUID"),       QStringLiteral("RFC empleado"),
-            QStringLiteral("Regla"),    QStringLiteral("Severidad"),  QStringLiteral("Conjunto"),
-            QStringLiteral("Esperado"), QStringLiteral("Encontrado"), QStringLiteral("Mensaje")};
-}
-
-QStringList CeldasHallazgo(const FilaHallazgo &f)
-{
-    const Hallazgo &h = f.hallazgo;
-    return {f.ruta,     f.uuid,     f.rfcEmpleado, h.regla,  TextoSeveridad(h.severidad),
-            h.conjunto, h.esperado, h.encontrado,  h.mensaje};
+    return {QStringLiteral("Carpeta"),      QStringLiteral("Archivo"),  QStringLiteral("UUID"),
+            QStringLiteral("RFC empleado"), QStringLiteral("Regla"),    QStringLiteral("Severidad"),
+            QStringLiteral("Conjunto"),     QStringLiteral("Esperado"), QStringLiteral("Encontrado"),
+            QStringLiteral("Diferencia"),   QStringLiteral("Mensaje")};
 }
 
 QStringList LineasResumen(const ResumenAuditoria &r)
@@ -57,19 +54,39 @@ void EscribeLibroAuditoria(const QString &ruta, const std::vector<FilaHallazgo> 
 {
     LibroXlsx libro(ruta, QStringLiteral("Hallazgos"));
     const QStringList encabezados = EncabezadosHallazgos();
-    const double anchos[] = {40, 38, 15, 9, 9, 18, 14, 14, 80};
+    const double anchos[] = {40, 28, 38, 15, 9, 9, 18, 14, 14, 12, 80};
+    FormatoXlsx *importe = libro.formatoNumero("#,##0.00");
     // Widths go before a sheet's first cell.
     for (int k = 0; k < encabezados.size(); ++k)
         libro.ancho(k, anchos[k]);
+    libro.encabezado(0);
     for (int k = 0; k < encabezados.size(); ++k)
         libro.texto(0, k, encabezados[k]);
     int fila = 1;
     for (const FilaHallazgo &f : filas) {
         if (fila >= LibroXlsx::MaxFilas)
             break;
-        const QStringList celdas = CeldasHallazgo(f);
-        for (int k = 0; k < celdas.size(); ++k)
-            libro.texto(fila, k, celdas[k]);
+        const Hallazgo &h = f.hallazgo;
+        const QFileInfo archivo(f.ruta);
+        // An amount as a number; any other value (a code, "≤ 407.02") as its text.
+        auto valor = [&](int columna, const std::optional<Importe> &cifra, const QString &texto) {
+            if (cifra)
+                libro.numero(fila, columna, cifra->aDouble(), importe);
+            else
+                libro.texto(fila, columna, texto);
+        };
+        libro.texto(fila, 0, QDir::toNativeSeparators(archivo.path()));
+        libro.texto(fila, 1, archivo.fileName());
+        libro.texto(fila, 2, f.uuid);
+        libro.texto(fila, 3, f.rfcEmpleado);
+        libro.texto(fila, 4, h.regla);
+        libro.texto(fila, 5, TextoSeveridad(h.severidad));
+        libro.texto(fila, 6, h.conjunto);
+        valor(7, h.esperadoImporte, h.esperado);
+        valor(8, h.encontradoImporte, h.encontrado);
+        if (h.esperadoImporte && h.encontradoImporte)
+            libro.numero(fila, 9, (*h.encontradoImporte - *h.esperadoImporte).abs().aDouble(), importe);
+        libro.texto(fila, 10, h.mensaje);
         ++fila;
     }
     libro.agregaHoja(QStringLiteral("Resumen"));

@@ -28,10 +28,11 @@ struct ResumenAuditoria
     void cuenta(const ReciboAuditado &r);
 };
 
-// The findings table's headers: "Archivo", "UUID", "RFC empleado", "Regla",
-// "Severidad", "Conjunto", "Esperado", "Encontrado", "Mensaje".
+// The workbook's findings headers: "Carpeta", "Archivo", "UUID", "RFC
+// empleado", "Regla", "Severidad", "Conjunto", "Esperado", "Encontrado",
+// "Diferencia", "Mensaje".  The amounts of an arithmetic finding are numbers,
+// the difference their absolute difference.
 QStringList EncabezadosHallazgos();
-QStringList CeldasHallazgo(const FilaHallazgo &f);
 
 // The summary as lines: receipts read, receipts with errors, findings per rule.
 QStringList LineasResumen(const ResumenAuditoria &r);

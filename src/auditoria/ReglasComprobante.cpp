@@ -2,6 +2,7 @@
 // arithmetic against the payroll totals (AUD-001 ... AUD-040).
 
 #include "auditoria/Reglas_p.h"
+#include "shell/Ayudas.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +21,10 @@ QString muestra(Vista v)
 void exige(Contexto &c, Nodo n, const char *nombre, const char *valor, const QString &etiqueta)
 {
     const Vista v = n.at(nombre);
-    if (v != Vista(valor))
+    if (!v)
+        c.informa(QStringLiteral("falta %1; debe ser \"%2\"").arg(etiqueta, QString::fromUtf8(valor)),
+                  QString::fromUtf8(valor), QString());
+    else if (v != Vista(valor))
         c.informa(QStringLiteral("%1 es %2; debe ser \"%3\"").arg(etiqueta, muestra(v), QString::fromUtf8(valor)),
                   QString::fromUtf8(valor), Texto(v));
 }
@@ -31,10 +35,14 @@ void prohibe(Contexto &c, Nodo n, const char *nombre, const QString &etiqueta)
         c.informa(QStringLiteral("%1 está presente (%2); debe omitirse").arg(etiqueta, muestra(v)), QString(), Q(*v));
 }
 
-// Finding `mensaje` (its %1 the value shown) for a value of the wrong form.
-void malFormado(Contexto &c, Vista v, const QString &mensaje)
+// Finding `mensaje` (its %1 the value shown) for a value of the wrong form;
+// "falta <nombre>" when there is none.
+void malFormado(Contexto &c, Vista v, const char *nombre, const QString &mensaje)
 {
-    c.informa(mensaje.arg(muestra(v)), QString(), Texto(v));
+    if (!v)
+        c.informa(QStringLiteral("falta %1").arg(QString::fromUtf8(nombre)));
+    else
+        c.informa(mensaje.arg(muestra(v)), QString(), Texto(v));
 }
 
 bool casa(const QRegularExpression &e, Vista v)
@@ -104,7 +112,8 @@ void r003(Contexto &c)
 void r004(Contexto &c)
 {
     if (c.nominas.empty() && c.nominasFuera.empty())
-        c.informa(QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina"));
+        c.informa(QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina")
+                  + NotaOmitidas(FallaNomina));
     else
         exige(c, c.comprobante, "TipoDeComprobante", "N", QStringLiteral("TipoDeComprobante"));
 }
@@ -163,7 +172,7 @@ void r014(Contexto &c)
 {
     const Vista v = c.receptor.at("DomicilioFiscalReceptor");
     if (!cincoDigitos(v))
-        malFormado(c, v,
+        malFormado(c, v, "Receptor@DomicilioFiscalReceptor",
                    QStringLiteral("Receptor@DomicilioFiscalReceptor es %1; debe ser un código postal de 5 dígitos"));
 }
 
@@ -172,9 +181,8 @@ void r015(Contexto &c)
     const Vista v = c.atC(c.receptor, "Rfc", "rfc");
     const QString rfc = Texto(v);
     if (rfc.size() != 13)
-        c.informa(QStringLiteral("el RFC del receptor %1 tiene %2 caracteres; el de una persona física tiene 13")
-                      .arg(muestra(v))
-                      .arg(rfc.size()),
+        c.informa(QStringLiteral("el RFC del receptor %1 tiene %2; el de una persona física tiene 13")
+                      .arg(muestra(v), Cuenta(rfc.size(), u"carácter", u"caracteres")),
                   QStringLiteral("13"), QString::number(rfc.size()));
 }
 
@@ -290,21 +298,22 @@ void r029(Contexto &c)
         "^20[1-9][0-9]-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
     const Vista v = c.comprobante.at("fecha");
     if (!casa(e, v))
-        malFormado(c, v, QStringLiteral("fecha %1 no tiene la forma AAAA-MM-DDThh:mm:ss"));
+        malFormado(c, v, "fecha", QStringLiteral("fecha %1 no tiene la forma AAAA-MM-DDThh:mm:ss"));
 }
 
 void r030(Contexto &c)
 {
     const Vista v = c.comprobante.at("noCertificado");
     if (!v || v->size() != 20 || !std::all_of(v->begin(), v->end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        malFormado(c, v, QStringLiteral("noCertificado %1 no son 20 dígitos"));
+        malFormado(c, v, "noCertificado", QStringLiteral("noCertificado %1 no son 20 dígitos"));
 }
 
 void r031(Contexto &c)
 {
     const Vista v = c.comprobante.at("LugarExpedicion");
     if (!cincoDigitos(v))
-        malFormado(c, v, QStringLiteral("LugarExpedicion es %1; debe ser un código postal de 5 dígitos"));
+        malFormado(c, v, "LugarExpedicion",
+                   QStringLiteral("LugarExpedicion es %1; debe ser un código postal de 5 dígitos"));
 }
 
 // "AAAA-MM-DDThh:mm:ss" as seconds from an epoch; nullopt when it is not
@@ -357,7 +366,7 @@ void r035(Contexto &c)
     static const QRegularExpression e(QStringLiteral("^[0-9]{1,18}(\\.[0-9]{1,2})?$"));
     const Vista v = c.comprobante.at("total");
     if (!casa(e, v))
-        malFormado(c, v, QStringLiteral("total %1 no es un importe con a lo más dos decimales"));
+        malFormado(c, v, "total", QStringLiteral("total %1 no es un importe con a lo más dos decimales"));
 }
 
 void r036(Contexto &c)

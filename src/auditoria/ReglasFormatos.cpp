@@ -3,9 +3,12 @@
 
 #include "auditoria/Digitos.h"
 #include "auditoria/Reglas_p.h"
+#include "shell/Ayudas.h"
+#include "shell/CatalogoSat.h"
 
 #include <QRegularExpression>
 
+#include <deque>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -135,9 +138,8 @@ void r120(Contexto &c)
         if (!SoloDigitos(nss) || nss.size() > 15)
             continue;
         if (nss.size() != 11)
-            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2 dígitos; el del IMSS tiene 11")
-                          .arg(nss)
-                          .arg(nss.size()),
+            c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2; el del IMSS tiene 11")
+                          .arg(nss, Cuenta(nss.size(), u"dígito", u"dígitos")),
                       QStringLiteral("11"), QString::number(nss.size()));
         else if (VerificadorNss(nss) != nss.back().unicode() - '0')
             c.informa(QStringLiteral("NumSeguridadSocial \"%1\": el dígito verificador debería ser %2")
@@ -286,8 +288,9 @@ void revisaImportes(Contexto &c, xmlNode *n)
         {
             if (!importes.count(nombre))
                 continue;
-            const std::string_view v =
-                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
+            // xs:decimal collapses whitespace: blanks around the figure are no fault.
+            const std::string_view v = SinBlancos(
+                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
             if (!esImporte(v) || !Importe::Lee(v))
                 c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
@@ -399,8 +402,10 @@ bool vigente(const Codigo &k, QDate fecha)
     return (!k.desde.isValid() || fecha >= k.desde) && (!k.hasta.isValid() || fecha <= k.hasta);
 }
 
-// Finding unless `valor` is in `catalogo` and valid on the voucher's date.
-void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo)
+// Finding unless `valor` is in `catalogo` and valid on the voucher's date;
+// `nota` ends the finding of a code outside it.
+void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo,
+              const QString &nota = QString())
 {
     if (!valor)
         return;
@@ -415,82 +420,38 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
                       QString(), Q(*valor));
         return;
     }
-    c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo").arg(etiqueta, Q(*valor)), QString(), Q(*valor));
+    c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo%3").arg(etiqueta, Q(*valor), nota), QString(),
+              Q(*valor));
 }
 
-// Codes of three digits from `desde` to `hasta`, valid from `inicio` to `fin`.
-struct Tramo
+// A catalogue of catalogos/ (CatalogoSat) as the rules' table; the texts of
+// the codes live as long as the program.
+std::vector<Codigo> codigosDe(const QString &nombre)
 {
-    Tramo(int d, int h, QDate i = QDate(), QDate f = QDate())
-        : desde(d)
-        , hasta(h)
-        , inicio(i)
-        , fin(f)
-    {
+    static std::deque<QByteArray> claves;
+    std::vector<Codigo> t;
+    for (const CodigoSat &k : CatalogoSat::DelPrograma(nombre).codigos()) {
+        claves.push_back(k.clave.toUtf8());
+        t.push_back({claves.back().constData(), k.desde, k.hasta});
     }
-    int desde, hasta;
-    QDate inicio, fin;
-};
-
-// A catalogue of three-digit codes; a later range for the same code takes
-// precedence over the earlier ones.
-std::vector<Codigo> codigos3(std::initializer_list<Tramo> tramos)
-{
-    // Codes of three digits live as long as the table: their texts are kept.
-    static std::vector<QByteArray> textos = [] {
-        std::vector<QByteArray> t;
-        for (int i = 0; i <= 999; ++i)
-            t.push_back(QByteArray::number(i).rightJustified(3, '0'));
-        return t;
-    }();
-    std::vector<Codigo> v;
-    for (const Tramo &k : tramos) {
-        for (int i = k.desde; i <= k.hasta; ++i)
-            v.push_back({textos[size_t(i)].constData(), k.inicio, k.fin});
-    }
-    std::vector<Codigo> r;
-    for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (std::none_of(r.begin(), r.end(), [&](const Codigo &k) { return std::strcmp(k.clave, it->clave) == 0; }))
-            r.push_back(*it);
-    }
-    return r;
+    return t;
 }
 
 const std::vector<Codigo> &tiposPercepcion()
 {
-    static const std::vector<Codigo> t = codigos3({{1, 6},
-                                                   {9, 15},
-                                                   {19, 39},
-                                                   {44, 53},
-                                                   {50, 50, QDate(2017, 1, 6)},
-                                                   {51, 53, QDate(2018, 10, 15)},
-                                                   {54, 55, QDate(2026, 1, 1)},
-                                                   {56, 56, QDate(2025, 12, 17)},
-                                                   {57, 57, QDate(2026, 6, 12)}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoPercepcion"));
     return t;
 }
 
 const std::vector<Codigo> &tiposDeduccion()
 {
-    static const std::vector<Codigo> t = codigos3({{1, 23},
-                                                   {24, 100, QDate(2017, 1, 6)},
-                                                   {72, 72, QDate(2017, 1, 6), QDate(2018, 10, 14)},
-                                                   {63, 63, QDate(2017, 1, 6), QDate(2026, 3, 1)},
-                                                   {101, 101, QDate(2017, 12, 5)},
-                                                   {65, 66, QDate(2018, 10, 15)},
-                                                   {69, 70, QDate(2018, 10, 15)},
-                                                   {102, 106, QDate(2018, 10, 15)},
-                                                   {107, 107, QDate(2020, 1, 1)},
-                                                   {108, 111, QDate(2026, 1, 1)},
-                                                   {112, 113, QDate(2025, 12, 17)},
-                                                   {114, 115, QDate(2026, 6, 12)}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoDeduccion"));
     return t;
 }
 
 const std::vector<Codigo> &tiposOtroPago()
 {
-    static const std::vector<Codigo> t = codigos3(
-        {{1, 4}, {5, 5, QDate(2017, 12, 5)}, {6, 8, QDate(2020, 1, 1)}, {9, 9, QDate(2020, 4, 20)}, {999, 999}});
+    static const std::vector<Codigo> t = codigosDe(QStringLiteral("TipoOtroPago"));
     return t;
 }
 
@@ -502,14 +463,26 @@ void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codig
         catalogo(c, etiqueta, n.hijo("Receptor").at(atributo), t);
 }
 
-// The catalogue of the type of every line of a group.
-void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t)
+// The catalogue of the type of every line of a group; a code outside it
+// silences the rules that read the type (`falla`).
+void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t, Falla falla)
 {
-    const QString etiqueta = QString::fromUtf8(atributo);
+    const QString etiqueta = QString::fromUtf8(atributo), nota = NotaOmitidas(falla);
     for (Nodo n : c.nominas) {
         for (Nodo x : lineas(n))
-            catalogo(c, etiqueta, x.at(atributo), t);
+            catalogo(c, etiqueta, x.at(atributo), t, nota);
     }
+}
+
+const std::vector<Codigo> *tiposDe(const char *atributo)
+{
+    if (std::strcmp(atributo, "TipoPercepcion") == 0)
+        return &tiposPercepcion();
+    if (std::strcmp(atributo, "TipoDeduccion") == 0)
+        return &tiposDeduccion();
+    if (std::strcmp(atributo, "TipoOtroPago") == 0)
+        return &tiposOtroPago();
+    return nullptr;
 }
 
 void r129(Contexto &c)
@@ -570,8 +543,9 @@ void r134(Contexto &c)
 
 void r135(Contexto &c)
 {
-    // The bank catalogue itself is not bundled: its form and the codes whose
-    // validity changed are what can be judged.
+    // The form, and the validity of the codes of catalogos/c_Banco.txt; a
+    // code outside it is AUD-102's.
+    static const CatalogoSat &bancos = CatalogoSat::DelPrograma(QStringLiteral("c_Banco"));
     for (Nodo n : c.nominas) {
         const Vista v = n.hijo("Receptor").at("Banco");
         if (!v)
@@ -581,12 +555,16 @@ void r135(Contexto &c)
             c.informa(QStringLiteral("Banco \"%1\" no es una clave de tres dígitos").arg(b), QString(), b);
             continue;
         }
-        const int k = b.toInt();
-        const QDate cambio(2017, 8, 13);
-        if (c.fecha.isValid() && (k == 32 || k == 116 || k == 134) && c.fecha >= cambio)
-            c.informa(QStringLiteral("Banco \"%1\" dejó de estar vigente el 2017-08-13").arg(b), QString(), b);
-        else if (c.fecha.isValid() && k >= 147 && k <= 160 && c.fecha < cambio)
-            c.informa(QStringLiteral("Banco \"%1\" está vigente desde el 2017-08-13").arg(b), QString(), b);
+        const CodigoSat *k = bancos.busca(b);
+        if (!k || k->vigente(c.fecha))
+            continue;
+        if (k->hasta.isValid() && c.fecha > k->hasta)
+            c.informa(QStringLiteral("Banco \"%1\" dejó de estar vigente el %2")
+                          .arg(b, k->hasta.addDays(1).toString(Qt::ISODate)),
+                      QString(), b);
+        else
+            c.informa(QStringLiteral("Banco \"%1\" está vigente desde el %2").arg(b, k->desde.toString(Qt::ISODate)),
+                      QString(), b);
     }
 }
 
@@ -641,17 +619,17 @@ void r136(Contexto &c)
 
 void r137(Contexto &c)
 {
-    catalogoLineas(c, Percepciones, "TipoPercepcion", tiposPercepcion());
+    catalogoLineas(c, Percepciones, "TipoPercepcion", tiposPercepcion(), FallaTipoPercepcion);
 }
 
 void r138(Contexto &c)
 {
-    catalogoLineas(c, Deducciones, "TipoDeduccion", tiposDeduccion());
+    catalogoLineas(c, Deducciones, "TipoDeduccion", tiposDeduccion(), FallaTipoDeduccion);
 }
 
 void r139(Contexto &c)
 {
-    catalogoLineas(c, OtrosPagos, "TipoOtroPago", tiposOtroPago());
+    catalogoLineas(c, OtrosPagos, "TipoOtroPago", tiposOtroPago(), FallaTipoOtroPago);
 }
 
 void r140(Contexto &c)
@@ -688,7 +666,7 @@ void r143(Contexto &c)
     const Vista v = c.emisor.at("RegimenFiscal");
     if (!v)
         return;
-    static const char *const morales[] = {"601", "603", "607", "609", "610", "620", "622", "623", "624", "626", "628"};
+    static const char *const morales[] = {"601", "603", "609", "610", "620", "622", "623", "624", "626", "628"};
     static const char *const fisicas[] = {"605", "606", "607", "608", "610", "611", "612", "614",
                                           "615", "616", "621", "622", "625", "626", "629", "630"};
     const bool moral = std::any_of(std::begin(morales), std::end(morales), [&](const char *k) { return *v == k; });
@@ -767,10 +745,16 @@ void r147(Contexto &c)
 
 void r148(Contexto &c)
 {
-    const Importe esperado =
-        Imp(c.comprobante, "subTotal") - Imp(c.comprobante, "descuento") - Imp(c.impuestos, "totalImpuestosRetenidos");
-    c.comparaImporte(QStringLiteral("total"), Imp(c.comprobante, "total"),
-                     QStringLiteral("subTotal − descuento − totalImpuestosRetenidos"), esperado);
+    // Transferred taxes (the IVA of some 1.1 receipts) add to the total.
+    const Importe subtotal = Imp(c.comprobante, "subTotal"), descuento = Imp(c.comprobante, "descuento"),
+                  retenidos = Imp(c.impuestos, "totalImpuestosRetenidos"),
+                  trasladados = Imp(c.impuestos, "totalImpuestosTrasladados");
+    c.comparaImporte(
+        QStringLiteral("total"), Imp(c.comprobante, "total"),
+        QStringLiteral("subTotal %1 − descuento %2 − totalImpuestosRetenidos %3 + "
+                       "totalImpuestosTrasladados %4")
+            .arg(subtotal.textoExacto(), descuento.textoExacto(), retenidos.textoExacto(), trasladados.textoExacto()),
+        subtotal - descuento - retenidos + trasladados);
 }
 
 void r149(Contexto &c)
@@ -785,7 +769,9 @@ void r149(Contexto &c)
             continue;
         const qint64 tope = inicio.isValid() && fin.isValid() ? (inicio.daysTo(fin) + 1) / 7 : semanas;
         if (semanas < 0 || semanas > tope)
-            c.informa(QStringLiteral("Antiguedad %1 semanas fuera de 0 a %2").arg(semanas).arg(tope),
+            c.informa(QStringLiteral("Antiguedad de %1, fuera de 0 a %2")
+                          .arg(Cuenta(semanas, u"semana", u"semanas"))
+                          .arg(tope),
                       QStringLiteral("≤ %1").arg(tope), QString::number(semanas));
     }
 }
@@ -799,13 +785,31 @@ void r150(Contexto &c)
     }
     const QString rfc = Rfc(c, c.receptor);
     if (rfc.size() != 13)
-        c.informa(QStringLiteral("el RFC del receptor \"%1\" tiene %2 caracteres; el de una persona física tiene 13")
-                      .arg(rfc)
-                      .arg(rfc.size()),
+        c.informa(QStringLiteral("el RFC del receptor \"%1\" tiene %2; el de una persona física tiene 13")
+                      .arg(rfc, Cuenta(rfc.size(), u"carácter", u"caracteres")),
                   QStringLiteral("13"), QString::number(rfc.size()));
 }
 
 }  // namespace
+
+bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
+{
+    // Asked for every line of every receipt: the codes by hash.
+    using Claves = std::unordered_set<std::string_view>;
+    auto claves = [](const std::vector<Codigo> &t) {
+        Claves c;
+        for (const Codigo &k : t)
+            c.insert(k.clave);
+        return c;
+    };
+    static const Claves percepciones = claves(tiposPercepcion()), deducciones = claves(tiposDeduccion()),
+                        otrosPagos = claves(tiposOtroPago());
+    const std::vector<Codigo> *t = tiposDe(atributo);
+    if (!t)
+        return true;
+    const Claves &c = t == &tiposPercepcion() ? percepciones : t == &tiposDeduccion() ? deducciones : otrosPagos;
+    return c.count(valor) > 0;
+}
 
 void AgregaReglasFormatos(std::vector<Regla> &t)
 {
@@ -857,8 +861,8 @@ void AgregaReglasFormatos(std::vector<Regla> &t)
             {"AUD-145", Severidad::Error, V11, siempre, "—", "[N11]", "totales de las deducciones", r145},
             {"AUD-146", Severidad::Aviso, V11, siempre, "—", "[N11g]", "subTotal = percepciones", r146},
             {"AUD-147", Severidad::Aviso, V11, siempre, "—", "[N11g]", "descuento y retenciones = deducciones", r147},
-            {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]", "total = subTotal − descuento − retenciones",
-             r148},
+            {"AUD-148", Severidad::Error, V11, siempre, "—", "[N11g]",
+             "total = subTotal − descuento − retenciones + traslados", r148},
             {"AUD-149", Severidad::Aviso, V11, siempre, "—", "[N11]", "Antiguedad en semanas", r149},
             {"AUD-150", Severidad::Error, V11, siempre, "—", "[N11], [XSD-TD]", "CURP y RFC del empleado", r150},
         });

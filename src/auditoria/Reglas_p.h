@@ -18,6 +18,30 @@
 
 namespace auditoria {
 
+// `v` without the XML blanks (space, tab, carriage return, line feed)
+// around it.
+inline std::string_view SinBlancos(std::string_view v)
+{
+    auto blanco = [](char k) { return k == ' ' || k == '\t' || k == '\r' || k == '\n'; };
+    while (!v.empty() && blanco(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && blanco(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+// Attributes of the voucher's free text (xs:string, whitespace preserved):
+// names, descriptions, units.  Their blanks are part of the value.
+inline bool EsTextoLibre(const char *nombre)
+{
+    static constexpr std::string_view libres[] = {"Nombre", "nombre", "Descripcion", "descripcion", "Unidad", "unidad"};
+    for (std::string_view l : libres) {
+        if (l == nombre)
+            return true;
+    }
+    return false;
+}
+
 // A read-only element of the document, named by local name (the prefixes
 // the files use vary: "nomina12:", "nom:", a default namespace).
 class Nodo
@@ -38,6 +62,10 @@ public:
         return n_ && n_->ns && n_->ns->href ? std::string_view(reinterpret_cast<const char *>(n_->ns->href))
                                             : std::string_view();
     }
+    // The attribute's value as its schema type reads it: the types of
+    // codes, identifiers, amounts and dates collapse whitespace, so the
+    // blanks around them are not part of the value; the free texts
+    // (EsTextoLibre) keep theirs.
     std::optional<std::string_view> at(const char *nombre) const
     {
         if (!n_)
@@ -46,9 +74,14 @@ public:
         for (xmlAttr *a = n_->properties; a; a = a->next) {
             if (a->name[0] == static_cast<unsigned char>(nombre[0])
                 && std::strcmp(reinterpret_cast<const char *>(a->name), nombre) == 0) {
-                if (a->children && a->children->content)
-                    return std::string_view(reinterpret_cast<const char *>(a->children->content));
-                return std::string_view();
+                if (!a->children || !a->children->content)
+                    return std::string_view();
+                const std::string_view v(reinterpret_cast<const char *>(a->children->content));
+                // Most values have no blank at either end: no name to look up then.
+                const auto blanco = [](char k) { return k == ' ' || k == '\t' || k == '\r' || k == '\n'; };
+                if (v.empty() || (!blanco(v.front()) && !blanco(v.back())) || EsTextoLibre(nombre))
+                    return v;
+                return SinBlancos(v);
             }
         }
         return std::nullopt;
@@ -148,6 +181,30 @@ enum Version : unsigned {
 
 struct Regla;
 
+// The revisions of the payroll rules that start on a date.
+enum class Revision { B, E };
+// The day a revision comes into force, from the one table of them
+// (Revisión B: 2020-01-01, Revisión E: 2026-01-01).
+QDate InicioDe(Revision r);
+
+// A node whose structural rule failed: the rules that read it stay silent,
+// since their findings would only repeat the fault.
+enum Falla : unsigned {
+    FallaNomina = 1,          // TipoDeComprobante "N" without a payroll complement (AUD-004)
+    FallaTipoPercepcion = 2,  // a TipoPercepcion outside its catalogue (AUD-137)
+    FallaTipoDeduccion = 4,   // a TipoDeduccion outside its catalogue (AUD-138)
+    FallaTipoOtroPago = 8,    // a TipoOtroPago outside its catalogue (AUD-139)
+};
+
+// The failures of the rules that read `id`, as a mask of Falla.
+unsigned DependeDe(const char *id);
+// "; se omiten las reglas que dependen de <nodo> (AUD-048, …)", the note of
+// the finding that silences them.
+QString NotaOmitidas(Falla falla);
+// Whether `valor` is a code of the catalogue of `atributo` (TipoPercepcion,
+// TipoDeduccion, TipoOtroPago) at any date.
+bool EnCatalogoDeTipos(const char *atributo, std::string_view valor);
+
 struct Contexto
 {
     explicit Contexto(const CifrasAnuales &c)
@@ -161,11 +218,14 @@ struct Contexto
     Nodo comprobante, emisor, receptor, conceptos, impuestos, complemento, timbre;
     std::vector<Nodo> nominas;       // direct children of Complemento
     std::vector<Nodo> nominasFuera;  // anywhere else
+    unsigned fallas = 0;             // Falla of this voucher
 
     const Regla *regla = nullptr;
     std::vector<Hallazgo> *salida = nullptr;
 
     bool es32() const { return version & (V11 | V32); }
+    // Whether the voucher's date falls under revision `r` (or a later one).
+    bool rige(Revision r) const { return fecha.isValid() && fecha >= InicioDe(r); }
     // Voucher attribute by its 3.3 name, or the 3.2 spelling.
     std::optional<std::string_view> atC(Nodo n, const char *n33, const char *n32) const
     {
@@ -255,7 +315,12 @@ const std::vector<Regla> &TablaReglas();
 
 // The rows of each section (Reglas*.cpp).
 void AgregaReglasComprobante(std::vector<Regla> &t);
-void AgregaReglasNomina(std::vector<Regla> &t);
+// The payroll complement's, by section (ReglasNomina*.cpp).
+void AgregaReglasTotales(std::vector<Regla> &t);
+void AgregaReglasNodos(std::vector<Regla> &t);
+void AgregaReglasSubsidio(std::vector<Regla> &t);
+void AgregaReglasPatronEmpleado(std::vector<Regla> &t);
+void AgregaReglasFechas(std::vector<Regla> &t);
 void AgregaReglasFormatos(std::vector<Regla> &t);
 
 }  // namespace auditoria

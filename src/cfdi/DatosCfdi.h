@@ -33,6 +33,27 @@ struct InformacionGlobal
     QString Periodicidad, Meses, Anio;  // Anio: attribute "Año"
 };
 
+// The totals of the complement "implocal:ImpuestosLocales" (local taxes
+// of a state or city, outside the voucher's own tax block).
+struct ImpuestosLocales
+{
+    bool Presente = false;
+    QString TotaldeTraslados, TotaldeRetenciones;
+};
+
+// One related document of a payment ("DoctoRelacionado" of Pagos 1.0/2.0).
+struct DocumentoPagado
+{
+    QString IdDocumento, Serie, Folio, MonedaDR, NumParcialidad, ImpSaldoAnt, ImpPagado, ImpSaldoInsoluto;
+};
+
+// One payment of the complement Pagos 1.0 or 2.0 ("FormaDePagoP", "MonedaP"...).
+struct PagoRecibido
+{
+    QString FechaPago, FormaDePagoP, MonedaP, TipoCambioP, Monto, NumOperacion;
+    std::vector<DocumentoPagado> Documentos;
+};
+
 struct SubContratacionEntrada
 {
     QString RfcLabora, PorcentajeTiempo;
@@ -158,7 +179,14 @@ struct CamposDocumento
     QString FormaPago, MetodoPago, LugarExpedicion, Serie, Folio;
     QString RFC_Emisor, Nombre_Emisor, Domicilio_Emisor, RegimenFiscal;
     QString RFC_Receptor, Nombre;
+    // CFDI 3.2 without the totals attributes: the sums of the listed taxes.
     QString Impuestos_Transladados, Impuestos_Retenidos;
+    // "I", "E", "T", "N", "P" (3.3 and 4.0); "ingreso", "egreso", "traslado" (3.2).
+    QString TipoDeComprobante;
+    ImpuestosLocales ImpLocales;
+    // Payment complement: its Version ("1.0", "2.0"; empty without one) and payments.
+    QString VersionPagos;
+    std::vector<PagoRecibido> Pagos;
     QString CFDI_Relacionado;
     // CFDI 4.0 only (empty for 3.3 and 3.2).  CfdiRelacionados lists every
     // related UUID of every "cfdi:CfdiRelacionados" block, in document order;
@@ -187,6 +215,10 @@ struct CamposDocumento
     std::vector<HoraExtra> HorasExtras;
     std::vector<Incapacidad> Incapacidades;
     std::vector<OtroPago> OtrosPagos;
+
+    // A payment receipt: voucher type "P" (its pages show the payments, not
+    // concepts and totals).
+    bool esReciboPago() const { return TipoDeComprobante == QLatin1String("P"); }
 };
 
 struct DatosCfdi : CamposDocumento

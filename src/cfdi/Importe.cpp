@@ -1,5 +1,6 @@
 #include "cfdi/Importe.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -129,6 +130,15 @@ Importe Importe::DeEntero(int64_t e)
     if (__builtin_mul_overflow(e, Escala, &m))
         throw ErrorImporte::Desborde();
     return Importe(m);
+}
+
+Importe Importe::Aproxima(double v)
+{
+    const double m = std::nearbyint(v * double(Escala));
+    // 2^63, exactly a double: every m below it converts.
+    if (!(m > -9223372036854775808.0 && m < 9223372036854775808.0))
+        throw ErrorImporte::Desborde();
+    return Importe(static_cast<int64_t>(m));
 }
 
 std::optional<Importe> Importe::Lee(std::string_view t)

@@ -58,6 +58,10 @@ public:
     // Throws ErrorImporte when past the range.
     static Importe DeCentavos(int64_t c);
     static Importe DeEntero(int64_t e);
+    // The nearest millionth of a double that came from amounts (a page's
+    // running sum): within a hundredth of a cent for every amount in range.
+    // Throws ErrorImporte past the range, for NaN and for the infinities.
+    static Importe Aproxima(double v);
 
     // The parser: nullopt for any text that is not an amount (see above).
     static std::optional<Importe> Lee(std::string_view texto);

@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 
 #include <charconv>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -127,10 +128,12 @@ struct Lectura
 
     void raiz(NodoXml r);
     void relacionados(NodoXml n);
+    void sumaImpuestos32(NodoXml n);
     void emisor(NodoXml n);
     void receptor(NodoXml n);
     void conceptos(NodoXml n);
     void complemento(NodoXml n);
+    void pagos(NodoXml n);
     void nomina(NodoXml n);
     void percepciones(NodoXml n);
     void deducciones(NodoXml n);
@@ -169,9 +172,13 @@ void Lectura::raiz(NodoXml r)
     at.opcional(d.Descuento, a("Descuento", "descuento"));
     d.Fecha_XML = at.requerido(a("Fecha", "fecha"));
     d.NumCertificado = at.requerido(a("NoCertificado", "noCertificado"));
+    at.opcional(d.TipoDeComprobante, a("TipoDeComprobante", "tipoDeComprobante"));
     // 4.0 payroll receipts carry no FormaPago (the payroll filling guide
-    // leaves it out), so requiring it would shut out nearly all of them.
-    if (v40)
+    // leaves it out), so requiring it would shut out nearly all of them; 3.3
+    // forbids it on payment ("P") and transfer ("T") vouchers.
+    const bool sinFormaPago =
+        v33 && (d.TipoDeComprobante == QLatin1StringView("P") || d.TipoDeComprobante == QLatin1StringView("T"));
+    if (v40 || sinFormaPago)
         at.opcional(d.FormaPago, "FormaPago");
     else
         d.FormaPago = at.requerido(a("FormaPago", "formaDePago"));
@@ -209,9 +216,47 @@ void Lectura::raiz(NodoXml r)
             const Atributos ai(h);
             ai.opcional(d.Impuestos_Transladados, a("TotalImpuestosTrasladados", "totalImpuestosTrasladados"));
             ai.opcional(d.Impuestos_Retenidos, a("TotalImpuestosRetenidos", "totalImpuestosRetenidos"));
+            if (!v33)
+                sumaImpuestos32(h);
         } else if (h.es("cfdi:Complemento")) {
             complemento(h);
         }
+    }
+}
+
+// CFDI 3.2 makes both totals of "cfdi:Impuestos" optional: a voucher that
+// lists its taxes without them reads as the sum of the listed amounts, so
+// that its pages and tables show the taxes its Total includes.
+void Lectura::sumaImpuestos32(NodoXml n)
+{
+    const struct
+    {
+        QString &campo;
+        const char *grupo, *impuesto;
+    } bloques[] = {{d.Impuestos_Transladados, "cfdi:Traslados", "cfdi:Traslado"},
+                   {d.Impuestos_Retenidos, "cfdi:Retenciones", "cfdi:Retencion"}};
+    for (const auto &b : bloques) {
+        if (!b.campo.isEmpty())
+            continue;
+        Importe suma;
+        bool hay = false;
+        for (NodoXml g = n.primerHijo(); g; g = g.siguiente()) {
+            if (!g.es(b.grupo))
+                continue;
+            for (NodoXml t = g.primerHijo(); t; t = t.siguiente()) {
+                if (!t.es(b.impuesto))
+                    continue;
+                QString texto;
+                Atributos(t).opcional(texto, "importe");
+                const std::optional<Importe> v = Importe::Lee(texto);
+                if (!v)
+                    return;  // a bad or missing amount: the totals stay as the file has them
+                suma += *v;
+                hay = true;
+            }
+        }
+        if (hay)
+            b.campo = suma.textoCanonico();
     }
 }
 
@@ -316,13 +361,56 @@ void Lectura::complemento(NodoXml n)
         if (h.es("tfd:TimbreFiscalDigital")) {
             // The voucher's version decides the spelling, not the stamp's own.
             const Atributos at(h);
-            d.UUID = at.requerido("UUID");
+            // Blanks around the UUID are no part of it (ClaveUuid): the QR,
+            // the file names and the pages take it without them.
+            d.UUID = at.requerido("UUID").trimmed();
             d.Fecha_Timbrado = at.requerido("FechaTimbrado");
             d.SelloSAT = at.requerido(a("SelloSAT", "selloSAT"));
             d.NoCertificadoSAT = at.requerido(a("NoCertificadoSAT", "noCertificadoSAT"));
             d.SelloCFD = at.requerido(a("SelloCFD", "selloCFD"));
         } else if (h.es("nomina:Nomina") || h.es("nomina12:Nomina")) {
             nomina(h);
+        } else if (h.es("implocal:ImpuestosLocales")) {
+            const Atributos al(h);
+            d.ImpLocales.Presente = true;
+            al.opcional(d.ImpLocales.TotaldeTraslados, "TotaldeTraslados");
+            al.opcional(d.ImpLocales.TotaldeRetenciones, "TotaldeRetenciones");
+        } else if (h.es("pago10:Pagos") || h.es("pago20:Pagos")) {
+            pagos(h);
+        }
+    }
+}
+
+// Pagos 1.0 and 2.0 name their nodes and attributes alike; 2.0 adds a
+// "Totales" node and taxes per document, which the pages do not show.
+void Lectura::pagos(NodoXml n)
+{
+    const bool v20 = n.es("pago20:Pagos");
+    d.VersionPagos = Atributos(n).requerido("Version");
+    for (NodoXml p = n.primerHijo(); p; p = p.siguiente()) {
+        if (!p.es(v20 ? "pago20:Pago" : "pago10:Pago"))
+            continue;
+        const Atributos ap(p);
+        PagoRecibido &pago = d.Pagos.emplace_back();
+        pago.FechaPago = ap.requerido("FechaPago");
+        pago.FormaDePagoP = ap.requerido("FormaDePagoP");
+        pago.MonedaP = ap.requerido("MonedaP");
+        pago.Monto = ap.requerido("Monto");
+        ap.opcional(pago.TipoCambioP, "TipoCambioP");
+        ap.opcional(pago.NumOperacion, "NumOperacion");
+        for (NodoXml r = p.primerHijo(); r; r = r.siguiente()) {
+            if (!r.es(v20 ? "pago20:DoctoRelacionado" : "pago10:DoctoRelacionado"))
+                continue;
+            const Atributos ar(r);
+            DocumentoPagado &doc = pago.Documentos.emplace_back();
+            doc.IdDocumento = ar.requerido("IdDocumento");
+            ar.opcional(doc.Serie, "Serie");
+            ar.opcional(doc.Folio, "Folio");
+            ar.opcional(doc.MonedaDR, "MonedaDR");
+            ar.opcional(doc.NumParcialidad, "NumParcialidad");
+            ar.opcional(doc.ImpSaldoAnt, "ImpSaldoAnt");
+            ar.opcional(doc.ImpPagado, "ImpPagado");
+            ar.opcional(doc.ImpSaldoInsoluto, "ImpSaldoInsoluto");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "anual/ResumenAnual.h"
 #include "anual/SalidasAnual.h"
 #include "cli/Comandos.h"
+#include "cli/EstadoEnTotales.h"
 #include "pdf/HtmlPdf.h"
 #include "shell/Catalogos.h"
 #include "shell/Rutas.h"
@@ -163,7 +164,7 @@ Desenlace anual(const QStringList &argumentos)
     OpcionesLeidas leidas;
     if (const auto fin = LeeOpciones(
             Nombre, argumentos,
-            {.banderas = {QStringLiteral("--json")},
+            {.banderas = {QStringLiteral("--json"), QStringLiteral("--sin-estado")},
              .conValor = {ano, anio, QStringLiteral("--xlsx"), QStringLiteral("--pdf"), QStringLiteral("--opciones")}},
             leidas))
         return *fin;
@@ -187,9 +188,15 @@ Desenlace anual(const QStringList &argumentos)
     }
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
-    const QStringList &rutas = leidas.rutas;
+    QStringList rutas = leidas.rutas;
     if (!xlsx.isEmpty()) {
         if (const auto fin = RevisaDestino(xlsx, TipoSalida::Xlsx, leidas.entradas()))
+            return *fin;
+    }
+    // Receipts the status cache knows as cancelled are left out first.
+    QStringList notas;
+    if (!leidas.tiene("--sin-estado")) {
+        if (const auto fin = FiltraPorEstado(rutas, true, op.ejercicio, notas))
             return *fin;
     }
 
@@ -198,6 +205,8 @@ Desenlace anual(const QStringList &argumentos)
         return Desenlace::Interrupcion();
     for (const ReciboOmitido &o : r.omitidos)
         Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
+    for (const QString &n : notas)
+        Avisa(n);
 
     Catalogos catalogos;
     catalogos.carga();
@@ -242,10 +251,10 @@ Desenlace anual(const QStringList &argumentos)
     return Desenlace::DeEntradas(r.archivos, ilegibles, reportados);
 }
 
-const RegistroComando
-    registro("anual",
-             "anual [--año AAAA] [--opciones ARCHIVO] [--json] [--xlsx SALIDA] [--pdf CARPETA] [--lista ARCHIVO | "
-             "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-             anual);
+const RegistroComando registro("anual",
+                               "anual [--año AAAA] [--opciones ARCHIVO] [--json] [--xlsx SALIDA] [--pdf CARPETA] "
+                               "[--sin-estado] [--lista ARCHIVO | "
+                               "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                               anual);
 
 }  // namespace

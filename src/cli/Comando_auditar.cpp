@@ -4,6 +4,7 @@
 #include "auditoria/Auditoria.h"
 #include "auditoria/LibroAuditoria.h"
 #include "cli/Comandos.h"
+#include "estado/CacheEstado.h"
 #include "shell/RutaBytes.h"
 #include "tables/LibroXlsx.h"
 
@@ -51,10 +52,16 @@ bool escribe(const QByteArray &b)
 Desenlace listaReglas()
 {
     QByteArray salida;
-    for (const DescripcionRegla &r : ReglasImplementadas())
-        salida += QStringLiteral("%1 %2 [%3] %4 — %5 (%6)\n")
-                      .arg(r.id, TextoSeveridad(r.severidad), r.versiones, r.descripcion, r.codigo, r.fuente)
+    for (const DescripcionRegla &r : ReglasImplementadas()) {
+        // A rule with no code of the tax authority shows only its source.
+        const QString codigo = r.codigo == QStringLiteral("—") ? QString() : QStringLiteral(" — ") + r.codigo;
+        salida += QStringLiteral("%1 %2 [%3] %4%5 (%6)\n")
+                      .arg(r.id, TextoSeveridad(r.severidad), r.versiones, r.descripcion, codigo, r.fuente)
                       .toUtf8();
+    }
+    salida += "\nfuentes:\n";
+    for (const FuenteRegla &f : FuentesReglas())
+        salida += QStringLiteral("  %1 %2\n").arg(f.etiqueta, f.descripcion).toUtf8();
     if (!escribe(salida) || std::fflush(stdout) != 0) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
         return Desenlace::SinSalida();
@@ -116,6 +123,16 @@ Desenlace auditar(const QStringList &argumentos)
     };
     OpcionesAuditoria opciones;
     opciones.alAvanzar = [](const Avance &) { return !Interrumpido; };
+    // What the status cache knows, when there is one (nothing is asked).
+    std::unique_ptr<CacheEstado> estado;
+    try {
+        estado = CacheEstado::AbreSiExiste();
+    } catch (const ErrorCacheEstado &e) {
+        Avisa(QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(e)));
+    }
+    if (estado && !estado->aviso().isEmpty())
+        Avisa(estado->aviso());
+    opciones.estado = estado.get();
     const ResultadoAuditoria r = AuditaArchivos(op.rutas, cifras, alRecibo, opciones);
     for (const QString &a : r.avisos)
         Avisa(a);

@@ -4,6 +4,7 @@
 
 #include "cli/Comandos.h"
 #include "discovery/FindDocs.h"
+#include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
 #include <QDate>
@@ -137,8 +138,8 @@ Desenlace buscar(const QStringList &argumentos)
             std::fputc(separador, stdout);
         }
         if (progreso && !a.final)
-            std::fprintf(stderr, "\r%lld revisados, %lld aceptados", static_cast<long long>(a.revisados),
-                         static_cast<long long>(a.aceptados));
+            std::fprintf(stderr, "\r%s, %s", Cuenta(a.revisados, u"revisado", u"revisados").toUtf8().constData(),
+                         Cuenta(a.aceptados, u"aceptado", u"aceptados").toUtf8().constData());
         return !Interrumpido.load();
     });
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 // Same code as the window.
 
 #include "cli/Comandos.h"
+#include "cli/EstadoEnTotales.h"
 #include "presentation/FormatoImporte.h"
 #include "shell/Catalogos.h"
 #include "shell/Rutas.h"
@@ -105,11 +106,16 @@ Json comoJson(const ResultadoSuma &r, bool desglosar)
 Desenlace sumar(const QStringList &argumentos)
 {
     OpcionesLeidas o;
-    if (const auto fin = LeeOpciones(QStringLiteral("sumar"), argumentos,
-                                     {.banderas = {QStringLiteral("--desglosar"), QStringLiteral("--json")}}, o))
+    if (const auto fin = LeeOpciones(
+            QStringLiteral("sumar"), argumentos,
+            {.banderas = {QStringLiteral("--desglosar"), QStringLiteral("--json"), QStringLiteral("--sin-cancelados")}},
+            o))
         return *fin;
     const bool desglosar = o.tiene("--desglosar"), json = o.tiene("--json");
-    const QStringList &rutas = o.rutas;
+    QStringList rutas = o.rutas;
+    QStringList notas;
+    if (const auto fin = FiltraPorEstado(rutas, o.tiene("--sin-cancelados"), 0, notas))
+        return *fin;
 
     OpcionesSuma op;
     op.desglosar = desglosar;
@@ -126,6 +132,8 @@ Desenlace sumar(const QStringList &argumentos)
     }
     if (r.hayDuplicados)
         Avisa(TextoUuidsDuplicadosSuma());
+    for (const QString &n : notas)
+        Avisa(n);
     if (json) {
         escribe(QByteArray::fromStdString(comoJson(r, desglosar).dump(2)) + '\n');
     } else {
@@ -159,9 +167,10 @@ Desenlace duplicados(const QStringList &argumentos)
     return Desenlace::DeEntradas(o.rutas.size(), r.avisos.size());
 }
 
-RegistroComando registroSumar("sumar",
-                              "sumar [--desglosar] [--json] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-                              &sumar);
+RegistroComando registroSumar(
+    "sumar",
+    "sumar [--desglosar] [--json] [--sin-cancelados] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+    &sumar);
 RegistroComando registroDuplicados("duplicados", "duplicados [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
                                    &duplicados);
 

@@ -3,6 +3,7 @@
 #include "fileops/MotivoZip.h"
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
+#include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
 #include <QDir>
@@ -329,10 +330,11 @@ QString TextoZip(const ResultadoZip &r)
 {
     if (!r.ok)
         return r.error;
-    QString texto = QStringLiteral("Se comprimieron %1 archivos al archivo zip:\n%2")
-                        .arg(r.comprimidos)
+    QString texto = SegunCuenta(r.comprimidos, u"Se comprimió %1 archivo al archivo zip:\n%2",
+                                u"Se comprimieron %1 archivos al archivo zip:\n%2")
                         .arg(QDir::toNativeSeparators(r.archivo));
     if (r.omitidos > 0)
-        texto += QStringLiteral("\nNo se comprimieron %1 archivos:\n").arg(r.omitidos) + ListaDeOmitidos(r.bitacora);
+        texto += SegunCuenta(r.omitidos, u"\nNo se comprimió %1 archivo:\n", u"\nNo se comprimieron %1 archivos:\n")
+                 + ListaDeOmitidos(r.bitacora);
     return texto;
 }

@@ -1,6 +1,7 @@
 #include "fileops/CopiaArchivos.h"
 
 #include "shell/ArchivoEntrada.h"
+#include "shell/Ayudas.h"
 #include "shell/RutaBytes.h"
 
 #include <QDir>
@@ -129,10 +130,11 @@ QString ListaDeOmitidos(const QStringList &avisos)
 
 QString TextoCopia(const ResultadoCopia &r)
 {
-    QString texto = QStringLiteral("Se copiaron %1 archivos al directorio:\n%2")
-                        .arg(r.copiados)
+    QString texto = SegunCuenta(r.copiados, u"Se copió %1 archivo al directorio:\n%2",
+                                u"Se copiaron %1 archivos al directorio:\n%2")
                         .arg(QDir::toNativeSeparators(r.destino));
     if (r.noCopiados > 0)
-        texto += QStringLiteral("\nNo se copiaron %1 archivos:\n").arg(r.noCopiados) + ListaDeOmitidos(r.avisos);
+        texto += SegunCuenta(r.noCopiados, u"\nNo se copió %1 archivo:\n", u"\nNo se copiaron %1 archivos:\n")
+                 + ListaDeOmitidos(r.avisos);
     return texto;
 }

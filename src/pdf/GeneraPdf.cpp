@@ -6,6 +6,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "presentation/FormatoImporte.h"
+#include "shell/Ayudas.h"
 #include "tables/Duplicados.h"
 
 #include <QBuffer>
@@ -39,46 +40,22 @@ QString Nativa(const QString &ruta)
     return QDir::toNativeSeparators(ruta);
 }
 
-// The QR symbol is black on white.  The JPEG beside the XML gets one grey
-// channel at full size; the PDF gets one bit per pixel at half size (its
-// modules stay whole: 24 and 32 pixels become 12 and 16), sharp and small
-// where a colour picture would go in as a second JPEG.  Done by hand:
-// QImage's generic conversions of a 1200 x 1200 picture, and the PDF
-// writer's handling of a full-size one, cost more than laying out the page.
-struct QrCanales
-{
-    QImage gris;
-    QImage bits;
-};
-
-QrCanales Canales(const QImage &qr)
+// The JPEG beside the XML gets the picture's one grey channel, converted by
+// hand: QImage's generic conversion of a 1200 x 1200 picture costs more than
+// laying out the page.  The page itself draws the modules as squares.
+QImage Gris(const QImage &qr)
 {
     const QImage rgb = qr.format() == QImage::Format_RGB32 || qr.format() == QImage::Format_ARGB32
                            ? qr
                            : qr.convertToFormat(QImage::Format_RGB32);
-    const int ancho = rgb.width(), alto = rgb.height();
-    QrCanales c{QImage(rgb.size(), QImage::Format_Grayscale8),
-                QImage((ancho + 1) / 2, (alto + 1) / 2, QImage::Format_Mono)};
-    c.bits.setColorCount(2);
-    c.bits.setColor(0, qRgb(255, 255, 255));
-    c.bits.setColor(1, qRgb(0, 0, 0));
-    c.bits.fill(0);
-    const qsizetype pasoGris = c.gris.bytesPerLine(), pasoBits = c.bits.bytesPerLine();
-    uchar *gris = c.gris.bits();
-    uchar *bits = c.bits.bits();
-    for (int y = 0; y < alto; ++y) {
+    QImage gris(rgb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rgb.height(); ++y) {
         const auto *origen = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *filaGris = gris + y * pasoGris;
-        for (int x = 0; x < ancho; ++x)
-            filaGris[x] = static_cast<uchar>(qGray(origen[x]));
-        if (y % 2 != 0)
-            continue;
-        uchar *filaBits = bits + (y / 2) * pasoBits;
-        for (int x = 0; x < ancho; x += 2)
-            if (filaGris[x] < 128)
-                filaBits[x >> 4] |= static_cast<uchar>(0x80 >> ((x >> 1) & 7));
+        uchar *fila = gris.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            fila[x] = static_cast<uchar>(qGray(origen[x]));
     }
-    return c;
+    return gris;
 }
 
 QByteArray Jpeg(const QImage &gris)
@@ -136,21 +113,76 @@ QString PrecargaImagen(RecursosPdf &recursos, const QString &ruta)
 
 }  // namespace
 
-QImage ImagenQrDe(const DatosCfdi &d)
+namespace {
+
+struct TextoQr
+{
+    QString texto;
+    int modulo = 0;
+};
+
+// The QR text of a record and its module size, or nothing (see ImagenQrDe).
+std::optional<TextoQr> TextoQrDe(const DatosCfdi &d)
 {
     if (d.UUID.size() != 36)
-        return {};
+        return std::nullopt;
     const std::optional<Moneda> total = TextoAMoneda(d.Total);
     if (!total)
-        return {};
-    QImage qr;
+        return std::nullopt;
     try {
-        TGeneradorCBB().GenerarImagen(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, QString(),
-                                      SelloCbb(d.Version, d.SelloCFD), &qr);
+        const QString sello = SelloCbb(d.Version, d.SelloCFD);
+        return TextoQr{TextoCbb(d.RFC_Emisor, d.RFC_Receptor, *total, d.UUID, sello),
+                       sello.isEmpty() ? ModuloCbb32 : ModuloCbb33};
+    } catch (const ErrorCbb &) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QImage ImagenQrDe(const DatosCfdi &d)
+{
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
+        return {};
+    try {
+        return DibujaQr(t->texto, t->modulo).imagen;
     } catch (const ErrorCbb &) {
         return {};
     }
-    return qr;
+}
+
+QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
+{
+    const std::optional<TextoQr> t = TextoQrDe(d);
+    if (!t)
+        return {};
+    try {
+        if (jpeg)
+            *jpeg = Jpeg(Gris(DibujaQr(t->texto, t->modulo).imagen));
+        return ModulosQr(t->texto, t->modulo);
+    } catch (const ErrorCbb &) {
+        return {};
+    }
+}
+
+PaginaPdf PaginaDelDocumento(const PaginaPdf &pagina, const DatosCfdi &d)
+{
+    PaginaPdf p = pagina;
+    const QString tipo = d.EsNomina         ? QStringLiteral("Recibo de nómina")
+                         : d.esReciboPago() ? QStringLiteral("Recibo electrónico de pago")
+                                            : QStringLiteral("Factura");
+    QString serieFolio = d.Serie.trimmed();
+    if (!serieFolio.isEmpty() && !d.Folio.trimmed().isEmpty())
+        serieFolio += QLatin1Char('-');
+    serieFolio += d.Folio.trimmed();
+    p.titulo = serieFolio.isEmpty() ? tipo : tipo + QLatin1Char(' ') + serieFolio;
+    const QString receptor = d.Nombre.trimmed().isEmpty() ? d.RFC_Receptor.trimmed()
+                                                          : d.Nombre.trimmed() + QStringLiteral(" (")
+                                                                + d.RFC_Receptor.trimmed() + QLatin1Char(')');
+    p.titulo += QStringLiteral(" — ") + receptor;
+    p.asunto = p.titulo + QStringLiteral(", UUID ") + d.UUID;
+    return p;
 }
 
 QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const NombresCompaneros &nombres,
@@ -192,14 +224,14 @@ EstadoUnPdf GeneraUnPdf(DatosCfdi &datos, const NombresCompaneros &nombres, cons
     const QString rutaQr = nombres.rutaJpg();
     if (!QFileInfo::exists(rutaQr)) {
         // The page shows the picture whether or not the file can be written.
-        const QImage qr = ImagenQrDe(datos);
+        QByteArray jpeg;
+        const QImage qr = ModulosQrDe(datos, &jpeg);
         if (!qr.isNull()) {
-            const QrCanales c = Canales(qr);
-            recursos.insert(rutaQr, c.bits);
-            EscribeBytes(rutaQr, Jpeg(c.gris));
+            recursos.insert(rutaQr, qr);
+            EscribeBytes(rutaQr, jpeg);
         }
     }
-    HTML_PDF(Html(lineas), nombres.rutaPdf(), pagina, recursos);
+    HTML_PDF(Html(lineas), nombres.rutaPdf(), PaginaDelDocumento(pagina, datos), recursos);
     return EstadoUnPdf::Generado;
 }
 
@@ -374,13 +406,9 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
             r.motivo = ErrorImporte(QStringLiteral("Total"), datos->Total).what();
             return r;
         }
-        const QImage qr = ImagenQrDe(*datos);
-        if (!qr.isNull()) {
-            const QrCanales c = Canales(qr);
-            if (op.guardarQr)
-                r.qrJpeg = Jpeg(c.gris);
-            recursos.insert(rutaQr, c.bits);
-        }
+        const QImage qr = ModulosQrDe(*datos, op.guardarQr ? &r.qrJpeg : nullptr);
+        if (!qr.isNull())
+            recursos.insert(rutaQr, qr);
     }
 
     QStringList lineas;
@@ -395,7 +423,7 @@ Preparado Prepara(const Entrada &e, const OpcionesLotePdf &op, const RecursosPdf
         r.motivo = QString::fromUtf8(x.what());
         return r;
     }
-    r.pdf = HtmlAPdf(Html(lineas), op.pagina, recursos);
+    r.pdf = HtmlAPdf(Html(lineas), PaginaDelDocumento(op.pagina, *datos), recursos);
     return r;
 }
 
@@ -501,7 +529,8 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
 {
     const int escritos = int(r.generados.size());
     if (op.maxJuntos > 0 && escritos > op.maxJuntos) {
-        r.mensajes << QStringLiteral("Se generaron %1 archivos pdf.").arg(escritos) + QStringLiteral("\r\n")
+        r.mensajes << SegunCuenta(escritos, u"Se generó %1 archivo pdf.", u"Se generaron %1 archivos pdf.")
+                          + QStringLiteral("\r\n")
                           + QStringLiteral("No se unieron en un solo archivo: son más de %1.").arg(op.maxJuntos);
         return;
     }
@@ -520,7 +549,7 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
     }
     r.juntados = int(juntar.size());
     r.unido = unido;
-    const QString texto = QStringLiteral("Archivo con los %1 PDF juntos: ").arg(r.juntados);
+    const QString texto = SegunCuenta(r.juntados, u"Archivo con %1 PDF: ", u"Archivo con los %1 PDF juntos: ");
     r.mensajes << texto + QStringLiteral("\r\n") + Nativa(unido);
     log(QString());
     log(texto + Nativa(unido));

@@ -31,9 +31,20 @@ QStringList PaginaImprimible(DatosCfdi &datos, const QString &rutaXml, const Nom
                              const OpcionesPdf &opciones, const Catalogos &catalogos,
                              const HojasCadena &hojas = HojasCadena::instaladas());
 
+// `pagina` with the Title and Subject that name the document of `datos`:
+// "Recibo de nómina H-11541 — Juan Pérez (PEGJ800101XY2)", and the same with
+// ", UUID ..." as the subject.
+PaginaPdf PaginaDelDocumento(const PaginaPdf &pagina, const DatosCfdi &datos);
+
 // The QR picture of a record, or a null image when it has none (UUID not 36
 // characters, a total that is not a number, a text too long for a symbol).
 QImage ImagenQrDe(const DatosCfdi &datos);
+
+// The QR of a record as the printed page draws it: its modules (see
+// ModulosQr), or a null image when it has none (UUID not 36 characters, a
+// total that is not a number, a text too long for a symbol).  With `jpeg`,
+// also the full picture as the JPEG written beside the XML (one grey channel).
+QImage ModulosQrDe(const DatosCfdi &datos, QByteArray *jpeg = nullptr);
 
 enum class EstadoUnPdf { Generado, YaExiste, SinTimbre };
 
@@ -94,8 +105,9 @@ struct ResultadoLotePdf
     QString detenido;  // an amount that is not a number stopped the run
     // The boxes to show at the end, in order: "Existen UUIDs duplicados.",
     // then "Se generaron N archivos pdf." with the reason no merged file was
-    // made, "Archivo con los N PDF juntos: " (N: the files really written)
-    // + CR LF + path, that no PDF was generated, or the merge's error.
+    // made, "Archivo con los N PDF juntos: " (N: the files really written;
+    // "Archivo con 1 PDF: " for one) + CR LF + path, that no PDF was
+    // generated, or the merge's error.
     QStringList mensajes;
     bool errorUnion = false;  // the last message is the merge's failure
 };

@@ -1,5 +1,6 @@
 #include "pdf/HtmlPdf.h"
 
+#include "pdf/FuenteImpresion.h"
 #include "shell/ArchivoEntrada.h"
 #include "shell/ArchivoSalida.h"
 
@@ -8,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
 
@@ -66,10 +69,70 @@ private:
     const RecursosPdf &recursos_;
 };
 
+// Pictures of the page, drawn as Qt draws them, but for a QR symbol given as
+// its modules (an image carrying the texts "lado" and "modulo"): each dark
+// module is a filled square of the picture's geometry, one path for all.
+// Sharp at any zoom, and a few hundred bytes of page where the picture was
+// an image of 1.4 million pixels to convert and compress.
+class ImagenesImpresion : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    ImagenesImpresion(QTextObjectInterface *deQt, QObject *padre)
+        : QObject(padre)
+        , deQt_(deQt)
+    {
+    }
+
+    QSizeF intrinsicSize(QTextDocument *doc, int pos, const QTextFormat &formato) override
+    {
+        return deQt_->intrinsicSize(doc, pos, formato);
+    }
+
+    void drawObject(QPainter *p, const QRectF &caja, QTextDocument *doc, int pos, const QTextFormat &formato) override
+    {
+        const QImage imagen =
+            doc->resource(QTextDocument::ImageResource, QUrl(formato.toImageFormat().name())).value<QImage>();
+        const int lado = imagen.text(QStringLiteral("lado")).toInt();
+        const int modulo = imagen.text(QStringLiteral("modulo")).toInt();
+        if (imagen.isNull() || lado <= 0 || modulo <= 0) {
+            deQt_->drawObject(p, caja, doc, pos, formato);
+            return;
+        }
+        const qreal ancho = caja.width() * modulo / lado, alto = caja.height() * modulo / lado;
+        // One rectangle per run of dark modules in a row.
+        QPainterPath oscuros;
+        oscuros.setFillRule(Qt::WindingFill);
+        for (int y = 0; y < imagen.height(); ++y) {
+            for (int x = 0; x < imagen.width();) {
+                if (imagen.pixelIndex(x, y) != 1) {
+                    ++x;
+                    continue;
+                }
+                const int desde = x;
+                while (x < imagen.width() && imagen.pixelIndex(x, y) == 1)
+                    ++x;
+                oscuros.addRect(caja.left() + desde * ancho, caja.top() + y * alto, (x - desde) * ancho, alto);
+            }
+        }
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->fillPath(oscuros, Qt::black);
+        p->restore();
+    }
+
+private:
+    QTextObjectInterface *deQt_;
+};
+
 QFont FuenteImpresion()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    QStringList familias{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
+    if (const QString sinHinting = FamiliaImpresionSinHinting(); !sinHinting.isEmpty())
+        familias.insert(1, sinHinting);
+    f.setFamilies(familias);
     f.setPointSize(8);
     // Outlines go into the PDF as they are; hinting for a 1200 dpi grid
     // only costs time.
@@ -80,6 +143,8 @@ QFont FuenteImpresion()
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
+
+}  // namespace
 
 // The pages give cells of a six-column row 25 % or 20 % each.  A browser
 // shrinks them to fit; Qt's engine takes them literally and leaves the other
@@ -98,6 +163,8 @@ QString SinAnchosDeCelda(QString html)
     return html;
 }
 
+namespace {
+
 // Fixed shares of the six columns, the same on every page of a batch: the
 // labels (perception, deduction, concept description) get the room of the
 // SAT type names, the amounts what "999,999,999.99" takes in bold.  Given as
@@ -111,12 +178,19 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
         auto *tabla = qobject_cast<QTextTable *>(it.currentFrame());
         if (!tabla || tabla->columns() != 6)
             continue;
-        // The invoice's concept table and the receipt's.
-        const bool factura =
-            tabla->cellAt(0, 5).firstCursorPosition().block().text().contains(QLatin1String("FACTURA"));
+        // The title is the last cell of the first row, or of the second
+        // under a logo (a row of one cell across the six columns).
+        int filaTitulo = 0;
+        if (tabla->rows() > 1 && tabla->cellAt(0, 0).columnSpan() == 6)
+            filaTitulo = 1;
+        const QTextTableCell titulo = tabla->cellAt(filaTitulo, 5);
+        const QString textoTitulo = titulo.firstCursorPosition().block().text();
+        // The invoice's concept table, the payment receipt's and the payroll receipt's.
         static const int recibo[6] = {25, 14, 14, 19, 14, 14};
         static const int conceptos[6] = {11, 14, 9, 38, 14, 14};
-        const int *partes = factura ? conceptos : recibo;
+        static const int pagos[6] = {31, 13, 10, 14, 16, 16};
+        const bool pago = textoTitulo.contains(QLatin1String("DE PAGO"));
+        const int *partes = textoTitulo.contains(QLatin1String("FACTURA")) ? conceptos : pago ? pagos : recibo;
         QTextTableFormat f = tabla->format();
         const qreal porcentaje = f.width().type() == QTextLength::PercentageLength ? f.width().rawValue() / 100.0 : 1.0;
         // What the cells themselves take: spacing between them, padding inside.
@@ -127,9 +201,11 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
             anchos << QTextLength(QTextLength::FixedLength, util * partes[i] / 100.0 / puntoDispositivo);
         f.setColumnWidthConstraints(anchos);
         tabla->setFormat(f);
-        // The title in the first row's last cell ("RECIBO DE NOMINA") stays
-        // on one line: the room it takes is the same on every page.
-        const QTextTableCell titulo = tabla->cellAt(0, 5);
+        // The title ("RECIBO DE NOMINA") stays on one line: the room it
+        // takes is the same on every page.  The payment receipt's longer
+        // title takes two.
+        if (pago)
+            continue;
         QTextCursor celda = titulo.firstCursorPosition();
         celda.setPosition(titulo.lastCursorPosition().position(), QTextCursor::KeepAnchor);
         QTextBlockFormat enUnaLinea;
@@ -141,15 +217,28 @@ void FijaColumnas(QTextDocument &doc, qreal ancho, qreal puntoDispositivo)
 // Lays the page out for `dispositivo` in one tall column of `ancho` device
 // pixels (no pages: the breaks are chosen afterwards); the root frame has no
 // margin of its own.  The text, the root frame and the column widths are all
-// in place before the document gets its layout, so Qt lays the page out once.
-// (Inside an edit block the tables of a text just set are not yet frames of
-// the document, so the widths cannot be fixed there.)
+// in place before the page is laid out, so Qt lays it out once.  (Inside an
+// edit block the tables of a text just set are not yet frames of the
+// document, so the widths cannot be fixed there.)
 void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, qreal ancho)
 {
     doc.setDefaultFont(FuenteImpresion());
     doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
     doc.setDocumentMargin(0);
+    // The layout exists, with its device, before the text does; with a null
+    // page size it lays nothing out while the text, the root frame and the
+    // column widths are set, and the width given last lays the page out once.
+    QAbstractTextDocumentLayout *l = doc.documentLayout();
+    l->setPaintDevice(&dispositivo);
+    if (auto *deQt = l->handlerForObject(QTextFormat::ImageObject))
+        l->registerHandler(QTextFormat::ImageObject, new ImagenesImpresion(deQt, l));
+    doc.setPageSize(QSizeF(0, 0));
+    // A run without blanks wider than its cell (a seal's line, a long folio)
+    // breaks where it must instead of widening the table past the paper.
+    QTextOption opcion = doc.defaultTextOption();
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(opcion);
     doc.setHtml(SinAnchosDeCelda(html));
     QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
     if (raiz.margin() != 0 || raiz.padding() != 0 || raiz.border() != 0) {
@@ -159,7 +248,6 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
         doc.rootFrame()->setFrameFormat(raiz);
     }
     FijaColumnas(doc, ancho, dispositivo.logicalDpiX() / 96.0);
-    doc.documentLayout()->setPaintDevice(&dispositivo);
     doc.setTextWidth(ancho);
 }
 
@@ -182,9 +270,17 @@ Medidas Mide(QTextDocument &doc)
     const QAbstractTextDocumentLayout *l = doc.documentLayout();
     // The stamp block (certification data, both seals, the original string)
     // and what follows it are never cut: the table holding "Folio Fiscal:"
-    // starts it.
+    // starts it, or the banner above it that says what the page is, which
+    // goes with it onto the next page rather than stay behind alone.
     qreal sello = std::numeric_limits<qreal>::max();
-    const QTextCursor folio = doc.find(QStringLiteral("Folio Fiscal:"));
+    // Found block by block: QTextDocument::find makes a cursor per match try.
+    QTextCursor folio;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1String("Folio Fiscal:"))) {
+            folio = QTextCursor(b);
+            break;
+        }
+    }
     if (!folio.isNull()) {
         if (QTextTable *t = folio.currentTable()) {
             sello = l->frameBoundingRect(t).top();
@@ -192,6 +288,9 @@ Medidas Mide(QTextDocument &doc)
             if (celda.isValid() && celda.column() + 1 < t->columns())
                 m.folio = t->cellAt(celda.row(), celda.column() + 1).firstCursorPosition().block().text().trimmed();
         }
+        const QTextCursor aviso = doc.find(QStringLiteral("ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA"));
+        if (!aviso.isNull() && aviso.position() < folio.position())
+            sello = std::min(sello, l->blockBoundingRect(aviso.block()).top());
     }
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *marco = it.currentFrame()) {
@@ -209,8 +308,9 @@ Medidas Mide(QTextDocument &doc)
                     const QTextTableCell celda = tabla->cellAt(r, c);
                     if (!celda.isValid() || celda.row() != r || celda.column() != c)
                         continue;
-                    arriba = std::min(arriba, l->blockBoundingRect(celda.firstCursorPosition().block()).top());
-                    abajo = std::max(abajo, Fondo(l, celda.lastCursorPosition().block()));
+                    // By position: a cursor would lay its line out to know its x.
+                    arriba = std::min(arriba, l->blockBoundingRect(doc.findBlock(celda.firstPosition())).top());
+                    abajo = std::max(abajo, Fondo(l, doc.findBlock(celda.lastPosition())));
                 }
                 if (abajo < 0)
                     continue;
@@ -294,6 +394,24 @@ void FijaPagina(QPdfWriter &w, const PaginaPdf &p)
     w.setCreator(QStringLiteral("Vexilo XML Tolvek"));
     if (!p.titulo.isEmpty())
         w.setTitle(p.titulo);
+    if (p.asunto.isEmpty())
+        return;
+    // Qt has no Subject of its own: it goes into the XMP packet, which then
+    // carries the title and the creator as well.
+    auto x = [](const QString &t) { return t.toHtmlEscaped().toUtf8(); };
+    w.setDocumentXmpMetadata(
+        QByteArrayLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                          "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                          "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+                          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>")
+        + x(p.titulo)
+        + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:title><dc:description><rdf:Alt><rdf:li xml:lang='x-default'>")
+        + x(p.asunto)
+        + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:description><xmp:CreatorTool>Vexilo XML Tolvek</xmp:CreatorTool>"
+                            "<pdf:Subject>")
+        + x(p.asunto) + QByteArrayLiteral("</pdf:Subject></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>"));
 }
 
 // The drawing area: the paper less the margins, in device pixels.
@@ -407,3 +525,5 @@ void HTML_PDF(const QString &html, const QString &arch, const PaginaPdf &pagina,
 {
     EscribeArchivoPdf(arch, HtmlAPdf(html, pagina, recursos));
 }
+
+#include "HtmlPdf.moc"

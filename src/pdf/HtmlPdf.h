@@ -29,12 +29,21 @@ struct PaginaPdf
     QPageSize tamano = QPageSize(QPageSize::Letter);
     double margenMm = 20;
     int resolucion = 1200;  // dots per inch of the PDF's drawing units
-    QString titulo;
+    QString titulo;         // the PDF's Title
+    QString asunto;         // its subject (the XMP description), with the title
 };
 
 // Pictures the page refers to by its <img src>, already in memory (the QR of
 // the document, the logo); any other src is read from the file it names.
 using RecursosPdf = QHash<QString, QImage>;
+
+// The page's HTML as a layout engine should take it: without the percentage
+// widths of its cells (a browser shrinks them to fit; Qt's engine takes them
+// literally and leaves the other columns a letter wide) and without the run
+// of 34 blanks before "Percepciones" and "Deducciones", which widens their
+// columns in a browser and only breaks the word in Qt.  The printed page and
+// the window's view both draw it so; the saved and mailed HTML stays as written.
+QString SinAnchosDeCelda(QString html);
 
 // The most a picture of a page (the logo, the QR code) may measure on disk.
 inline constexpr qint64 LimiteImagen = qint64(5) << 20;

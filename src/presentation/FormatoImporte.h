@@ -5,13 +5,14 @@
 
 #include <QString>
 
-#include <stdexcept>
-
 // Two decimals after ".", thousands grouped with ",", right-aligned with
 // blanks in at least 9 characters: 1234567.891 -> "1,234,567.89",
-// 0 -> "     0.00", -1234.5 -> "-1,234.50".  Halves round away from zero on
-// the double's exact value (0.125 -> "0.13"); a result that rounds to zero
-// carries no sign.  Always the C locale, whatever the desktop's.
+// 0 -> "     0.00", -1234.5 -> "-1,234.50".  Halves round away from zero
+// (0.125 -> "0.13"); a result that rounds to zero carries no sign.  Always
+// the C locale, whatever the desktop's.  Importe::conComas, padded.
+QString FormatoImporte(Importe importe);
+// A page's running sum of amounts, as the nearest millionth (Importe::
+// Aproxima): throws ErrorImporte past the range.
 QString FormatoImporte(double importe);
 
 // The value of an amount text of the record by the one amount rule

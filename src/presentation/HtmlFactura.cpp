@@ -2,6 +2,7 @@
 
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
+#include "presentation/HtmlPago.h"
 #include "presentation/HtmlRecibo_p.h"
 
 #include <algorithm>
@@ -59,8 +60,33 @@ void html_recibo::FilasDeConceptos(const DatosCfdi &datos, const std::vector<std
     }
 }
 
+namespace {
+
+// A payment receipt: the head block, the title and the payments in place of
+// concepts and totals (its voucher totals are 0 by rule).
+void HtmlPago(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &lineas)
+{
+    const std::vector<html_pago::ImportesPago> importes = html_pago::ImportesDePagos(datos);
+    datos.CalculaTotales();
+    QStringList l;
+    html_recibo::Cabecera(e, l);
+    l << QStringLiteral("<tr>")
+      << QStringLiteral("<td colspan=6 align=center><b>") + QLatin1String(html_pago::Titulo)
+             + QStringLiteral("</b></td>")
+      << QStringLiteral("</tr>");
+    html_pago::FilasDePagos(datos, importes, QStringLiteral("#a0b8c8"), QStringLiteral("#dcdcdc"), l);
+    l << QStringLiteral("</table>") << QStringLiteral("<br>") << QStringLiteral("</body></html>");
+    lineas << l;
+}
+
+}  // namespace
+
 void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &lineas)
 {
+    if (datos.esReciboPago()) {
+        HtmlPago(datos, e, lineas);
+        return;
+    }
     // Every amount is converted before the first line is appended: a bad
     // amount leaves the list untouched instead of half a page.  Absent
     // optional amounts (no discount, no transferred taxes) count as 0.
@@ -72,6 +98,9 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
     // the printed figures add up to the Total.
     const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
     const double retenciones = ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"));
+    // Local taxes (complement "implocal") likewise, transferred less withheld.
+    const bool hayLocales = datos.ImpLocales.Presente;
+    const Importe locales = html_pago::ImpuestosLocalesNetos(datos);
     const double total = ImporteDeTexto(datos.Total, QStringLiteral("Total"));
     datos.CalculaTotales();
 
@@ -87,6 +116,8 @@ void HtmlFactura(DatosCfdi &datos, const EncabezadoRecibo &e, QStringList &linea
     AnadeTotal(l, QStringLiteral("IVA"), impuestos);
     if (hayRetenciones)
         AnadeTotal(l, QStringLiteral("Retenciones"), retenciones);
+    if (hayLocales)
+        AnadeTotal(l, QStringLiteral("Impuestos locales"), locales.aDouble());
     AnadeTotal(l, QStringLiteral("Total"), total);
     for (int i = 0; i < 3; ++i)
         l << QStringLiteral("<tr></tr><tr></tr>");

@@ -6,6 +6,7 @@
 #include "presentation/CantidadEnLetra.h"
 #include "presentation/EscapaHtml.h"
 #include "presentation/FormatoImporte.h"
+#include "presentation/HtmlPago.h"
 #include "shell/Ayudas.h"
 #include "shell/Catalogos.h"
 #include "shell/Configuracion.h"
@@ -26,6 +27,7 @@ using html_recibo::Usadas;
 using html_recibo::Texto;
 
 const QString Abre = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=98% align=\"center\">");
+const QString AbreFactura = QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">");
 const QString S34 = QStringLiteral("&nbsp;").repeated(34);
 const QString Vacia = QStringLiteral("<tr><td></td></tr>");
 const QString Separa = QStringLiteral("<tr></tr><tr></tr>");
@@ -39,19 +41,24 @@ QString CeldaE(double importe)
            + QStringLiteral("&nbsp;</b></td>");
 }
 
-QString SerieFolio(const DatosCfdi &d)
+// "Serie Folio: H 11541" over the three left columns, so that a short value
+// never breaks and a long folio takes one or two lines; no grey bar at all
+// when the voucher has neither.
+QString CeldaSerieFolio(const DatosCfdi &d)
 {
     if (d.Serie.isEmpty() && d.Folio.isEmpty())
-        return QString();
-    return QStringLiteral("<b>Serie Folio: ") + Texto(d.Serie) + QLatin1Char(' ') + Texto(d.Folio)
-           + QStringLiteral("</b>");
+        return QStringLiteral("<td colspan=3>&nbsp;</td>");
+    QString valor = Texto(d.Serie);
+    if (!d.Serie.isEmpty() && !d.Folio.isEmpty())
+        valor += QLatin1Char(' ');
+    valor += Texto(d.Folio);
+    return QStringLiteral("<td colspan=3 bgcolor=\"#e2e9ee\" align=\"center\"><b>Serie Folio: ") + valor
+           + QStringLiteral("</b></td>");
 }
 
 void Titulo(QStringList &l, const DatosCfdi &d, const QString &titulo)
 {
-    l << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=1 bgcolor=\"#e2e9ee\" align=\"center\">") + SerieFolio(d) + QStringLiteral("</td>")
-      << QStringLiteral("<td colspan=3>&nbsp;</td>")
+    l << QStringLiteral("<tr>") << CeldaSerieFolio(d) << QStringLiteral("<td colspan=1>&nbsp;</td>")
       << QStringLiteral("<td colspan=2 bgcolor=\"#e2e9ee\" align=\"center\"><font size=5><b>") + titulo
              + QStringLiteral("</b></font></td>")
       << QStringLiteral("</tr>");
@@ -344,6 +351,25 @@ void ZonaQr(const Recibo &r, QStringList &l)
         l << QStringLiteral("</tr>");
 }
 
+// Both seals and the stamp's original string across the page's full width,
+// one table each, as receipts and invoices print them.
+void SellosYCadena(QStringList &l, const DatosCfdi &datos, const EntradaImpresion &e, const QString &abre = Abre)
+{
+    const std::tuple<QString, QString, int> bloques[] = {
+        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
+        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
+        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
+                        "SAT:</b></td>"),
+         e.CadenaOriginalTFD, 108},
+    };
+    for (const auto &[encabezado, texto, ancho] : bloques) {
+        l << abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
+          << QStringLiteral("<tr>")
+          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
+          << QStringLiteral("</tr>") << QStringLiteral("</table>");
+    }
+}
+
 // Closing rows, certification data, both seals, the original string and the footer.
 void Sellos(const Recibo &r, QStringList &l)
 {
@@ -357,19 +383,7 @@ void Sellos(const Recibo &r, QStringList &l)
     Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
     l << QStringLiteral("</table>");
 
-    const std::tuple<QString, QString, int> bloques[] = {
-        {QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>"), datos.SelloCFD, 105},
-        {QStringLiteral("<td><b>Sello del SAT:</b></td>"), datos.SelloSAT, 105},
-        {QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
-                        "SAT:</b></td>"),
-         e.CadenaOriginalTFD, 108},
-    };
-    for (const auto &[encabezado, texto, ancho] : bloques) {
-        l << Abre << QStringLiteral("<font size=2>") << QStringLiteral("<tr>") << encabezado << QStringLiteral("</tr>")
-          << QStringLiteral("<tr>")
-          << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(texto, ancho) + QStringLiteral("</td>")
-          << QStringLiteral("</tr>") << QStringLiteral("</table>");
-    }
+    SellosYCadena(l, datos, e);
 
     l << Abre << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>");
     if (op.PdfNombre.isEmpty())
@@ -508,18 +522,21 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
         {QStringLiteral("IVA"), ImporteDeTexto(datos.Impuestos_Transladados, QStringLiteral("Impuestos_Transladados"))},
         {QStringLiteral("Retenciones"),
          ImporteDeTexto(datos.Impuestos_Retenidos, QStringLiteral("Impuestos_Retenidos"))},
+        {QStringLiteral("Impuestos locales"), html_pago::ImpuestosLocalesNetos(datos).aDouble()},
         {QStringLiteral("Total"), ImporteDeTexto(datos.Total, QStringLiteral("Total"))},
     };
-    // Withheld taxes get their row only when the voucher declares them, so
-    // the printed figures add up to the Total.
+    // Withheld and local taxes get their rows only when the voucher declares
+    // them, so the printed figures add up to the Total.
     const bool hayRetenciones = !datos.Impuestos_Retenidos.trimmed().isEmpty();
+    const bool hayLocales = datos.ImpLocales.Presente;
+    // A payment receipt prints its payments in place of concepts and totals.
+    const bool pago = datos.esReciboPago();
+    const std::vector<html_pago::ImportesPago> pagos = html_pago::ImportesDePagos(datos);
     datos.CalculaTotales();
 
     QStringList l;
-    l << QStringLiteral("<html><body>")
-      << QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">")
-      << QStringLiteral("<font size=2>");
-    Titulo(l, datos, QStringLiteral("FACTURA"));
+    l << QStringLiteral("<html><body>") << AbreFactura << QStringLiteral("<font size=2>");
+    Titulo(l, datos, pago ? QLatin1String(html_pago::Titulo) : QStringLiteral("FACTURA"));
     l << QStringLiteral("<tr>") << QStringLiteral("<td colspan=1 align=\"right\">Emisor:</td>")
       << QStringLiteral("<td colspan=5 align=\"left\"><b>") + Texto(datos.Nombre_Emisor) + QStringLiteral("</b></td>")
       << QStringLiteral("</tr>");
@@ -536,11 +553,15 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
       << QStringLiteral("<td colspan=2  align=\"left\">") + Texto(datos.RFC_Receptor) + QStringLiteral("</td>")
       << QStringLiteral("</tr>") << Vacia << Vacia;
 
-    html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#e2e9ee"), QStringLiteral("#e2e9ee"), l);
+    if (pago)
+        html_pago::FilasDePagos(datos, pagos, QStringLiteral("#e2e9ee"), QStringLiteral("#f5f7f9"), l);
+    else
+        html_recibo::FilasDeConceptos(datos, importes, QStringLiteral("#e2e9ee"), QStringLiteral("#e2e9ee"), l);
 
     l << Separa;
     for (const auto &[etiqueta, importe] : totales) {
-        if (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+        if (pago || (etiqueta == QLatin1String("Retenciones") && !hayRetenciones)
+            || (etiqueta == QLatin1String("Impuestos locales") && !hayLocales))
             continue;
         l << QStringLiteral("<tr>");
         for (int i = 0; i < 4; ++i)
@@ -560,25 +581,15 @@ void HtmlFacturaPDF(DatosCfdi &datos, const EntradaImpresion &e, QStringList &li
     l << Vacia << Vacia << QStringLiteral("<tr>") << Representacion << QStringLiteral("</tr>") << Vacia
       << QStringLiteral("</table>");
 
-    l << QStringLiteral("<table border=0 cellspacing=2 cellpading=4 width=95% align=\"center\">")
-      << QStringLiteral("<font size=2>");
-    Certificacion(l, datos, QStringLiteral("<td width=\"30%\" align=right><b>Folio Fiscal: </b></td>"));
-    l << Vacia << Vacia << QStringLiteral("<tr>") << QStringLiteral("<td><b>Sello Digital del CFDI:</b></td>")
-      << QStringLiteral("</tr>") << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(datos.SelloCFD, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << QStringLiteral("<tr>") << QStringLiteral("<td><b>Sello del SAT:</b></td>") << QStringLiteral("</tr>")
-      << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><font size=2>") + PartirTexto(datos.SelloSAT, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=2><b>Cadena Original del complemento de certificaci&oacute;n digital del "
-                        "SAT:</b></td>")
-      << QStringLiteral("</tr>") << QStringLiteral("<tr>")
-      << QStringLiteral("<td colspan=1><font size=2>") + PartirTexto(e.CadenaOriginalTFD, 90) + QStringLiteral("</td>")
-      << QStringLiteral("</tr>");
-    l << Vacia << Vacia << Vacia << QStringLiteral("<tr>") << PieTexto << QStringLiteral("</tr>")
-      << QStringLiteral("</table>") << QStringLiteral("<br>") << QStringLiteral("</body></html>");
+    // The stamp block as on receipts: aligned with the tables above it, the
+    // seals and the original string across the full width.
+    l << AbreFactura << QStringLiteral("<font size=2>");
+    Certificacion(l, datos, QStringLiteral("<td align=right><b>Folio Fiscal: </b></td>"));
+    l << QStringLiteral("</table>");
+    SellosYCadena(l, datos, e, AbreFactura);
+    l << AbreFactura << QStringLiteral("<font size=2>") << Vacia << QStringLiteral("<tr>") << PieTexto
+      << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("<br>")
+      << QStringLiteral("</body></html>");
 
     lineas << l;
 }

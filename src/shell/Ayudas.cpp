@@ -32,7 +32,22 @@ void FijaFormatoNumeros()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+namespace {
+
+// The one rule of number: only one thing is singular (0 archivos, 1 archivo).
+QStringView SegunNumero(qint64 n, QStringView uno, QStringView varios)
+{
+    return n == 1 ? uno : varios;
+}
+
+}  // namespace
+
 QString Cuenta(qint64 n, QStringView singular, QStringView plural)
 {
-    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? singular : plural).toString();
+    return QString::number(n) + QLatin1Char(' ') + SegunNumero(n, singular, plural).toString();
+}
+
+QString SegunCuenta(qint64 n, QStringView uno, QStringView varios)
+{
+    return SegunNumero(n, uno, varios).toString().arg(n);
 }

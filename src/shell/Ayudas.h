@@ -27,3 +27,10 @@ void FijaFormatoNumeros();
 // that counts: (0, "archivo", "archivos") -> "0 archivos", (1, ...) ->
 // "1 archivo", (2, ...) -> "2 archivos".
 QString Cuenta(qint64 n, QStringView singular, QStringView plural);
+
+// Cuenta's companion for the messages whose verb agrees with the count too:
+// `uno` when n is 1, `varios` otherwise, its %1 replaced by n, so a message
+// is written once in each number: (1, u"Se generó %1 archivo pdf.",
+// u"Se generaron %1 archivos pdf.") -> "Se generó 1 archivo pdf.".  The
+// texts' %2 and later are left for the caller's arg().
+QString SegunCuenta(qint64 n, QStringView uno, QStringView varios);

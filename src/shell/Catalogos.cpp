@@ -1,13 +1,31 @@
 #include "shell/Catalogos.h"
 
+#include "shell/ArchivoDatos.h"
 #include "shell/Rutas.h"
 #include "shell/TextoArchivo.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+// The program's catalogues are data files (clave|nombre|desde|hasta, with
+// "#" comments; shell/CatalogoSat.h), which the look-up reads as the lines
+// "001: nombre".  A file of such lines (one kept from an older version)
+// is taken as it is.
+QStringList ALineasDeConsulta(const QStringList &lineas)
+{
+    if (std::none_of(lineas.begin(), lineas.end(), [](const QString &l) { return l.contains(u'|'); }))
+        return lineas;
+    QStringList consulta;
+    for (const FilaDatos &f : FilasDatos(lineas.join(u'\n'))) {
+        if (f.campos.size() >= 2)
+            consulta << f.campos[0].trimmed() + QStringLiteral(": ") + f.campos[1].trimmed();
+    }
+    return consulta;
+}
 
 // The lines of the first of `candidatos` that exists and reads, or nothing
 // when none does.  An empty file is a catalogue with no lines.
@@ -18,7 +36,7 @@ std::optional<QStringList> LeeCatalogo(const QStringList &candidatos)
             continue;
         QStringList lineas;
         if (LeeLineas(ruta, lineas))
-            return lineas;
+            return ALineasDeConsulta(lineas);
     }
     return std::nullopt;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The catalogues of SAT payroll type codes, TipoPercepcion.txt and
-// TipoDeduccion.txt: lines whose characters 1-3 hold the code in decimal,
-// 4-5 a separator, and 6 onwards the description.  The shipped files use
-// "001: Sueldos, ..." and are UTF-8; they may hold no heading or blank line
-// before the last code, since such a line ends every look-up.
+// TipoDeduccion.txt, as the receipts look them up: lines whose characters
+// 1-3 hold the code in decimal, 4-5 a separator, and 6 onwards the
+// description.  The shipped files are the data the audit reads too
+// ("001|Sueldos, ...|desde|hasta", shell/CatalogoSat.h), turned into such
+// lines ("001: Sueldos, ...") on loading; a file already in lines (an
+// older one) is kept as it is, and may hold no heading or blank line before
+// the last code, since such a line ends every look-up.
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "tables/Duplicados.h"
 
 #include "cfdi/ClaveUuid.h"
+#include "shell/Ayudas.h"
 #include "tables/Recorrido.h"
 
 #include <QHash>
@@ -97,7 +98,8 @@ QString TextoDuplicados(const ResultadoDuplicados &r)
         lineas << p.uuid1 + QStringLiteral("\n  -> ") + p.ruta1 << p.uuid2 + QStringLiteral("\n  -> ") + p.ruta2
                << QString();
     }
-    return QStringLiteral("Existen %1 UUIDs duplicados !\n\n").arg(r.pares.size()) + lineas.join(QLatin1Char('\n'));
+    return SegunCuenta(qint64(r.pares.size()), u"Existe %1 UUID duplicado !\n\n", u"Existen %1 UUIDs duplicados !\n\n")
+           + lineas.join(QLatin1Char('\n'));
 }
 
 ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &filas)
@@ -132,6 +134,6 @@ ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &fila
 QString TextoRelacionados(const ResultadoRelacionados &r)
 {
     if (r.referidos == 0)
-        return QStringLiteral("No hay recibo(s) referidos (cancelados).");
-    return QStringLiteral("Hay %1 recibo(s) referidos (cancelados)").arg(r.referidos);
+        return QStringLiteral("No hay recibos referidos (cancelados).");
+    return SegunCuenta(r.referidos, u"Hay %1 recibo referido (cancelado)", u"Hay %1 recibos referidos (cancelados)");
 }

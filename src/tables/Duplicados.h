@@ -84,5 +84,6 @@ struct ResultadoRelacionados
 // position, so a sorted table or a file that failed to load changes nothing.
 ResultadoRelacionados BuscaRelacionados(const std::vector<FilaRelacionada> &filas);
 
-// "No hay recibo(s) referidos (cancelados)." or "Hay k recibo(s) referidos (cancelados)".
+// "No hay recibos referidos (cancelados)." or "Hay k recibos referidos (cancelados)"
+// ("Hay 1 recibo referido (cancelado)").
 QString TextoRelacionados(const ResultadoRelacionados &resultado);

@@ -244,6 +244,7 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo)
                                     10, 10, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12, 15, 15, 15};
     for (int c = 0; c < int(std::size(anchos)); ++c)
         libro.ancho(c, anchos[c]);
+    libro.encabezado(FilaEncabezados);
     static const QStringList encabezados = EncabezadosDe(ColumnasDeResumen(), true);
     const QStringList todos = encabezados + porTipo.encabezados;
     for (int c = 0; c < todos.size(); ++c)
@@ -258,6 +259,7 @@ void Inicia123(LibroXlsx &libro)
         const bool importe = (c >= 8 && c <= 11) || c == 18;
         libro.ancho(c, anchos[c], importe ? rojo : nullptr);
     }
+    libro.encabezado(FilaEncabezados);
     static const QStringList encabezados = EncabezadosDe(ColumnasDeExpandida(), true);
     for (int c = 0; c < encabezados.size(); ++c)
         libro.texto(FilaEncabezados, c + 1, encabezados[c]);

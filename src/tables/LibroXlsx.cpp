@@ -164,6 +164,8 @@ struct Columna
 struct Hoja
 {
     QString nombre;
+    std::string filtro;          // the autofilter's range ("A2:T40"), empty without one
+    std::string filtroAbsoluto;  // the same as "$A$2:$T$40"
 };
 
 }  // namespace
@@ -176,6 +178,11 @@ struct LibroXlsx::Estado
     std::vector<Hoja> hojas;
     std::map<std::string, std::unique_ptr<FormatoXlsx>> formatos;
     std::vector<std::string> formatosPorEstilo;  // estilo - 1 -> format code
+    int estiloNegrita = 0;                       // the header cells' style, 0 until one is needed
+
+    // The sheet being written.
+    int filaEncabezado = -1;  // -1: no header row
+    int ultimaColumna = -1;   // the rightmost column written
 
     // The sheet being written.
     std::map<int, Columna> columnas;
@@ -233,8 +240,9 @@ LibroXlsx::LibroXlsx(const QString &ruta, const QString &nombreHoja)
         Estado *e = e_.get();
         auto parte = hace;
         e_->zip->agregaDiferida(QString::fromLatin1(nombre), [e, parte] {
-            std::string s = parte ? (e->*parte)() : std::string(CabeceraXml) + RelacionesRaiz;
-            return QByteArray::fromStdString(s);
+            if (parte)
+                return QByteArray::fromStdString((e->*parte)());
+            return QByteArray(CabeceraXml) + RelacionesRaiz;
         });
     }
     e_->pendiente.reserve(TamPendiente + 64 * 1024);
@@ -258,11 +266,13 @@ void LibroXlsx::agregaHoja(const QString &nombre)
     }
     if (!e_->hojas.empty())
         terminaHoja();
-    e_->hojas.push_back({nombre});
+    e_->hojas.push_back({nombre, {}, {}});
     e_->columnas.clear();
     e_->estiloColumna.clear();
     e_->datosIniciados = false;
     e_->fila = -1;
+    e_->filaEncabezado = -1;
+    e_->ultimaColumna = -1;
     try {
         e_->zip->iniciaFlujo(QStringLiteral("xl/worksheets/sheet%1.xml").arg(e_->hojas.size()));
     } catch (const ErrorZip &z) {
@@ -305,6 +315,14 @@ void LibroXlsx::iniciaDatos()
     s += "\" xmlns:r=\"";
     s += EspacioRelaciones;
     s += "\">";
+    if (e_->filaEncabezado >= 0) {
+        s += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"";
+        ponEntero(s, e_->filaEncabezado + 1);
+        s += "\" topLeftCell=\"A";
+        ponEntero(s, e_->filaEncabezado + 2);
+        s += "\" activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView>"
+             "</sheetViews>";
+    }
     if (!e_->columnas.empty()) {
         s += "<cols>";
         for (const auto &[c, col] : e_->columnas) {
@@ -359,6 +377,19 @@ void LibroXlsx::abreFila(int fila, int columna)
     }
 }
 
+void LibroXlsx::encabezado(int fila)
+{
+    if (e_->datosIniciados)
+        throw std::logic_error("LibroXlsx::encabezado después de la primera celda de la hoja");
+    if (fila < 0 || fila + 1 >= MaxFilas)
+        falla(QStringLiteral("la fila %1 no cabe en una hoja").arg(fila + 1));
+    e_->filaEncabezado = fila;
+    if (!e_->estiloNegrita) {
+        e_->formatosPorEstilo.emplace_back("General");
+        e_->estiloNegrita = int(e_->formatosPorEstilo.size());
+    }
+}
+
 // Every cell carries its reference, as Excel writes them: some readers
 // (the Open XML SDK among them) place a cell without one wrongly.
 void LibroXlsx::abreCelda(int fila, int columna)
@@ -370,12 +401,14 @@ void LibroXlsx::abreCelda(int fila, int columna)
     ponEntero(s, fila + 1);
     s += '"';
     e_->columnaSiguiente = columna + 1;
+    e_->ultimaColumna = std::max(e_->ultimaColumna, columna);
 }
 
 void LibroXlsx::posiciona(int fila, int columna, const FormatoXlsx *formato)
 {
     abreCelda(fila, columna);
     const int estilo = formato                                      ? formato->estilo
+                       : fila == e_->filaEncabezado                 ? e_->estiloNegrita
                        : size_t(columna) < e_->estiloColumna.size() ? e_->estiloColumna[size_t(columna)]
                                                                     : 0;
     if (estilo) {
@@ -451,6 +484,7 @@ void LibroXlsx::celdas(int fila, const CeldasXlsx &celdas)
     }
     s.append(celdas.xml_, desde, std::string::npos);
     e_->columnaSiguiente = celdas.siguiente_;
+    e_->ultimaColumna = std::max(e_->ultimaColumna, celdas.siguiente_ - 1);
     quizaVacia();
 }
 
@@ -523,7 +557,24 @@ void LibroXlsx::terminaHoja()
         iniciaDatos();
     if (e_->fila >= 0)
         e_->pendiente += "</row>";
-    e_->pendiente += "</sheetData></worksheet>";
+    e_->pendiente += "</sheetData>";
+    if (e_->filaEncabezado >= 0 && e_->ultimaColumna >= 0) {
+        Hoja &h = e_->hojas.back();
+        const int ultima = std::max(e_->fila, e_->filaEncabezado) + 1;
+        h.filtro.assign(1, 'A');
+        ponEntero(h.filtro, e_->filaEncabezado + 1);
+        h.filtro.push_back(':');
+        ponColumna(h.filtro, e_->ultimaColumna);
+        ponEntero(h.filtro, ultima);
+        h.filtroAbsoluto.assign("$A$");
+        ponEntero(h.filtroAbsoluto, e_->filaEncabezado + 1);
+        h.filtroAbsoluto.append(":$");
+        ponColumna(h.filtroAbsoluto, e_->ultimaColumna);
+        h.filtroAbsoluto.push_back('$');
+        ponEntero(h.filtroAbsoluto, ultima);
+        e_->pendiente.append("<autoFilter ref=\"").append(h.filtro).append("\"/>");
+    }
+    e_->pendiente += "</worksheet>";
     try {
         e_->vacia();
         e_->zip->terminaFlujo();
@@ -564,7 +615,23 @@ std::string LibroXlsx::Estado::libro() const
         ponEscapado(libro, hojas[i - 1].nombre);
         libro += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
     }
-    libro += "</sheets></workbook>";
+    libro += "</sheets>";
+    // Excel keeps each autofilter's range under this hidden name as well.
+    std::string nombres;
+    for (size_t i = 0; i < hojas.size(); ++i) {
+        const std::string &ref = hojas[i].filtro;
+        if (ref.empty())
+            continue;
+        QString hoja = hojas[i].nombre;
+        hoja.replace(QLatin1Char('\''), QStringLiteral("''"));
+        nombres +=
+            "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(i) + "\" hidden=\"1\">'";
+        ponEscapado(nombres, hoja);
+        nombres += "'!" + hojas[i].filtroAbsoluto + "</definedName>";
+    }
+    if (!nombres.empty())
+        libro += "<definedNames>" + nombres + "</definedNames>";
+    libro += "</workbook>";
     return libro;
 }
 
@@ -607,7 +674,8 @@ std::string LibroXlsx::Estado::estilos() const
     }
     if (propios)
         estilos += "<numFmts count=\"" + std::to_string(propios) + "\">" + codigos + "</numFmts>";
-    estilos += "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    estilos += "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+               "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
@@ -615,8 +683,12 @@ std::string LibroXlsx::Estado::estilos() const
     estilos += "<cellXfs count=\"" + std::to_string(numeros.size() + 1)
                + "\">"
                  "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
-    for (int id : numeros) {
-        estilos += "<xf numFmtId=\"" + std::to_string(id)
+    for (size_t i = 0; i < numeros.size(); ++i) {
+        if (int(i) + 1 == estiloNegrita) {
+            estilos += "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
+            continue;
+        }
+        estilos += "<xf numFmtId=\"" + std::to_string(numeros[i])
                    + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
     }
     estilos += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"

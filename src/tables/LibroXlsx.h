@@ -78,6 +78,11 @@ public:
     // Width in characters of the default font; `formato` applies to the
     // whole column, and to its cells written without a format of their own.
     void ancho(int columna, double caracteres, FormatoXlsx *formato = nullptr);
+    // Row `fila` of the current sheet is its header row: its cells written
+    // without a format of their own are bold, the rows down to it stay in
+    // view while scrolling (frozen), and an autofilter spans from it to the
+    // sheet's last row over the columns written.  Before the sheet's first cell.
+    void encabezado(int fila);
     // Text cells longer than Excel allows are cut to MaxCaracteres (never
     // inside a surrogate pair); an empty text writes nothing.
     void texto(int fila, int columna, const QString &valor);

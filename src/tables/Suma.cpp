@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <map>
 #include <optional>
 
@@ -32,17 +31,6 @@ struct Parte
     std::vector<Entrada> percepciones, deducciones;
 };
 
-// An amount of the record back in millionths.  The reader's values came
-// from Importe texts, so the nearest millionth is the text's value (within
-// a hundredth of a cent for the largest amounts a double holds).
-Importe enMillonesimas(double v)
-{
-    const double m = std::nearbyint(v * double(Importe::Escala));
-    if (!(m > -9.2e18 && m < 9.2e18))
-        throw ErrorImporte::Desborde();
-    return Importe::DeMillonesimas(int64_t(m));
-}
-
 // The exact sums of the Sum, by type and by clave.
 struct Sumas
 {
@@ -56,7 +44,8 @@ void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 {
     for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
         if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            v.push_back({k, enMillonesimas(t[size_t(k)].Gravado), enMillonesimas(t[size_t(k)].Exento), {}, {}, 0});
+            v.push_back(
+                {k, Importe::Aproxima(t[size_t(k)].Gravado), Importe::Aproxima(t[size_t(k)].Exento), {}, {}, 0});
     }
 }
 
@@ -65,7 +54,7 @@ void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 void tomaPorClave(const TablaPorClave &t, std::vector<Entrada> &v)
 {
     for (const auto &[clave, e] : t)
-        v.push_back({0, enMillonesimas(e.Gravado), enMillonesimas(e.Exento), clave, e.Nombre, e.Tipo});
+        v.push_back({0, Importe::Aproxima(e.Gravado), Importe::Aproxima(e.Exento), clave, e.Nombre, e.Tipo});
 }
 
 void sumaPorClave(const std::vector<Entrada> &v, TablaPorClave &suma,
@@ -108,7 +97,7 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     auto produce = [desglosar](const XML1 &, const DatosCfdi &d, const QString &) {
         Parte p;
         p.uuid = d.UUID;
-        p.otrosPagos = enMillonesimas(OtrosPagosValor(d));
+        p.otrosPagos = Importe::Aproxima(OtrosPagosValor(d));
         if (desglosar) {
             tomaPorClave(d.PercepcionesPorClave, p.percepciones);
             tomaPorClave(d.DeduccionesPorClave, p.deducciones);

@@ -4,6 +4,7 @@
 // batches and a list of 100,000 paths must take each batch in one insert.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -26,7 +27,14 @@ public:
     void marcaConErrores(const QSet<QString> &rutas);
     bool conErrores(const QString &ruta) const { return conErrores_.contains(ruta); }
 
+    // Entries the SAT says are cancelled ("Estado SAT"), each with its
+    // status and date for the tip: shown grey and struck through.  Added to
+    // the ones already marked, until a new list.
+    void marcaCancelados(const QHash<QString, QString> &rutas);
+    bool cancelado(const QString &ruta) const { return cancelados_.contains(ruta); }
+
 private:
     QStringList rutas_;
     QSet<QString> conErrores_;
+    QHash<QString, QString> cancelados_;
 };

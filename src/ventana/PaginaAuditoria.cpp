@@ -90,10 +90,15 @@ void PaginaAuditoria::muestra(std::vector<FilaHallazgo> filas, ResumenAuditoria 
 {
     filas_ = std::move(filas);
     datosResumen_ = std::move(resumen);
-    resumen_->setText(QStringLiteral("Recibos leídos: %1   Recibos con errores: %2   Hallazgos: %3")
-                          .arg(datosResumen_.recibos)
-                          .arg(datosResumen_.recibosConError)
-                          .arg(filas_.size()));
+    QString texto = QStringLiteral("Recibos leídos: %1   Recibos con errores: %2   Hallazgos: %3")
+                        .arg(datosResumen_.recibos)
+                        .arg(datosResumen_.recibosConError)
+                        .arg(filas_.size());
+    if (datosResumen_.noNomina > 0)
+        texto += QStringLiteral("   No son recibos de nómina: %1").arg(datosResumen_.noNomina);
+    if (!datosResumen_.noLeidos.isEmpty())
+        texto += QStringLiteral("   No se pudieron leer: %1").arg(datosResumen_.noLeidos.size());
+    resumen_->setText(texto);
     tabla_->setSortingEnabled(false);
     modelo_->removeRows(0, modelo_->rowCount());
     modelo_->setRowCount(int(filas_.size()));

@@ -2,6 +2,7 @@
 
 #include "anual/OpcionesAnual.h"
 #include "shell/ArchivoClaves.h"
+#include "shell/Ayudas.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -247,11 +248,15 @@ void TResumenAnualPagina::muestra(std::shared_ptr<const ResultadoAnual> resultad
     tabla_->resizeColumnsToContents();
     xlsx_->setEnabled(true);
     pdf_->setEnabled(!r.empleados.empty());
-    QString e = QStringLiteral("%1 trabajadores y años, %2 recibos contados.").arg(r.empleados.size()).arg(r.recibos);
+    QString e =
+        QStringLiteral("%1, %2.").arg(Cuenta(qint64(r.empleados.size()), u"trabajador y año", u"trabajadores y años"),
+                                      Cuenta(r.recibos, u"recibo contado", u"recibos contados"));
     if (!r.omitidos.empty())
-        e += QStringLiteral(" %1 archivos se dejaron fuera (duplicados, sustituidos o ilegibles): vea la hoja "
-                            "\"Omitidos y avisos\" del libro.")
-                 .arg(r.omitidos.size());
+        e += SegunCuenta(qint64(r.omitidos.size()),
+                         u" %1 archivo se dejó fuera (duplicado, sustituido o ilegible): vea la hoja "
+                         u"\"Omitidos y avisos\" del libro.",
+                         u" %1 archivos se dejaron fuera (duplicados, sustituidos o ilegibles): vea la hoja "
+                         u"\"Omitidos y avisos\" del libro.");
     e += QStringLiteral(" Doble clic en un renglón selecciona sus recibos en la lista.");
     estado_->setText(e);
 }

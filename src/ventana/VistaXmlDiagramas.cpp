@@ -1,12 +1,15 @@
 #include "ventana/VistaXmlDiagramas.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,41 @@ constexpr Diagrama Diagramas[VistaXmlDiagramas::NumDiagramas] = {
     {" nomina 1.1", "nomina11.png", "Image6", "AdvScrollBox5"},
     {" cfdi 4.0 ", "cfdv40.png", "Image11", "AdvScrollBox7"},
 };
+
+}  // namespace
+
+void CajaDiagrama::IniciaEn(int y)
+{
+    inicio_ = y;
+    if (isVisible()) {
+        verticalScrollBar()->setValue(inicio_);
+        inicio_ = -1;
+    }
+}
+
+void CajaDiagrama::showEvent(QShowEvent *e)
+{
+    QScrollArea::showEvent(e);
+    if (inicio_ >= 0) {
+        verticalScrollBar()->setValue(inicio_);
+        inicio_ = -1;
+    }
+}
+
+namespace {
+
+// The top of the first drawing in the left fifth of the picture below its
+// title (the root element of a left-to-right diagram), less a margin.
+int InicioDelDiagrama(const QImage &imagen)
+{
+    constexpr int Titulo = 70, Margen = 60;
+    const int ancho = imagen.width() / 5;
+    for (int y = Titulo; y < imagen.height(); ++y)
+        for (int x = 0; x < ancho; ++x)
+            if (qGray(imagen.pixel(x, y)) < 160)
+                return std::max(0, y - Margen);
+    return 0;
+}
 
 }  // namespace
 
@@ -84,8 +122,9 @@ void VistaXmlDiagramas::CargaDiagramas(const QString &carpetaImagenes)
         const QPixmap p(dir.filePath(QString::fromLatin1(Diagramas[i].archivo)));
         imagenes[i]->setPixmap(p);
         imagenes[i]->resize(p.isNull() ? QSize(0, 0) : p.size());
-        Cajas[i]->verticalScrollBar()->setValue(0);
         Cajas[i]->horizontalScrollBar()->setValue(0);
+        Cajas[i]->verticalScrollBar()->setValue(0);
+        Cajas[i]->IniciaEn(p.isNull() ? 0 : InicioDelDiagrama(p.toImage()));
     }
 }
 

@@ -15,11 +15,18 @@ class CajaDiagrama : public QScrollArea
 public:
     using QScrollArea::QScrollArea;
 
+    // Where the view starts on its next showing: the top of the diagram's
+    // first element (its root, at the left), so that a tall picture whose
+    // root sits low does not open on an empty corner.
+    void IniciaEn(int y);
+
 protected:
     void wheelEvent(QWheelEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     int acumulado_ = 0;  // eighths of a degree not yet turned into a step
+    int inicio_ = -1;    // -1: nothing pending
 };
 
 class VistaXmlDiagramas : public QWidget

@@ -36,6 +36,13 @@ VistaXmlTexto::VistaXmlTexto(QWidget *parent)
     PanelCadena->setObjectName(QStringLiteral("PanelCadena"));
     PanelCadena->setFrameShape(QFrame::StyledPanel);
     PanelCadena->setMinimumWidth(40);
+    PanelCadena->setToolTip(QStringLiteral("Doble clic: ver las cadenas originales del comprobante y del timbre "
+                                           "(página \" Cadena \")"));
+    auto *etiquetaCadena = new QLabel(QStringLiteral("Cadena original"), PanelCadena);
+    etiquetaCadena->setObjectName(QStringLiteral("LabelCadena"));
+    auto *enPanel = new QHBoxLayout(PanelCadena);
+    enPanel->setContentsMargins(6, 0, 6, 0);
+    enPanel->addWidget(etiquetaCadena);
 
     auto *barra = new QHBoxLayout(Panel6);
     barra->setContentsMargins(4, 0, 4, 0);

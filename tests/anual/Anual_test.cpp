@@ -784,3 +784,32 @@ TEST_F(Carpeta, ComandoAnualTablaJsonLibroYPdf)
 }
 
 }  // namespace
+
+namespace {
+
+// The page one employee takes home: counts worded, one width for "Tipo" in
+// every table, a date of issue and a line for each signature.
+TEST(PaginaAnual, ConFechaFirmasYTiposParejos)
+{
+    TotalesEmpleado t;
+    t.rfcEmisor = QStringLiteral("THC010101AB1");
+    t.nombreEmisor = QStringLiteral("Tortillería <Hermanos>");
+    t.rfc = QStringLiteral("PEGJ800101XY2");
+    t.nombre = QStringLiteral("Juan Pérez");
+    t.ejercicio = 2023;
+    t.recibos = 1;
+    t.recibosPorMes[2] = 1;
+    t.primerPago = t.ultimoPago = QDate(2023, 3, 15);
+    t.percepciones[1] = {};
+    t.deducciones[2] = {};
+    t.otrosPagos[2] = Importe();
+    const QString h = HtmlResumenAnual(t, nullptr, nullptr, QDate(2024, 1, 31));
+    EXPECT_TRUE(h.contains(QStringLiteral("1 en 1 mes, del 2023-03-15 al 2023-03-15"))) << h.toStdString();
+    EXPECT_EQ(h.count(QStringLiteral("<th width=\"8%\">Tipo</th>")), 3);
+    EXPECT_TRUE(h.contains(QStringLiteral("Fecha de emisi&oacute;n: 2024-01-31")));
+    EXPECT_EQ(h.count(QStringLiteral("_").repeated(40)), 2);
+    EXPECT_TRUE(h.contains(QStringLiteral("Tortillería &lt;Hermanos&gt;<br>Patr&oacute;n (RFC THC010101AB1)")));
+    EXPECT_TRUE(h.contains(QStringLiteral("Juan Pérez<br>Trabajador (RFC PEGJ800101XY2)")));
+}
+
+}  // namespace

@@ -79,6 +79,31 @@ TEST_F(ComandoAuditar, TextoYEstados)
     EXPECT_TRUE(errores.contains("no.xml")) << errores.constData();
 }
 
+// Files read that are no payroll receipt are counted, in the lines and in
+// the workbook.
+TEST_F(ComandoAuditar, CuentaLosQueNoSonNomina)
+{
+    const QString factura = dir_.filePath(QStringLiteral("factura.xml"));
+    pruebas::Escribe(factura, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\" "
+                              "TipoDeComprobante=\"I\" Total=\"116.00\"/>\n");
+    const QString libro = dir_.filePath(QStringLiteral("cuenta.xlsx"));
+    QByteArray salida;
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar"), QStringLiteral("--xlsx"), libro, limpio_, factura}, &salida),
+              0);
+    EXPECT_EQ(salida, "\nrecibos leídos: 1\nrecibos con errores: 0\narchivos que no son recibos de nómina: 1\n"
+                      "sin hallazgos\n");
+    const pruebas::Salida partes =
+        pruebas::Ejecuta(QStringLiteral(VEXILO_PYTHON),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                         "sys.stdout.write(z.read('xl/worksheets/sheet2.xml').decode())\n"),
+                          libro});
+    ASSERT_EQ(partes.codigo, 0) << partes.errores.constData();
+    EXPECT_TRUE(partes.texto.contains("Archivos que no son recibos de nómina</t></is></c><c r=\"B3\"><v>1</v>"))
+        << partes.texto.constData();
+}
+
 TEST_F(ComandoAuditar, Traslape)
 {
     // The same employee, same employer, an ordinary payroll of an
@@ -131,8 +156,11 @@ TEST_F(ComandoAuditar, LibroYReglas)
                                          "    if n.startswith('xl/'): sys.stdout.write(z.read(n).decode() + '\\n')\n"),
                           libro});
     ASSERT_EQ(partes.codigo, 0) << partes.errores.constData();
-    for (const char *texto : {"name=\"Hallazgos\"", "name=\"Resumen\"", "AUD-036", "Matriz 2017", "5,261.38",
-                              "Recibos con errores", "AUD-115"})
+    // The folder and the file in columns of their own; the amounts, and their
+    // difference, as numbers.
+    for (const char *texto :
+         {"name=\"Hallazgos\"", "name=\"Resumen\"", "AUD-036", "Matriz 2017", "Recibos con errores", "AUD-115",
+          "Carpeta", "Diferencia", "<v>5261.38</v>", "<v>5300</v>", "<v>38.62</v>", ">malo.xml<"})
         EXPECT_TRUE(partes.texto.contains(texto)) << texto;
 
     QByteArray salida;
@@ -141,6 +169,12 @@ TEST_F(ComandoAuditar, LibroYReglas)
                                 "NOM109 ([M17])\n"))
         << salida.left(400).constData();
     EXPECT_TRUE(salida.contains("AUD-152 aviso [lote]"));
+    // A rule without a code of the tax authority shows its source alone; the
+    // sources' legend follows the rules.
+    EXPECT_TRUE(salida.contains("AUD-056 error [V32 V33 V40] TotalOtrasDeducciones = deducciones distintas de 002 "
+                                "([G33])\n"));
+    EXPECT_FALSE(salida.contains("— —"));
+    EXPECT_TRUE(salida.contains("\nfuentes:\n  [CAT] catálogos del SAT"));
 }
 
 // The bundled samples are sound unless they say otherwise: outside

@@ -10,10 +10,13 @@
 #include "cfdi/XML1.h"
 #include "shell/Rutas.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -171,6 +174,22 @@ const QStringList SubsidioCero = F({"OtroPago@TipoOtroPago=002", "OtroPago@Impor
                                     "Concepto@ValorUnitario=5980.00", "Concepto@Importe=5980.00"})
                                  + A("OtroPago/nomina12:SubsidioAlEmpleo@SubsidioCausado=0.00");
 
+// The OtrosPagos node removed with a zero total and the voucher moved to match.
+const QStringList SinOtrosPagos =
+    Qt_("OtrosPagos")
+    + F({"Nomina@TotalOtrosPagos=0.00", "Comprobante@SubTotal=5980.00", "Comprobante@Total=5111.38",
+         "Concepto@ValorUnitario=5980.00", "Concepto@Importe=5980.00"});
+
+// Every deduction an ISR line, with TotalOtrasDeducciones="0.00".
+const QStringList SoloIsr = F({"Deduccion[1]@TipoDeduccion=002", "Deduccion[3]@TipoDeduccion=002",
+                               "Deducciones@TotalImpuestosRetenidos=868.62", "Deducciones@TotalOtrasDeducciones=0.00"});
+
+// Percepcion[3] a separation payment of 420.00, 300.00 of it taxed.
+const QStringList SeparacionConExento =
+    Convierte("022", "TotalSeparacionIndemnizacion")
+    + F({"Percepcion[3]@ImporteGravado=300.00", "Percepcion[3]@ImporteExento=120.00",
+         "Percepciones@TotalGravado=5480.00", "Percepciones@TotalExento=500.00"});
+
 std::vector<Caso> Casos()
 {
     const QStringList horas019 =
@@ -183,6 +202,8 @@ std::vector<Caso> Casos()
         {"AUD-003", "32", F({"Comprobante@tipoDeComprobante=ingreso"}), R({"AUD-003"})},
         {"AUD-003", "11", F({"Comprobante@tipoDeComprobante=ingreso"}), R({"AUD-003"})},
         {"AUD-004", "33", F({"Comprobante@TipoDeComprobante=E"}), R({"AUD-004"})},
+        // The voucher's arithmetic against a missing payroll stays silent.
+        {"AUD-004", "33", Qt_("Nomina"), R({"AUD-004"})},
         {"AUD-005", "33", F({"Comprobante@Moneda=USD"}), R({"AUD-005"})},
         {"AUD-006", "33", F({"Comprobante@TipoCambio=18.50"}), R({"AUD-006"})},
         {"AUD-007", "32", F({"Comprobante@metodoDePago=Efectivo"}), R({"AUD-007"})},
@@ -229,6 +250,9 @@ std::vector<Caso> Casos()
         {"AUD-044", "33", Qt_("Nomina@TotalDeducciones"), R({"AUD-034", "AUD-036", "AUD-039", "AUD-044", "AUD-045"})},
         {"AUD-045", "33", F({"Deducciones@TotalOtrasDeducciones=380.00"}), R({"AUD-045", "AUD-056"})},
         {"AUD-046", "33", F({"OtroPago@Importe=140.00"}), R({"AUD-046"})},
+        {"AUD-046", "33", Qt_("OtrosPagos") + F({"Nomina@TotalOtrosPagos=150.00"}), R({"AUD-046"})},
+        // A zero total without its lines: a notice (see LaSeveridadDependeDelCaso).
+        {"AUD-046", "33", SinOtrosPagos, R({"AUD-046"})},
         {"AUD-047", "33", F({"Percepciones@TotalGravado=5500.00"}), R({"AUD-047", "AUD-051"})},
         {"AUD-048", "33", F({"Percepcion[1]@ImporteGravado=4100.00"}), R({"AUD-048", "AUD-051"})},
         {"AUD-049", "33", F({"Percepciones@TotalSeparacionIndemnizacion=10.00"}), R({"AUD-043", "AUD-047", "AUD-049"})},
@@ -239,6 +263,7 @@ std::vector<Caso> Casos()
         {"AUD-054", "33", F({"Deducciones@TotalImpuestosRetenidos=480.00"}), R({"AUD-045", "AUD-054"})},
         {"AUD-055", "33", F({"Deduccion[2]@TipoDeduccion=003"}), R({"AUD-055", "AUD-056"})},
         {"AUD-056", "33", Qt_("Deducciones@TotalOtrasDeducciones"), R({"AUD-045", "AUD-056"})},
+        {"AUD-056", "33", SoloIsr, R({"AUD-056"})},
         {"AUD-057", "33",
          F({"Percepcion[5]@ImporteGravado=0.00", "Percepciones@TotalSueldos=5560.00",
             "Percepciones@TotalGravado=5180.00", "Nomina@TotalPercepciones=5560.00", "Comprobante@SubTotal=5710.00",
@@ -300,12 +325,18 @@ std::vector<Caso> Casos()
         {"AUD-076", "33",
          Convierte("022", "TotalSeparacionIndemnizacion")
              + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=400.00@NumAñosServicio=1"
-                 "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=400.00@IngresoNoAcumulable=0.00"),
+                 "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00"),
          R({"AUD-076"})},
         {"AUD-077", "33",
          Convierte("022", "TotalSeparacionIndemnizacion")
              + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
                  "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=100.00@IngresoNoAcumulable=0.00"),
+         R({"AUD-077"})},
+        // Art. 95 splits the taxed part (300.00), not the whole payment.
+        {"AUD-077", "33",
+         SeparacionConExento
+             + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
+                 "@UltimoSueldoMensOrd=200.00@IngresoAcumulable=200.00@IngresoNoAcumulable=220.00"),
          R({"AUD-077"})},
         {"AUD-078", "33",
          Convierte("039", "TotalJubilacionPensionRetiro")
@@ -332,6 +363,8 @@ std::vector<Caso> Casos()
         {"AUD-089", "33", F({"Receptor[2]@TipoRegimen=13"}), R({"AUD-087", "AUD-089", "AUD-133"})},
         {"AUD-090", "33", F({"Receptor[2]@TipoRegimen=03"}), R({"AUD-090"})},
         {"AUD-091", "33", F({"Emisor[2]@Curp=GOMA850312MJCMRN05"}), R({"AUD-091"})},
+        // t_RFC collapses whitespace: a company's RFC with a blank is still 12 characters.
+        {"AUD-091", "33", F({"Emisor@Rfc= MLC090415KR9", "Emisor[2]@Curp=GOMA850312MJCMRN05"}), R({"AUD-091"})},
         {"AUD-092", "33", F({"Emisor@Rfc=GOMA850312JD2"}), R({"AUD-092", "AUD-143"})},
         {"AUD-093", "33", Qt_("Emisor[2]@RegistroPatronal"), R({"AUD-093"})},
         {"AUD-094", "33", F({"Receptor[2]@TipoContrato=09", "Receptor[2]@TipoRegimen=09"}), R({"AUD-094"})},
@@ -345,6 +378,10 @@ std::vector<Caso> Casos()
          R({"AUD-099"})},
         {"AUD-100", "33", F({"Receptor[2]@CuentaBancaria=002180000118359710"}), R({"AUD-100"})},
         {"AUD-101", "33", Qt_("Receptor[2]@Banco"), R({"AUD-101"})},
+        {"AUD-102", "33", F({"Receptor[2]@Banco=099"}), R({"AUD-102"})},
+        {"AUD-102", "40", F({"Receptor[2]@Banco=699"}), R({"AUD-102"})},
+        {"AUD-102", "33", F({"Receptor[2]@CuentaBancaria=999180000118359713"}) + Qt_("Receptor[2]@Banco"),
+         R({"AUD-102"})},
         {"AUD-103", "33", F({"Receptor[2]@PeriodicidadPago=99"}), R({"AUD-103"})},
         {"AUD-104", "33", F({"Nomina@TipoNomina=E"}), R({"AUD-104"})},
         {"AUD-105", "33", {QStringLiteral("--fecha-inicial"), QStringLiteral("2018-03-20")}, R({"AUD-105"})},
@@ -384,7 +421,16 @@ std::vector<Caso> Casos()
         {"AUD-135", "33", F({"Receptor[2]@Banco=032"}), R({"AUD-135"})},
         {"AUD-136", "33", F({"Receptor[2]@ClaveEntFed=CMX"}), R({"AUD-136"})},
         {"AUD-137", "33", F({"Percepcion[5]@TipoPercepcion=057"}), R({"AUD-137"})},
+        // A code outside the catalogue silences the rules that read the type (here AUD-060).
+        {"AUD-137", "33",
+         F({"Percepcion[3]@TipoPercepcion=19"})
+             + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00"),
+         R({"AUD-137"})},
         {"AUD-138", "33", F({"Deduccion[3]@TipoDeduccion=107"}), R({"AUD-138"})},
+        {"AUD-138", "33", F({"Deduccion[2]@TipoDeduccion=02"}), R({"AUD-138"})},
+        {"AUD-139", "33",
+         F({"OtroPago@TipoOtroPago=02"}) + A("OtroPago/nomina12:SubsidioAlEmpleo@SubsidioCausado=0.00"),
+         R({"AUD-139"})},
         {"AUD-139", "33", F({"OtroPago@TipoOtroPago=006"}), R({"AUD-139"})},
         {"AUD-140", "33", horas019 + F({"HorasExtra@TipoHoras=04"}), R({"AUD-140"})},
         {"AUD-141", "33",
@@ -393,11 +439,13 @@ std::vector<Caso> Casos()
          R({"AUD-141"})},
         {"AUD-142", "33", A("Emisor[2]/nomina12:EntidadSNCF@OrigenRecurso=IX"), R({"AUD-142"})},
         {"AUD-143", "33", F({"Emisor@RegimenFiscal=612"}), R({"AUD-143"})},
+        {"AUD-143", "33", F({"Emisor@RegimenFiscal=607"}), R({"AUD-143"})},
         {"AUD-144", "11", F({"Percepcion[1]@ImporteGravado=4100.00"}), R({"AUD-144"})},
         {"AUD-145", "11", F({"Deduccion[1]@ImporteGravado=130.00"}), R({"AUD-145", "AUD-147"})},
         {"AUD-146", "11", F({"Comprobante@subTotal=5648.50", "Comprobante@total=4779.88"}), R({"AUD-146"})},
         {"AUD-147", "11", F({"Comprobante@descuento=383.45", "Comprobante@total=4777.88"}), R({"AUD-147"})},
         {"AUD-148", "11", F({"Comprobante@total=4780.00"}), R({"AUD-148"})},
+        {"AUD-148", "11", F({"Impuestos@totalImpuestosTrasladados=16.00"}), R({"AUD-148"})},
         {"AUD-149", "11", F({"Nomina@Antiguedad=400"}), R({"AUD-149"})},
         {"AUD-150", "11", F({"Nomina@CURP=GOMA850312"}), R({"AUD-150"})},
     };
@@ -413,32 +461,43 @@ TEST(Reglas, CadaCasoRompeSoloSusReglas)
     }
 }
 
-// The two mended rows of a rule: each with no finding.
+// Mended rows of the rules: each with no finding.
 TEST(Reglas, LosCasosEnmendadosNoTienenHallazgos)
 {
-    const std::vector<std::pair<const char *, QStringList>> enmendados = {
-        {"AUD-061", F({"Percepcion[3]@TipoPercepcion=019"})
-                        + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00")},
-        {"AUD-062",
+    const std::vector<std::tuple<const char *, const char *, QStringList>> enmendados = {
+        {"AUD-114", "33", F({"Emisor@Rfc= MLC090415KR9 ", "Receptor@Rfc=\tGOMA850312JD2"})},
+        {"AUD-077", "33",
+         SeparacionConExento
+             + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
+                 "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=300.00@IngresoNoAcumulable=0.00")},
+        {"AUD-148", "11", F({"Impuestos@totalImpuestosTrasladados=16.00", "Comprobante@total=4794.88"})},
+        {"AUD-061", "33",
+         F({"Percepcion[3]@TipoPercepcion=019"})
+             + A("Percepcion[3]/nomina12:HorasExtra@Dias=1@TipoHoras=01@HorasExtra=2@ImportePagado=420.00")},
+        {"AUD-062", "33",
          F({"Percepcion[3]@TipoPercepcion=014"}) + A("Nomina/nomina12:Incapacidades")
              + A("Incapacidades/nomina12:Incapacidad@DiasIncapacidad=1@TipoIncapacidad=01@ImporteMonetario=420.00")},
-        {"AUD-076", Convierte("022", "TotalSeparacionIndemnizacion")
-                        + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
-                            "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
-        {"AUD-066", Convierte("039", "TotalJubilacionPensionRetiro")
-                        + A("Percepciones/nomina12:JubilacionPensionRetiro@TotalUnaExhibicion=420.00"
-                            "@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
-        {"AUD-067", Convierte("044", "TotalJubilacionPensionRetiro")
-                        + A("Percepciones/nomina12:JubilacionPensionRetiro@TotalParcialidad=420.00@MontoDiario=14.00"
-                            "@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
-        {"AUD-073", F({"OtroPago@TipoOtroPago=004"})
-                        + A("OtroPago/nomina12:CompensacionSaldosAFavor@SaldoAFavor=300.00@Año=2017"
-                            "@RemanenteSalFav=150.00")},
-        {"AUD-099", A("Receptor[2]/nomina12:SubContratacion@RfcLabora=MLC090415KR9@PorcentajeTiempo=100.000")},
-        {"AUD-108", F({"Receptor[2]@Antigüedad=P5Y8M13D"})},
+        {"AUD-076", "33",
+         Convierte("022", "TotalSeparacionIndemnizacion")
+             + A("Percepciones/nomina12:SeparacionIndemnizacion@TotalPagado=420.00@NumAñosServicio=1"
+                 "@UltimoSueldoMensOrd=10000.00@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
+        {"AUD-066", "33",
+         Convierte("039", "TotalJubilacionPensionRetiro")
+             + A("Percepciones/nomina12:JubilacionPensionRetiro@TotalUnaExhibicion=420.00"
+                 "@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
+        {"AUD-067", "33",
+         Convierte("044", "TotalJubilacionPensionRetiro")
+             + A("Percepciones/nomina12:JubilacionPensionRetiro@TotalParcialidad=420.00@MontoDiario=14.00"
+                 "@IngresoAcumulable=420.00@IngresoNoAcumulable=0.00")},
+        {"AUD-073", "33",
+         F({"OtroPago@TipoOtroPago=004"})
+             + A("OtroPago/nomina12:CompensacionSaldosAFavor@SaldoAFavor=300.00@Año=2017"
+                 "@RemanenteSalFav=150.00")},
+        {"AUD-099", "33", A("Receptor[2]/nomina12:SubContratacion@RfcLabora=MLC090415KR9@PorcentajeTiempo=100.000")},
+        {"AUD-108", "33", F({"Receptor[2]@Antigüedad=P5Y8M13D"})},
     };
-    for (const auto &[regla, ediciones] : enmendados) {
-        const auto h = Audita(QStringLiteral("33"), ediciones);
+    for (const auto &[regla, base, ediciones] : enmendados) {
+        const auto h = Audita(QString::fromLatin1(base), ediciones);
         EXPECT_TRUE(h.empty()) << regla << ":\n" << Describe(h).toStdString();
     }
 }
@@ -459,6 +518,85 @@ TEST(Reglas, UnaReglaCambiaConLaRevision)
     const auto b = Audita(QStringLiteral("33"), SubsidioCero + Fecha2021 + F({"Comprobante@Total=5000.00"}));
     ASSERT_EQ(Reglas(b), R({"AUD-036"}));
     EXPECT_EQ(b.front().conjunto, QStringLiteral("Revisión B (2020)"));
+}
+
+// Findings whose weight depends on the case: a zero total written without
+// its lines (the filling rules constrain a total when the lines exist), a
+// bank code outside the 2017 catalogue on a voucher after 2022, a CLABE
+// whose prefix names no bank.
+TEST(Reglas, LaSeveridadDependeDelCaso)
+{
+    const std::vector<std::tuple<const char *, QStringList, Severidad, const char *>> casos = {
+        {"33", SinOtrosPagos, Severidad::Aviso, "hay TotalOtrosPagos 0.00 y no hay nodo OtrosPagos"},
+        {"33", Qt_("OtrosPagos") + F({"Nomina@TotalOtrosPagos=150.00"}), Severidad::Error,
+         "hay TotalOtrosPagos 150.00 y no hay nodo OtrosPagos"},
+        {"33", SoloIsr, Severidad::Aviso, "hay TotalOtrasDeducciones 0.00 y no hay deducciones distintas de 002"},
+        {"33", F({"Receptor[2]@Banco=099"}), Severidad::Error, "Banco \"099\" no está en el catálogo c_Banco"},
+        {"40", F({"Receptor[2]@Banco=699"}), Severidad::Aviso,
+         "Banco \"699\" no está en el catálogo c_Banco (de 2017; puede faltarle un banco reciente)"},
+        {"33", F({"Receptor[2]@CuentaBancaria=999180000118359713"}) + Qt_("Receptor[2]@Banco"), Severidad::Aviso,
+         "la CLABE 999180000118359713 empieza con 999, que no es un banco del catálogo c_Banco"},
+    };
+    for (const auto &[base, ediciones, severidad, mensaje] : casos) {
+        const auto h = Audita(QString::fromLatin1(base), ediciones);
+        ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].severidad, severidad) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].mensaje, QString::fromUtf8(mensaje));
+    }
+}
+
+// The finding of a structural fault names the rules it silences.
+TEST(Reglas, LaFallaDeEstructuraDiceQueReglasOmite)
+{
+    auto h = Audita(QStringLiteral("33"), Qt_("Nomina"));
+    ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+    EXPECT_EQ(h[0].mensaje, QStringLiteral("TipoDeComprobante es \"N\" y no hay complemento de nómina; se omiten las "
+                                           "reglas que dependen de la nómina (AUD-033, AUD-034, AUD-036, AUD-037, "
+                                           "AUD-038, AUD-039)"));
+    h = Audita(QStringLiteral("33"), F({"Deduccion[2]@TipoDeduccion=02"}));
+    ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+    EXPECT_EQ(h[0].mensaje, QStringLiteral("TipoDeduccion \"02\" no está en el catálogo; se omiten las reglas que "
+                                           "dependen de TipoDeduccion (AUD-054, AUD-055, AUD-056, AUD-063)"));
+}
+
+// The wording of a finding: an absent value is missing, counts agree with
+// their nouns, whole days show no decimals.
+TEST(Reglas, LaRedaccionDeLosHallazgos)
+{
+    const std::vector<std::pair<QStringList, const char *>> casos = {
+        {Qt_("Comprobante@MetodoPago"), "falta MetodoPago; debe ser \"PUE\""},
+        {F({"Receptor[2]@NumSeguridadSocial=1"}), "NumSeguridadSocial \"1\" tiene 1 dígito; el del IMSS tiene 11"},
+        {F({"Nomina@NumDiasPagados=16"}), "NumDiasPagados 16 pasa de los 15 días del periodo"},
+        {F({"Nomina@NumDiasPagados=7.5", "Receptor[2]@PeriodicidadPago=02"}),
+         "NumDiasPagados 7.5 pasa de 7 días para PeriodicidadPago 02"},
+    };
+    for (const auto &[ediciones, mensaje] : casos) {
+        const auto h = Audita(QStringLiteral("33"), ediciones);
+        ASSERT_EQ(h.size(), 1u) << Describe(h).toStdString();
+        EXPECT_EQ(h[0].mensaje, QString::fromUtf8(mensaje));
+    }
+}
+
+// The rules run from AUD-001 to the last one with no gap and no id twice.
+TEST(Reglas, LosIdsVanSinHuecosNiRepetidos)
+{
+    const auto reglas = ReglasImplementadas();
+    ASSERT_FALSE(reglas.empty());
+    for (size_t i = 0; i < reglas.size(); ++i)
+        EXPECT_EQ(reglas[i].id, QStringLiteral("AUD-%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+}
+
+// Every source tag a rule names is in the legend of `vexilo auditar --reglas`.
+TEST(Reglas, CadaFuenteTieneSuLeyenda)
+{
+    std::set<QString> leyenda;
+    for (const FuenteRegla &f : FuentesReglas())
+        leyenda.insert(f.etiqueta);
+    static const QRegularExpression etiqueta(QStringLiteral("\\[[^]]+\\]"));
+    for (const DescripcionRegla &r : ReglasImplementadas()) {
+        for (const QRegularExpressionMatch &m : etiqueta.globalMatch(r.fuente))
+            EXPECT_TRUE(leyenda.count(m.captured())) << r.id.toStdString() << " " << m.captured().toStdString();
+    }
 }
 
 TEST(Reglas, ElHallazgoDiceEsperadoEncontradoYDiferencia)

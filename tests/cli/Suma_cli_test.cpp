@@ -112,7 +112,7 @@ TEST_F(SumaCli, DuplicadosImprimeLosPares)
 {
     QByteArray salida, errores;
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b, a2}, &salida, &errores), 0);
-    EXPECT_TRUE(salida.startsWith("Existen 1 UUIDs duplicados !\n\n")) << salida.toStdString();
+    EXPECT_TRUE(salida.startsWith("Existe 1 UUID duplicado !\n\n")) << salida.toStdString();
     EXPECT_TRUE(salida.contains(("  -> " + a2).toUtf8()));
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, b}, &salida, &errores), 0);
     EXPECT_EQ(salida, "No hay UUIDs duplicados.\n");
@@ -121,7 +121,7 @@ TEST_F(SumaCli, DuplicadosImprimeLosPares)
     // listed as written.
     const QString minusculas = escribe(QStringLiteral("d/r.xml"), UuidA.toLower());
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("duplicados"), a, minusculas}, &salida, &errores), 0);
-    EXPECT_EQ(QString::fromUtf8(salida), QStringLiteral("Existen 1 UUIDs duplicados !\n\n%1\n  -> %2\n%3\n  -> %4\n\n")
+    EXPECT_EQ(QString::fromUtf8(salida), QStringLiteral("Existe 1 UUID duplicado !\n\n%1\n  -> %2\n%3\n  -> %4\n\n")
                                              .arg(UuidA, a, UuidA.toLower(), minusculas));
 }
 
@@ -145,8 +145,8 @@ TEST_F(SumaCli, CopiarYZip)
     QDir().mkpath(destino);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("copiar"), destino, a, b}, &salida, &errores), 1);
     EXPECT_TRUE(salida.contains("Copiando: ")) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("Se copiaron 1 archivos al directorio:")) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("No se copiaron 1 archivos")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("Se copió 1 archivo al directorio:")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("No se copió 1 archivo:")) << salida.toStdString();
 
     const QString zip = dir.filePath(QStringLiteral("r.ZIP"));
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("zip"), QStringLiteral("--con-carpetas"), zip, a, b}, &salida, &errores),

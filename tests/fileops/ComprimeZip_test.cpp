@@ -112,7 +112,7 @@ TEST_F(ArchivosTest, CopiaNoSobrescribeYCuentaLoQueNoCopio)
     EXPECT_EQ(r.bitacora[0], QStringLiteral("Copiando: ") + QDir::toNativeSeparators(a));
     EXPECT_EQ(r.avisos.size(), 3);
     // The message names each file not copied, with its reason.
-    EXPECT_EQ(TextoCopia(r), QStringLiteral("Se copiaron 1 archivos al directorio:\n%1\nNo se copiaron 3 archivos:\n"
+    EXPECT_EQ(TextoCopia(r), QStringLiteral("Se copió 1 archivo al directorio:\n%1\nNo se copiaron 3 archivos:\n"
                                             "%2: ya existe un archivo con ese nombre en el directorio\n"
                                             "%3: ya existe un archivo con ese nombre en el directorio\n"
                                             "%4: no se pudo leer: el archivo no existe")

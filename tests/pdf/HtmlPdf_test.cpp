@@ -104,18 +104,20 @@ TEST(HtmlPdf, QrDe120PixelesYJpegRealJuntoAlXml)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QImage(r.jpg).size(), QSize(1200, 1200));
-    // pdfimages: the picture (one bit per pixel, half size) drawn 120 CSS
-    // pixels (1.25 inch) wide and high, so 480 pixels per inch both ways;
-    // more when the page is shrunk to fit (down to 0.8: 600).
+    // The page draws the symbol's modules as squares: no picture goes into
+    // the PDF, and the symbol on the rendered page reads back as the
+    // verification link.
     const QString lista = QString::fromUtf8(Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), r.pdf}));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("600\\s+600\\s+.*\\b([0-9]+)\\s+([0-9]+)\\s+\\S+\\s+\\S+\\s*$"),
-                           QRegularExpression::MultilineOption)
-            .match(lista);
-    ASSERT_TRUE(m.hasMatch()) << lista.toStdString();
-    EXPECT_EQ(m.captured(1), m.captured(2));
-    EXPECT_GE(m.captured(1).toInt(), 480);
-    EXPECT_LE(m.captured(1).toInt(), 601);
+    EXPECT_EQ(lista.count(QLatin1Char('\n')), 2) << lista.toStdString();  // the heading lines only
+    const auto doc = DocumentoPdf::Abre(r.pdf);
+    ASSERT_TRUE(doc);
+    const QString png = r.dir.filePath(QStringLiteral("pagina.png"));
+    ASSERT_TRUE(doc->Imagen(1, 200).save(png));
+    const QString leido =
+        QString::fromUtf8(Herramienta(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}));
+    EXPECT_TRUE(
+        leido.startsWith(QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=") + Uuid))
+        << leido.toStdString();
 }
 
 TEST(HtmlPdf, UnaPaginaPorCadaPaginaDelTexto)

@@ -176,6 +176,111 @@ TEST_F(ImpresionCorpus, LasColumnasDelReciboSonLasMismasEnTodoElLote)
     }
 }
 
+// The words of a PDF with their page and box, as pdftotext -bbox gives them.
+struct Palabra
+{
+    int pagina;
+    double x0, y0, x1, y1;
+    QString texto;
+};
+
+struct Cajas
+{
+    double ancho = 0;  // of the page
+    std::vector<Palabra> palabras;
+
+    // The first word `texto` at or after `desde`, or -1.
+    qsizetype busca(const QString &texto, qsizetype desde = 0) const
+    {
+        for (qsizetype i = desde; i < qsizetype(palabras.size()); ++i)
+            if (palabras[std::size_t(i)].texto == texto)
+                return i;
+        return -1;
+    }
+    const Palabra &at(qsizetype i) const { return palabras[std::size_t(i)]; }
+    // Two words on one printed line.
+    bool mismaLinea(qsizetype a, qsizetype b) const
+    {
+        return at(a).pagina == at(b).pagina && std::abs(at(a).y0 - at(b).y0) < 1;
+    }
+};
+
+Cajas LeeCajas(const QString &pdf)
+{
+    const QString xml = QString::fromUtf8(
+        Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression pieza(
+        QStringLiteral("<page width=\"([0-9.]+)\"|<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    Cajas c;
+    int pagina = 0;
+    for (auto it = pieza.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            ++pagina;
+            c.ancho = m.captured(1).toDouble();
+            continue;
+        }
+        c.palabras.push_back({pagina, m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(),
+                              m.captured(5).toDouble(), m.captured(6)});
+    }
+    return c;
+}
+
+// What the clerk saw go wrong on paper: the banner that names the page
+// stays with the stamp block, the title stays on one line under a logo, a
+// short serie and folio stay on one line, and the invoice's original string
+// uses the width of the page as the receipt's does.
+void RevisaMaqueta(const QString &pdf, bool nomina)
+{
+    SCOPED_TRACE(pdf.toStdString());
+    const Cajas c = LeeCajas(pdf);
+    const qsizetype aviso = c.busca(QStringLiteral("REPRESENTACION"));
+    // "Fecha y hora de certificación:" is in the stamp block only (the page
+    // footer names the Folio Fiscal too).
+    const qsizetype folio = c.busca(QStringLiteral("certificación:"));
+    ASSERT_GE(aviso, 0);
+    ASSERT_GE(folio, 0);
+    EXPECT_EQ(c.at(aviso).pagina, c.at(folio).pagina);
+
+    if (nomina) {
+        const qsizetype recibo = c.busca(QStringLiteral("RECIBO"));
+        const qsizetype titulo = c.busca(QStringLiteral("NOMINA"), recibo);
+        ASSERT_GE(titulo, 0);
+        EXPECT_TRUE(c.mismaLinea(recibo, titulo));
+    }
+    const qsizetype serie = c.busca(QStringLiteral("Serie"));
+    if (serie >= 0 && serie + 3 < qsizetype(c.palabras.size())) {
+        // "Serie Folio: H 11541": the label and the first value on one line.
+        EXPECT_TRUE(c.mismaLinea(serie, serie + 2)) << c.at(serie + 2).texto.toStdString();
+        const bool dos = c.at(serie + 3).texto != QLatin1String("Emisor:");  // serie and folio
+        if (dos && c.at(serie + 2).texto.size() + c.at(serie + 3).texto.size() <= 12) {
+            EXPECT_TRUE(c.mismaLinea(serie, serie + 3)) << c.at(serie + 3).texto.toStdString();
+        }
+    }
+
+    // The original string: between its heading's "SAT:" and the footer.
+    qsizetype cadena = c.busca(QStringLiteral("Cadena"));
+    cadena = c.busca(QStringLiteral("SAT:"), cadena);
+    const qsizetype pie = c.busca(QStringLiteral("Impreso"), cadena);
+    ASSERT_GT(cadena, 0);
+    ASSERT_GT(pie, cadena);
+    double izquierda = c.ancho, derecha = 0;
+    int renglones = 0;
+    qsizetype letras = 0;
+    for (qsizetype i = cadena + 1; i < pie; ++i) {
+        izquierda = std::min(izquierda, c.at(i).x0);
+        derecha = std::max(derecha, c.at(i).x1);
+        renglones += !c.mismaLinea(i, i - 1);
+        letras += c.at(i).texto.size();
+    }
+    // Five lines of 108 characters (a string of two stamps takes more).
+    if (letras <= 5 * 108) {
+        EXPECT_LE(renglones, 5) << "renglones de la cadena original";
+    }
+    EXPECT_GT(derecha - izquierda, 0.45 * c.ancho);
+}
+
 TEST_F(ImpresionCorpus, ConTodasLasOpcionesYLogoAlMasDos)
 {
     QImage logo(300, 120, QImage::Format_RGB32);
@@ -191,8 +296,30 @@ TEST_F(ImpresionCorpus, ConTodasLasOpcionesYLogoAlMasDos)
     op.LogoAlinea = QStringLiteral("center");
     const QStringList pdf = Imprime(docs, dir.filePath(QStringLiteral("pdf")), op);
     ASSERT_EQ(pdf.size(), qsizetype(docs.size()));
-    for (std::size_t i = 0; i < docs.size(); ++i)
+    for (std::size_t i = 0; i < docs.size(); ++i) {
         EXPECT_LE(RevisaPaginas(pdf.at(qsizetype(i)), docs[i].uuid), 2) << docs[i].xml.toStdString();
+        RevisaMaqueta(pdf.at(qsizetype(i)), docs[i].nomina);
+    }
+}
+
+// The PDF's metadata name the document: its kind, serie-folio and receiver
+// in the title, the UUID in the subject as well.
+TEST_F(ImpresionCorpus, ElTituloNombraAlDocumento)
+{
+    std::vector<Documento> uno;
+    for (const Documento &d : docs)
+        if (d.xml.endsWith(QLatin1String("fact-cfdi33-cfdiutils-real.xml")))
+            uno.push_back(d);
+    ASSERT_EQ(uno.size(), 1u);
+    const QStringList pdf = Imprime(uno, dir.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdf.size(), 1);
+    const QString info = QString::fromUtf8(Herramienta(QStringLiteral("pdfinfo"), {pdf.first()}));
+    EXPECT_TRUE(info.contains(
+        QStringLiteral("Title:           Factura H-11541 — DAY INTERNATIONAL DE MEXICO SA DE CV (DIM8701081LA)")))
+        << info.toStdString();
+    const QString meta =
+        QString::fromUtf8(Herramienta(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf.first()}));
+    EXPECT_TRUE(meta.contains(QStringLiteral("(DIM8701081LA), UUID ") + uno.front().uuid)) << meta.toStdString();
 }
 
 // Subtotal - Descuento + IVA - Retenciones = Total, as read off the paper.

@@ -192,6 +192,8 @@ TEST(LotePdf, IlegiblesMalFormadosYSinTimbreSeAnotanYSigue)
                      QStringLiteral("Generando: ") + c.salida + QStringLiteral("/bueno.pdf")}));
     EXPECT_EQ(r.fallidos, 3);
     EXPECT_EQ(r.juntados, 1);
+    EXPECT_TRUE(r.mensajes.contains(QStringLiteral("Archivo con 1 PDF: \r\n") + r.unido))
+        << r.mensajes.join(u'|').toStdString();
 }
 
 TEST(LotePdf, SinNadaQueJuntarNoEscribeArchivoVacio)

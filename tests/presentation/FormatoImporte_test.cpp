@@ -25,12 +25,11 @@ const CasoFormato casosFormato[] = {
     {"centavo_por_medio_centavo", 0.005, "     0.01"},
     {"empate_exacto_lejos_de_cero", 0.125, "     0.13"},
     {"empate_exacto_negativo", -0.375, "    -0.38"},
-    {"debajo_del_empate_en_binario", 2.675, "     2.67"},
+    {"empate_del_texto_no_del_binario", 2.675, "     2.68"},  // the decimal 2.675 the file wrote
     {"acarreo_cruza_grupos", 999999.996, "1,000,000.00"},
     {"mil_exacto", 1000, " 1,000.00"},
     {"nueve_caracteres_sin_blancos", 99999.99, "99,999.99"},
-    {"grande", 123456789012345.0, "123,456,789,012,345.00"},
-    {"muy_grande", 1e20, "100,000,000,000,000,000,000.00"},
+    {"grande", 9223372036854.77, "9,223,372,036,854.77"},
     {"diminuto", 1e-300, "     0.00"},
 };
 
@@ -50,6 +49,12 @@ TEST_P(FormatoImporteCasos, EscribeComoLaPagina)
 
 INSTANTIATE_TEST_SUITE_P(Importes, FormatoImporteCasos, testing::ValuesIn(casosFormato),
                          [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(FormatoImporte, FueraDeRangoEsUnError)
+{
+    for (double v : {1e20, -1e20, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(FormatoImporte(v), ErrorImporte) << v;
+}
 
 TEST(FormatoImporte, NoUsaElLocaleDelEscritorio)
 {

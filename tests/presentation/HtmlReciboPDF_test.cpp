@@ -321,7 +321,7 @@ TEST(HtmlReciboPDF, LogoConSuAlineacionYMedidasEscapadas)
                            QStringLiteral("</tr>")}));
     // Without a logo the title row follows the head directly.
     EXPECT_EQ(Pagina(*d).at(3), QStringLiteral("<tr>"));
-    EXPECT_TRUE(Pagina(*d).at(4).startsWith(QStringLiteral("<td colspan=1 bgcolor=\"#e2e9ee\" align=\"center\">")));
+    EXPECT_TRUE(Pagina(*d).at(4).startsWith(QStringLiteral("<td colspan=3")));
 }
 
 TEST(HtmlReciboPDF, ValoresDelXmlVanEscapados)
@@ -334,7 +334,23 @@ TEST(HtmlReciboPDF, ValoresDelXmlVanEscapados)
     EXPECT_FALSE(pagina.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(pagina.contains(QStringLiteral("&lt;script&gt;x&lt;/script&gt; &amp; Cía")));
     EXPECT_TRUE(pagina.contains(QStringLiteral("&quot;Jefe&quot;")));
-    EXPECT_TRUE(pagina.contains(QStringLiteral("<b>Serie Folio: A&lt; </b>")));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("<b>Serie Folio: A&lt;</b>")));
+}
+
+// Serie and folio share one unbreakable text; without either the cell is
+// blank, not an empty grey bar.
+TEST(HtmlReciboPDF, SerieYFolio)
+{
+    auto d = Recibo();
+    d->Serie = QStringLiteral("H");
+    d->Folio = QStringLiteral("11541");
+    EXPECT_TRUE(Pagina(*d).contains(
+        QStringLiteral("<td colspan=3 bgcolor=\"#e2e9ee\" align=\"center\"><b>Serie Folio: H 11541</b></td>")));
+    d->Serie.clear();
+    d->Folio.clear();
+    const QStringList l = Pagina(*d);
+    EXPECT_EQ(l.at(4), QStringLiteral("<td colspan=3>&nbsp;</td>"));
+    EXPECT_FALSE(l.join(QString()).contains(QStringLiteral("Serie Folio")));
 }
 
 TEST(HtmlReciboPDF, OtrosPagosNoNumericoNoEscribeNada)

@@ -30,6 +30,15 @@ TEST(Ayudas, CuentaConSuNumero)
         EXPECT_EQ(Cuenta(n, u"mes", u"meses"), QString::fromUtf8(esperado));
 }
 
+TEST(Ayudas, SegunCuentaEligeElTextoYDejaLosDemasHuecos)
+{
+    const std::tuple<qint64, const char *> casos[] = {
+        {0, "Se copiaron 0 archivos a %2"}, {1, "Se copió 1 archivo a %2"}, {2, "Se copiaron 2 archivos a %2"}};
+    for (const auto &[n, esperado] : casos)
+        EXPECT_EQ(SegunCuenta(n, u"Se copió %1 archivo a %2", u"Se copiaron %1 archivos a %2"),
+                  QString::fromUtf8(esperado));
+}
+
 TEST(Ayudas, FechaYHora)
 {
     EXPECT_EQ(DameFecha(QDate(2014, 3, 24)), QStringLiteral("2014-03-24"));

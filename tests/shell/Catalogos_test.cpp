@@ -85,6 +85,20 @@ TEST(Catalogos, LaCarpetaDeDatosDelEntornoManda)
     EXPECT_FALSE(c.hayDeducciones());
 }
 
+// The shipped layout is data (code|name|from|until, with comments); the
+// look-up reads it as "code: name" lines.
+TEST(Catalogos, LeeElFormatoDeDatos)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + u'/';
+    pruebas::Escribe(base + "catalogos/TipoPercepcion.txt",
+                     "# c_TipoPercepcion\n\n001|Sueldos||\n054|Nueva|2026-01-01|\n");
+    Catalogos c;
+    c.carga(base);
+    EXPECT_EQ(c.percepciones(), QStringList({QStringLiteral("001: Sueldos"), QStringLiteral("054: Nueva")}));
+    EXPECT_EQ(c.BuscaTipoPercepcion(54), QStringLiteral("Nueva"));
+}
+
 // A catalogue file that exists counts as found even when it is empty (its
 // page is shown, empty); only a missing one stays hidden.
 TEST(Catalogos, VacioSeDistingueDeAusente)

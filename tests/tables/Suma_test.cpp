@@ -222,9 +222,9 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     const std::vector<Caso> tabla = {
         {"tres archivos, dos pares", {a1, b, a2, a3}, 2, QStringLiteral("Existen 2 UUIDs duplicados !\n\n")},
         // One key: letter case and blanks around the UUID do not count.
-        {"solo difieren en mayúsculas", {a1, minusculas, b}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
+        {"solo difieren en mayúsculas", {a1, minusculas, b}, 1, QStringLiteral("Existe 1 UUID duplicado !")},
         {"copia en minúsculas entre el par", {a1, minusculas, a2}, 2, QStringLiteral("Existen 2 UUIDs duplicados !")},
-        {"blancos alrededor", {blancos, b, a1}, 1, QStringLiteral("Existen 1 UUIDs duplicados !")},
+        {"blancos alrededor", {blancos, b, a1}, 1, QStringLiteral("Existe 1 UUID duplicado !")},
         {"ninguno repetido", {a1, b, malo}, 0, QStringLiteral("No hay UUIDs duplicados.")},
         {"ninguno con UUID", {sinUuid, malo}, 0, QString()},
     };
@@ -265,11 +265,11 @@ TEST(Relacionados, PorCasos)
         QString texto;
     };
     const std::vector<Caso> tabla = {
-        {"ninguna fila nombra otra", {filaA, filaC}, {}, QStringLiteral("No hay recibo(s) referidos (cancelados).")},
-        {"B nombra a A", {filaA, filaB, filaC}, {a}, QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")},
+        {"ninguna fila nombra otra", {filaA, filaC}, {}, QStringLiteral("No hay recibos referidos (cancelados).")},
+        {"B nombra a A", {filaA, filaB, filaC}, {a}, QStringLiteral("Hay 1 recibo referido (cancelado)")},
         // After a sort B comes first: still A's file, not the first row's.
-        {"tabla ordenada", {filaB, filaC, filaA}, {a}, QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")},
-        {"mayúsculas no cuentan", {filaBmin, filaA}, {a}, QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")},
+        {"tabla ordenada", {filaB, filaC, filaA}, {a}, QStringLiteral("Hay 1 recibo referido (cancelado)")},
+        {"mayúsculas no cuentan", {filaBmin, filaA}, {a}, QStringLiteral("Hay 1 recibo referido (cancelado)")},
     };
     for (const Caso &k : tabla) {
         SCOPED_TRACE(k.nombre);

@@ -345,6 +345,10 @@ private slots:
         QScrollBar *b = caja->verticalScrollBar();
         QVERIFY(b->maximum() > 3 * VistaXmlDiagramas::Paso);
         QCOMPARE(b->singleStep(), VistaXmlDiagramas::Paso);
+        // The CFDI 3.2 picture's root sits low at its left: the view opens
+        // there, not on the empty corner above it.
+        QVERIFY2(b->value() > 300, qPrintable(QString::number(b->value())));
+        b->setValue(0);
         struct Paso
         {
             int delta, valor;

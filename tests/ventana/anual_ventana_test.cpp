@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -68,6 +69,9 @@ private slots:
         QTableView *tabla = pagina->tabla();
         QCOMPARE(tabla->model()->rowCount(), 2);
         QVERIFY(tabla->isSortingEnabled());
+        QVERIFY(Control<QLabel>(&w, "EstadoResumenAnual")
+                    ->text()
+                    .startsWith(QStringLiteral("2 trabajadores y años, 3 recibos contados. Doble clic")));
 
         // Sorted by receipts, most first: the row of two receipts on top.
         tabla->sortByColumn(4, Qt::DescendingOrder);
@@ -88,6 +92,7 @@ private slots:
         Control<QPushButton>(&w, "bGenerarPdfAnual")->click();
         QTRY_COMPARE(QDir(buzon.ruta).entryList({QStringLiteral("*.pdf")}).size(), 2);
         QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso).size(), 2);
+        QVERIFY(buzon.textos(dialogos::Tipo::Aviso).last().startsWith(QStringLiteral("Se generaron 2 PDF en ")));
         QVERIFY(buzon.textos(dialogos::Tipo::Error).isEmpty());
     }
 

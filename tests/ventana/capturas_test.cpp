@@ -3,11 +3,13 @@
 //   VEXILO_CAPTURAS=$PWD/docs QT_QPA_PLATFORM=offscreen build/capturas_test
 
 #include "Ayuda.h"
+#include "ventana/ResumenAnualPagina.h"
 #include "ventana/TablaGrid.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBrowser>
 
 using namespace prueba_ventana;
@@ -80,6 +82,21 @@ private slots:
             QTRY_VERIFY(!grid->llenando() && !grid->modelo()->filas().empty());
             Guarda(w, t.archivo);
         }
+
+        // The audit and the annual totals of the same selection, each run
+        // through its button as the user would.
+        Control<QPushButton>(&w, "bAuditar")->click();
+        auto *auditoria = Control<QWidget>(&w, "PaginaAuditoria");
+        QTRY_COMPARE(paginas->currentWidget(), auditoria);
+        QTRY_VERIFY(Control<QTableView>(&w, "TablaAuditoria")->model()->rowCount() > 0);
+        Guarda(w, "ventana-auditoria.png");
+        auto *anual = w.findChild<TResumenAnualPagina *>(QStringLiteral("PaginaResumenAnual"));
+        QVERIFY(anual);
+        paginas->setCurrentWidget(anual);
+        Control<QPushButton>(&w, "bResumenAnual")->click();
+        QTRY_VERIFY(anual->resultado() != nullptr);
+        QTRY_COMPARE(paginas->currentWidget(), static_cast<QWidget *>(anual));
+        Guarda(w, "ventana-anual.png");
 
         paginas->setCurrentWidget(Control<QWidget>(&w, "AdvTabSheet29"));
         Guarda(w, "ventana-vexilo.png");

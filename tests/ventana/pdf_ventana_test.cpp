@@ -249,7 +249,7 @@ private slots:
 
     void loteCancelado()
     {
-        const QString carpeta = Carpeta(QStringLiteral("cancelar"), 12);
+        const QString carpeta = Carpeta(QStringLiteral("cancelar"), 40);
         const QString salida = dir_.filePath(QStringLiteral("salida-cancelar"));
         QDir().mkpath(salida);
         Buzon buzon;
@@ -266,13 +266,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Control<QWidget>(&w, "Panel25")->isHidden(), 60000);
         const QStringList avisos = buzon.textos(dialogos::Tipo::Aviso);
         QVERIFY(!avisos.isEmpty());
-        QVERIFY(!avisos.last().startsWith(QStringLiteral("Archivo con los 12 ")));
-        QVERIFY(QDir(salida).entryList({QStringLiteral("r*.pdf")}, QDir::Files).size() < 12);
+        QVERIFY(!avisos.last().startsWith(QStringLiteral("Archivo con los 40 ")));
+        QVERIFY(QDir(salida).entryList({QStringLiteral("r*.pdf")}, QDir::Files).size() < 40);
     }
 
     void cerrarDuranteElLote()
     {
-        const QString carpeta = Carpeta(QStringLiteral("cerrar"), 8);
+        const QString carpeta = Carpeta(QStringLiteral("cerrar"), 40);
         const QString salida = dir_.filePath(QStringLiteral("salida-cerrar"));
         QDir().mkpath(salida);
         Buzon buzon;
@@ -288,8 +288,8 @@ private slots:
         }
         // Closing stopped the run at its next entry and waited for it.
         QTest::qWait(50);
-        QVERIFY(!QFile::exists(salida + QStringLiteral("/Recibos_8.pdf")));
-        QVERIFY(QDir(salida).entryList({QStringLiteral("r*.pdf")}, QDir::Files).size() < 8);
+        QVERIFY(!QFile::exists(salida + QStringLiteral("/Recibos_40.pdf")));
+        QVERIFY(QDir(salida).entryList({QStringLiteral("r*.pdf")}, QDir::Files).size() < 40);
     }
 };
 

@@ -150,6 +150,26 @@ private slots:
                 QVERIFY2(a->isEnabled(), qPrintable(a->text()));
         QVERIFY(Html(w).isEmpty());
         QVERIFY(w.LineasHtml().isEmpty());
+        // The empty view says why, and a single click brings the receipt back without the hint.
+        auto *vista = Control<QTextBrowser>(&w, "HtmlViewer2");
+        QVERIFY(vista->placeholderText().startsWith(QStringLiteral("2 archivos seleccionados: haga clic en uno solo")));
+        Clic(w, QStringLiteral("r1.xml"));
+        QTRY_VERIFY(Html(w).contains(QStringLiteral("ANA PRIMERA UNO")));
+        QVERIFY(vista->placeholderText().isEmpty());
+    }
+
+    // The box beside the text view's options says what it is for and opens
+    // the original strings.
+    void panelCadenaAbreLasCadenas()
+    {
+        Buzon buzon;
+        TForm11 w;
+        Abre(w, varios_);
+        auto *panel = Control<QWidget>(&w, "PanelCadena");
+        QVERIFY(!panel->toolTip().isEmpty());
+        QCOMPARE(Control<QLabel>(&w, "LabelCadena")->text(), QStringLiteral("Cadena original"));
+        QTest::mouseDClick(panel, Qt::LeftButton);
+        QCOMPARE(Control<QTabWidget>(&w, "AdvPageControl4")->currentWidget(), Control<QWidget>(&w, "AdvTabSheet8"));
     }
 
     void seleccionarTodosEInvertir_data()

@@ -142,7 +142,7 @@ private slots:
         Control<QPushButton>(&w, "Button11")->click();
         QTRY_VERIFY(!buzon.textos(dialogos::Tipo::Aviso).isEmpty());
         const QString texto = buzon.textos(dialogos::Tipo::Aviso).first();
-        QVERIFY2(texto.startsWith(QStringLiteral("Existen 1 UUIDs duplicados !")), qPrintable(texto));
+        QVERIFY2(texto.startsWith(QStringLiteral("Existe 1 UUID duplicado !")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("otra/a.xml")));
         QVERIFY(EstadoNormal(w));
     }
@@ -166,7 +166,7 @@ private slots:
         g->ordena(1);
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
         QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso),
-                     QStringList{QStringLiteral("Hay 1 recibo(s) referidos (cancelados)")});
+                     QStringList{QStringLiteral("Hay 1 recibo referido (cancelado)")});
         QCOMPARE(Seleccionados(w), (QStringList{QStringLiteral("b.xml"), QStringLiteral("c.xml")}));
         QTRY_VERIFY(!g->llenando() && g->modelo()->filas().size() == 2);
         for (const QStringList &f : g->modelo()->filas())
@@ -176,7 +176,7 @@ private slots:
         buzon.mensajes.clear();
         Control<QPushButton>(&w, "bExcluirRelacionados")->click();
         QTRY_COMPARE(buzon.textos(dialogos::Tipo::Aviso),
-                     QStringList{QStringLiteral("No hay recibo(s) referidos (cancelados).")});
+                     QStringList{QStringLiteral("No hay recibos referidos (cancelados).")});
         QCOMPARE(Seleccionados(w).size(), 2);
     }
 

@@ -177,7 +177,9 @@ std::optional<QUrl> UrlVerificacion(const QString &liga, const QString &base)
     return u;
 }
 
-SimboloQr DibujaQr(const QString &texto, int tamanoModulo)
+namespace {
+
+std::unique_ptr<QRcode, LiberaQr> Codifica(const QString &texto)
 {
     const QByteArray utf8 = texto.toUtf8();
     errno = 0;
@@ -187,6 +189,35 @@ SimboloQr DibujaQr(const QString &texto, int tamanoModulo)
             throw ErrorCbb(QStringLiteral("El texto del código QR es demasiado largo (%1 bytes)").arg(utf8.size()));
         throw ErrorCbb(QStringLiteral("No se pudo generar el código QR: %1").arg(MotivoErrno(errno)));
     }
+    return qr;
+}
+
+}  // namespace
+
+QImage ModulosQr(const QString &texto, int tamanoModulo)
+{
+    const auto qr = Codifica(texto);
+    QImage m(qr->width, qr->width, QImage::Format_Mono);
+    m.setColorCount(2);
+    m.setColor(0, qRgb(255, 255, 255));
+    m.setColor(1, qRgb(0, 0, 0));
+    m.fill(0);
+    for (int fila = 0; fila < qr->width; ++fila) {
+        const unsigned char *d = qr->data + static_cast<ptrdiff_t>(fila) * qr->width;
+        for (int col = 0; col < qr->width; ++col) {
+            if (d[col] & 1)
+                m.setPixel(col, fila, 1);
+        }
+    }
+    m.setText(QStringLiteral("lado"), QString::number(LadoImagenCbb));
+    m.setText(QStringLiteral("modulo"),
+              QString::number(std::max(1, std::min(tamanoModulo, LadoImagenCbb / qr->width))));
+    return m;
+}
+
+SimboloQr DibujaQr(const QString &texto, int tamanoModulo)
+{
+    const auto qr = Codifica(texto);
     SimboloQr s;
     s.modulos = qr->width;
     s.tamanoModulo = std::max(1, std::min(tamanoModulo, LadoImagenCbb / s.modulos));

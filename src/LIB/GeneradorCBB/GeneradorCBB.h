@@ -101,6 +101,14 @@ struct SimboloQr
 // it is never cut.  Throws ErrorCbb when the text is too long for any symbol.
 SimboloQr DibujaQr(const QString &texto, int tamanoModulo);
 
+// The same symbol as DibujaQr draws, one pixel per module (Format_Mono, black
+// on white), for a page that draws the modules as squares where the picture
+// would go: the picture's geometry comes with it as the image's texts "lado"
+// (LadoImagenCbb) and "modulo" (pixels per module of the picture, from its
+// top-left corner).  A few hundred bytes where the picture is 1.4 million
+// pixels to convert and compress.
+QImage ModulosQr(const QString &texto, int tamanoModulo);
+
 // The picture as JPEG bytes (default quality), the same bytes GenerarImagen
 // writes, for a file sent or drawn without being written to disk.  Throws
 // ErrorCbb when it cannot be encoded.
