@@ -66,9 +66,9 @@ Desenlace pdf(const QStringList &argumentos)
     // The lines after the last report: the last entries and the merge.
     for (const QString &l : r.bitacora.mid(impresas))
         Linea(l);
-    // The merged file's line is already in the log.
+    // The merged file's line (the message that names it) is already in the log.
     for (const QString &m : r.mensajes)
-        if (r.unido.isEmpty() || !m.startsWith(QStringLiteral("Archivo con los ")))
+        if (r.unido.isEmpty() || !m.endsWith(QDir::toNativeSeparators(r.unido)))
             Avisa(m.split(QStringLiteral("\r\n")).join(QLatin1Char(' ')).simplified());
     if (!r.detenido.isEmpty()) {
         Avisa(r.detenido);
