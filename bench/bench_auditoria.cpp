@@ -14,7 +14,7 @@
 #include "Banco.h"
 #include "auditoria/Auditoria.h"
 #include "cfdi/SacaDatosXML.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QCoreApplication>
 

@@ -11,7 +11,7 @@
 #include "Banco.h"
 #include "cfdi/ClaveUuid.h"
 #include "estado/ConsultaEstado.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

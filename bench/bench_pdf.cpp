@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
         rutas.resize(n);
 
     OpcionesLotePdf op;
-    op.catalogos.carga(DirPrograma());
+    op.catalogos.carga();
     op.hilos = hilos;
     op.guardarQr = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("ventana");
     op.opciones.PdfCantidadLetra = op.opciones.PdfRegimen = true;

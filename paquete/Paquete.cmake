@@ -10,8 +10,9 @@ set(VEXILO_ID "io.github.vexilo.VexiloXML")
 set(_p ${CMAKE_SOURCE_DIR}/paquete)
 set(_b ${CMAKE_BINARY_DIR}/paquete)
 
-# Manual pages and the changelog: the version and the data path filled in,
-# then compressed as Debian wants them (gzip -9n: no name, no time stamp).
+# The changelog and the manual pages of the build tree: the version and the
+# data path filled in, then compressed as Debian wants them (gzip -9n: no
+# name, no time stamp).
 set(VERSION ${PROJECT_VERSION})
 set(DATOS ${VEXILO_DIR_DATOS})
 set(MANTENEDOR ${VEXILO_MANTENEDOR})
@@ -30,7 +31,20 @@ endforeach()
 configure_file(${_p}/copyright ${_b}/copyright @ONLY)
 add_custom_target(paquete_comprimidos ALL DEPENDS ${_comprimidos})
 
-install(FILES ${_b}/vexilo.1.gz ${_b}/vexilo-xml.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The installed manual pages name the data folder of the tree they go to:
+# /usr/share/vexilo-xml in the package, PREFIX/share/vexilo-xml after
+# `cmake --install --prefix PREFIX`; so they are filled in when installed
+# (CPack installs with the package's prefix, /usr, under a staging DESTDIR).
+install(CODE "
+  set(VERSION \"${PROJECT_VERSION}\")
+  set(DATOS \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/vexilo-xml\")
+  foreach(p vexilo vexilo-xml)
+    configure_file(\"${_p}/man/\${p}.1\" \"${_b}/instalado/\${p}.1\" @ONLY)
+    execute_process(COMMAND gzip -9nf \"${_b}/instalado/\${p}.1\" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  file(INSTALL \"${_b}/instalado/vexilo.1.gz\" \"${_b}/instalado/vexilo-xml.1.gz\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+")
 install(FILES ${_p}/${VEXILO_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_p}/${VEXILO_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_p}/iconos/vexilo-xml.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -167,7 +167,7 @@ void TForm11::CargaCatalogos()
     const int d = AdvPageControl5->indexOf(AdvTabSheet18);
     AdvPageControl5->setTabVisible(p, false);
     AdvPageControl5->setTabVisible(d, false);
-    Catalogos_.carga(DirPrograma_);
+    Catalogos_.carga();
     if (Catalogos_.hayPercepciones()) {
         Memo1->setPlainText(Catalogos_.percepciones().join(QLatin1Char('\n')));
         AdvPageControl5->setTabVisible(p, true);
@@ -356,7 +356,8 @@ void TForm11::AbrePanel8(bool abierto)
 
 void TForm11::MuestraPaginasDocumento()
 {
-    if (!AdvPageControl2->isEnabled()) {
+    if (!paginasAbiertas_) {
+        paginasAbiertas_ = true;
         AdvPageControl2->show();
         AdvPageControl2->setEnabled(true);
         Label19->show();

@@ -229,9 +229,12 @@ private:
     OpcionesPdf OpcionesDeLaPagina() const;
     PaginaPdf PaginaDeImpresora() const;
     void bGeneraUnPDFClick();
+    // The current document's PDF, written on the job runner; `despues` runs
+    // on this thread once it is written.
+    void GeneraUnPdfEnFondo(std::function<void()> despues);
     void Button6Click();
     void bGeneraPDFClick();
-    void MuestraAvancePdf(const AvanceLotePdf &a);
+    void MuestraAvancePdf(const Avance &a);
     void TerminaLotePdf(const ResultadoLotePdf &r);
     void MuestraPdf();
     void DibujaPdf();
@@ -298,6 +301,12 @@ private:
     bool escanearAlMostrar_ = false;
     bool yaMostrada_ = false;
     bool ListaLlena = false;
+    // The run that holds the "Cancelar" above the list (the scan, a batch
+    // PDF), and whether the document pages were opened: kept here, never
+    // read back from the widgets.
+    enum class TrabajoLista { Ninguno, Busqueda, LotePdf };
+    TrabajoLista trabajoLista_ = TrabajoLista::Ninguno;
+    bool paginasAbiertas_ = false;
     bool Desglosar = false;
     bool TablaPorTipo = false;
     // The per-type columns of the last Sum, taken when "Ver Tabla" is clicked

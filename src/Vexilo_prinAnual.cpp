@@ -89,7 +89,7 @@ struct AnualSinCancelados
 };
 
 std::shared_ptr<AnualSinCancelados> CalculaSinCancelados(const QStringList &rutas, const OpcionesResumenAnual &op,
-                                                         const AlAvanzarTabla &sigue)
+                                                         const AlAvanzar &sigue)
 {
     auto a = std::make_shared<AnualSinCancelados>();
     const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
@@ -130,7 +130,7 @@ void TForm11::ResumenAnualClick()
     }
     Fondo_->corre<std::shared_ptr<AnualSinCancelados>>(
         [rutas, op](TTrabajoFondo::Estado &e) {
-            const AlAvanzarTabla sigue = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+            const AlAvanzar sigue = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
             return CalculaSinCancelados(rutas, op, sigue);
         },
         [this](std::shared_ptr<AnualSinCancelados> a) {
@@ -197,8 +197,9 @@ void TForm11::GeneraPdfAnual()
     Fondo_->corre<FinPdf>(
         [r, carpeta, catalogos](TTrabajoFondo::Estado &e) {
             FinPdf f;
-            f.hechos =
-                int(GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](int h, int t) { return e.sigue(h, t); }).size());
+            f.hechos = int(GeneraPdfsAnuales(*r, carpeta, &catalogos, [&e](const Avance &a) {
+                               return e.sigue(a.hechos, a.total);
+                           }).size());
             f.cancelado = e.cancelado();
             return f;
         },

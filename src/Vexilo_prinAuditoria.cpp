@@ -34,7 +34,7 @@ ResultadoVentana Audita(const QStringList &rutas, TTrabajoFondo::Estado &e)
     ResultadoVentana r;
     const CifrasAnuales cifras = CifrasAnuales::DelPrograma();
     OpcionesAuditoria op;
-    op.alAvanzar = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+    op.alAvanzar = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
     // What the status cache knows (AUD-153, AUD-154), on this thread's own connection.
     const std::unique_ptr<CacheEstado> estado = CacheEstado::AbreSiExiste();
     op.estado = estado.get();

@@ -80,6 +80,7 @@ void TForm11::LanzaBusqueda(const FiltrosDocs &filtros)
     LimpiaQr(true);
 
     bCancelar->show();
+    trabajoLista_ = TrabajoLista::Busqueda;
     AdvPageControl3->setEnabled(false);
     // Choosing another root while this one is walked would start a second scan.
     Button1->setEnabled(false);
@@ -157,6 +158,7 @@ void TForm11::TerminaBusqueda(const ResultadoBusqueda &r)
     AbrePanel8(modelo_->rowCount() >= 2);
 
     bCancelar->hide();
+    trabajoLista_ = TrabajoLista::Ninguno;
     AdvPageControl3->setEnabled(true);
     Button1->setEnabled(true);
     AdvWii->hide();
@@ -194,7 +196,7 @@ void TForm11::SeleccionaArchivoInicio()
 
 void TForm11::TablasTrasBusqueda()
 {
-    if (!AdvPageControl2->isHidden())
+    if (paginasAbiertas_)
         LlenaTablaVisible(true);
 }
 
@@ -222,10 +224,11 @@ void TForm11::LlenaTablaVisible(bool avisa)
 // runs; like the runner's own, it stops whatever runs.
 void TForm11::bCancelarClick()
 {
-    const bool busqueda = Fondo_->enCurso() == QLatin1String("busqueda");
+    const bool busqueda = trabajoLista_ == TrabajoLista::Busqueda;
     Fondo_->cancela();
     if (busqueda) {
         bCancelar->hide();
+        trabajoLista_ = TrabajoLista::Ninguno;
         AdvWii->hide();
     }
 }

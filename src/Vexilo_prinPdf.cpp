@@ -214,31 +214,60 @@ void TForm11::LimpiarLogoClick()
 // "Generar PDF": the current document's PDF beside its XML.
 void TForm11::bGeneraUnPDFClick()
 {
+    GeneraUnPdfEnFondo({});
+}
+
+void TForm11::GeneraUnPdfEnFondo(std::function<void()> despues)
+{
     if (DatosCfdi_->UUID.isEmpty()) {
         dialogos::Aviso(this, QStringLiteral("El recibo no esta timbrado."));
         return;
     }
+    if (Fondo_->ocupado())
+        return;
     LineasHtml_.clear();
-    EstadoUnPdf estado;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        estado = GeneraUnPdf(*DatosCfdi_, Companeros_, OpcionesDeLaPagina(), Catalogos_, PaginaDeImpresora(), Hojas_,
-                             &LineasHtml_);
-    } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        dialogos::Error(this, TextoError(e));
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    if (estado != EstadoUnPdf::Generado)
-        return;
-    NombresArchivos();
+    // What the job reads is its own copy: the clerk may pick another
+    // document meanwhile.
+    struct Pedido
     {
-        const QSignalBlocker bloqueo(AdvPageControl5);
-        AdvPageControl5->setTabVisible(AdvPageControl5->indexOf(AdvTabSheet21), true);
-        AdvPageControl5->setCurrentWidget(AdvTabSheet21);
-    }
-    CambioPagina();
+        DatosCfdi datos;
+        NombresCompaneros nombres;
+        OpcionesPdf opciones;
+        Catalogos catalogos;
+        PaginaPdf pagina;
+        HojasCadena hojas;
+    };
+    auto pedido = std::make_shared<Pedido>(
+        Pedido{*DatosCfdi_, Companeros_, OpcionesDeLaPagina(), Catalogos_, PaginaDeImpresora(), Hojas_});
+    struct Hecho
+    {
+        EstadoUnPdf estado = EstadoUnPdf::SinTimbre;
+        QStringList lineas;
+    };
+    TTrabajoFondo::Opciones opciones;
+    opciones.clave = QStringLiteral("un-pdf");
+    Fondo_->corre<Hecho>(
+        [pedido](TTrabajoFondo::Estado &) {
+            Hecho h;
+            h.estado = GeneraUnPdf(pedido->datos, pedido->nombres, pedido->opciones, pedido->catalogos, pedido->pagina,
+                                   pedido->hojas, &h.lineas);
+            return h;
+        },
+        [this, despues = std::move(despues)](Hecho h) {
+            LineasHtml_ = std::move(h.lineas);
+            if (h.estado == EstadoUnPdf::Generado) {
+                NombresArchivos();
+                {
+                    const QSignalBlocker bloqueo(AdvPageControl5);
+                    AdvPageControl5->setTabVisible(AdvPageControl5->indexOf(AdvTabSheet21), true);
+                    AdvPageControl5->setCurrentWidget(AdvTabSheet21);
+                }
+                CambioPagina();
+            }
+            if (despues)
+                despues();
+        },
+        opciones);
 }
 
 // "Re-generar" (and a double click on the bar of " PDF "): the PDF written
@@ -246,7 +275,7 @@ void TForm11::bGeneraUnPDFClick()
 // why and the old PDF stays.
 void TForm11::Button6Click()
 {
-    if (Fondo_->enCurso() == QLatin1String("pdf") || ArchivoActual.isEmpty())
+    if (Fondo_->ocupado() || ArchivoActual.isEmpty())
         return;
     LimpiaPdf();
     NombresArchivos();
@@ -254,10 +283,11 @@ void TForm11::Button6Click()
     // it and only then takes its place, so a failed run leaves it as it was.
     Companeros_.ExistePdf = false;
     ConfigPdf_.logo = Edit3->text().trimmed();
-    bGeneraUnPDFClick();
     Button6->hide();
-    if (QFileInfo::exists(Companeros_.rutaPdf()))
-        MuestraPdf();
+    GeneraUnPdfEnFondo([this] {
+        if (QFileInfo::exists(Companeros_.rutaPdf()))
+            MuestraPdf();
+    });
 }
 
 // ---- Batch --------------------------------------------------------------------
@@ -275,9 +305,9 @@ void TForm11::bGeneraPDFClick()
         LlenaLista();
         return;
     }
-    if (dialogos::Pregunta(this, QStringLiteral("Desea borrar los archivos .pdf del directorio: ") + Nativa(carpeta)
-                                     + QStringLiteral(" antes de iniciar ?")))
-        BorraArchivos(carpeta, QStringLiteral("*.pdf"));
+    // The old PDFs go on the job runner, as the first step of the batch.
+    const bool borrar = dialogos::Pregunta(this, QStringLiteral("Desea borrar los archivos .pdf del directorio: ")
+                                                     + Nativa(carpeta) + QStringLiteral(" antes de iniciar ?"));
 
     FijaPagina(AdvPageControl2, AdvTabSheet2);
     FijaPagina(AdvPageControl4, AdvTabSheet11);
@@ -286,6 +316,7 @@ void TForm11::bGeneraPDFClick()
     for (QPushButton *b : {bCopiar, bZip, bZipDir, bSumar, bGeneraPDF, bAuditar, bEstadoSat})
         b->hide();
     bCancelar->show();
+    trabajoLista_ = TrabajoLista::LotePdf;
     AdvPageControl3->setEnabled(false);
     Button1->setEnabled(false);
     LimpiaPdf();
@@ -305,18 +336,20 @@ void TForm11::bGeneraPDFClick()
     opciones.total = rutas.size();
     opciones.alAbandonar = [this] { TerminaLotePdf(ResultadoLotePdf{}); };
     Fondo_->corre<ResultadoLotePdf>(
-        [this, op](TTrabajoFondo::Estado &e) {
+        [this, op, borrar](TTrabajoFondo::Estado &e) {
+            if (borrar)
+                BorraArchivos(op.carpeta, QStringLiteral("*.pdf"));
             const qint64 total = op.archivos.size();
-            return GeneraPdfLote(op, [this, &e, total](const AvanceLotePdf &a) {
+            return GeneraPdfLote(op, [this, &e, total](const Avance &a) {
                 QMetaObject::invokeMethod(
                     this, [this, a] { MuestraAvancePdf(a); }, Qt::QueuedConnection);
-                return e.sigue(a.procesados, total);
+                return e.sigue(a.hechos, total);
             });
         },
         [this](ResultadoLotePdf r) { TerminaLotePdf(r); }, opciones);
 }
 
-void TForm11::MuestraAvancePdf(const AvanceLotePdf &a)
+void TForm11::MuestraAvancePdf(const Avance &a)
 {
     for (const QString &l : a.lineas)
         TextoXml_->AgregaLinea(l);
@@ -330,6 +363,7 @@ void TForm11::TerminaLotePdf(const ResultadoLotePdf &r)
         TextoXml_->AgregaLinea(l);
     lineasLotePdf_ = r.bitacora.size();
     bCancelar->hide();
+    trabajoLista_ = TrabajoLista::Ninguno;
     AdvPageControl3->setEnabled(true);
     Button1->setEnabled(true);
 

@@ -62,7 +62,7 @@ void TForm11::MuestraAvisos(const AvisosLectura &avisos)
 void TForm11::RefrescaSeleccion()
 {
     // A scan or a batch PDF run is in progress.
-    if (!bCancelar->isHidden())
+    if (trabajoLista_ != TrabajoLista::Ninguno)
         return;
 
     FijaPistaTextoXml(QString());

@@ -82,7 +82,7 @@ void TForm11::bSumarClick()
     const bool sinCancelados = chSumaSinCancelados->isChecked();
     Fondo_->corre<std::shared_ptr<SumaConEstado>>(
         [rutas, op, sinCancelados](TTrabajoFondo::Estado &e) {
-            const AlAvanzarTabla sigue = [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); };
+            const AlAvanzar sigue = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
             // What the status cache knows of the receipts, before they are summed.
             const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
             OpcionesFiltro filtro;
@@ -157,7 +157,7 @@ void TForm11::Button11Click()
         return;
     Fondo_->corre<ResultadoDuplicados>(
         [rutas](TTrabajoFondo::Estado &e) {
-            return RevisaDuplicados(rutas, [&e](const AvanceTabla &a) { return e.sigue(a.hechos, a.total); });
+            return RevisaDuplicados(rutas, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoDuplicados r) {
             if (r.cancelado)
@@ -250,7 +250,7 @@ void TForm11::bCopiarClick()
     LimpiaTextoXml();
     Fondo_->corre<ResultadoCopia>(
         [rutas, carpeta](TTrabajoFondo::Estado &e) {
-            return CopiaArchivos(rutas, carpeta, [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+            return CopiaArchivos(rutas, carpeta, [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoCopia r) {
             AnotaEnTexto(r.bitacora);
@@ -282,7 +282,7 @@ void TForm11::ZipClick(bool conCarpetas)
     Fondo_->corre<ResultadoZip>(
         [rutas, archivo, conCarpetas](TTrabajoFondo::Estado &e) {
             return ComprimeArchivos(rutas, archivo, conCarpetas,
-                                    [&e](const AvanceArchivos &a) { return e.sigue(a.hechos, a.total); });
+                                    [&e](const Avance &a) { return e.sigue(a.hechos, a.total); });
         },
         [this](ResultadoZip r) {
             AdvWii->hide();

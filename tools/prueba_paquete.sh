@@ -61,6 +61,14 @@ for c in $("$CONS/vexilo" --help | awk '$1 == "vexilo" { print $2 }'); do
   grep -q "^ *\[$c\]=" "$COMPLETADO" || falla "el completado no conoce el comando $c"
 done
 
+# The manual pages name the data folder of the tree they were installed in.
+for p in vexilo vexilo-xml; do
+  zgrep -q '/usr/share/vexilo-xml' "$TMP/raiz/usr/share/man/man1/$p.1.gz" \
+    || falla "$p.1 del paquete no nombra /usr/share/vexilo-xml"
+  zgrep -q "$TMP/prefijo/share/vexilo-xml" "$TMP/prefijo/share/man/man1/$p.1.gz" \
+    || falla "$p.1 instalado en otro prefijo no nombra su carpeta de datos"
+done
+
 for p in vexilo vexilo-xml; do
   avisos=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
              "$TMP/raiz/usr/share/man/man1/$p.1.gz" 2>&1 >/dev/null)

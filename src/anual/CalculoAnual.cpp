@@ -1,6 +1,6 @@
 #include "anual/CalculoAnual.h"
 
-#include "anual/ResumenAnual.h"
+#include "anual/TotalesEmpleado.h"
 #include "shell/Ayudas.h"
 
 namespace {

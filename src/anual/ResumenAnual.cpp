@@ -6,7 +6,7 @@
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
 #include "shell/ErrorMotivo.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 
@@ -550,60 +550,9 @@ void otrosPatrones(std::vector<TotalesEmpleado> &empleados)
 
 }  // namespace
 
-// ---- TotalesEmpleado -----------------------------------------------------
-
-Importe TotalesEmpleado::totalGravado() const
-{
-    Importe m;
-    for (const auto &[k, v] : percepciones)
-        m += v.gravado;
-    return m;
-}
-
-Importe TotalesEmpleado::totalExento() const
-{
-    Importe m;
-    for (const auto &[k, v] : percepciones)
-        m += v.exento;
-    return m;
-}
-
-Importe TotalesEmpleado::totalDeducciones() const
-{
-    Importe m;
-    for (const auto &[k, v] : deducciones)
-        m += v.total();
-    return m;
-}
-
-Importe TotalesEmpleado::totalOtrosPagos() const
-{
-    Importe m;
-    for (const auto &[k, v] : otrosPagos)
-        m += v;
-    return m;
-}
-
-Importe TotalesEmpleado::deduccion(int tipo) const
-{
-    auto it = deducciones.find(tipo);
-    return it == deducciones.end() ? Importe() : it->second.total();
-}
-
-Importe TotalesEmpleado::otroPago(int tipo) const
-{
-    auto it = otrosPagos.find(tipo);
-    return it == otrosPagos.end() ? Importe() : it->second;
-}
-
-int TotalesEmpleado::mesesConPago() const
-{
-    return int(std::count_if(recibosPorMes.begin(), recibosPorMes.end(), [](int n) { return n > 0; }));
-}
-
 // ---- The run -------------------------------------------------------------
 
-ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &op, const AlAvanzarTabla &alAvanzar)
+ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &op, const AlAvanzar &alAvanzar)
 {
     ResultadoAnual r;
     r.archivos = rutas.size();
@@ -631,20 +580,20 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     recorrido::Opciones opciones{.hilos = op.hilos, .alAvanzar = alAvanzar};
     auto produce = [](const XML1 &doc, const DatosCfdi &d, const QString &) { return leeRecibo(doc, d); };
     auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
-        auto omite = [&](const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo}); };
+        auto omite = [&](Omision causa, const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo, causa}); };
         if (!l.leido()) {
             // The walk's reason names the file first; the list names it already.
             const QString prefijo = rutas[i] + QStringLiteral(": ");
-            omite(l.motivo.startsWith(prefijo) ? l.motivo.mid(prefijo.size()) : l.motivo);
+            omite(Omision::Ilegible, l.motivo.startsWith(prefijo) ? l.motivo.mid(prefijo.size()) : l.motivo);
             return;
         }
         const ReciboAnual &rec = l.producto;
         if (!rec.esNomina || rec.nominas.empty()) {
-            omite(QStringLiteral("no es un recibo de nómina"));
+            omite(Omision::NoEsNomina, QStringLiteral("no es un recibo de nómina"));
             return;
         }
         if (rec.uuid.isEmpty()) {
-            omite(QStringLiteral("no está timbrado (no tiene UUID)"));
+            omite(Omision::SinTimbre, QStringLiteral("no está timbrado (no tiene UUID)"));
             return;
         }
         for (const QString &u : rec.sustituye) {
@@ -655,7 +604,7 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             return;
         const qsizetype previo = vistos.registra(rec.uuid, i);
         if (previo >= 0) {
-            omite(QStringLiteral("UUID %1 duplicado: ya se contó %2").arg(rec.uuid, rutas[previo]));
+            omite(Omision::Duplicado, QStringLiteral("UUID %1 duplicado: ya se contó %2").arg(rec.uuid, rutas[previo]));
             return;
         }
         for (const NodoNomina &n : rec.nominas) {
@@ -699,7 +648,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
                 r.omitidos.push_back({archivo, rutas[archivo],
                                       QStringLiteral("sustituido por %1, pero cambió durante el cálculo: sus "
                                                      "importes siguen en los totales")
-                                          .arg(rutas[por])});
+                                          .arg(rutas[por]),
+                                      Omision::CambioAlRestar});
                 continue;
             }
             for (const NodoNomina &n : rec.nominas) {
@@ -712,8 +662,9 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
                                       [](const Pago &x, qsizetype a) { return x.archivo < a; });
             for (; p != pagos.end() && p->archivo == archivo; ++p)
                 p->grupo = Pago::Fuera;
-            r.omitidos.push_back(
-                {archivo, rutas[archivo], QStringLiteral("sustituido (relación 04) por %1").arg(rutas[por])});
+            r.omitidos.push_back({archivo, rutas[archivo],
+                                  QStringLiteral("sustituido (relación 04) por %1").arg(rutas[por]),
+                                  Omision::Sustituido});
         }
         std::stable_sort(r.omitidos.begin(), r.omitidos.end(),
                          [](const ReciboOmitido &a, const ReciboOmitido &b) { return a.archivo < b.archivo; });

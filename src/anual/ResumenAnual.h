@@ -11,6 +11,7 @@
 // end and listed.
 
 #include "anual/CalculoAnual.h"
+#include "anual/TotalesEmpleado.h"
 #include "cfdi/Importe.h"
 #include "tables/LlenaTablas.h"
 
@@ -22,59 +23,31 @@
 #include <map>
 #include <vector>
 
-struct ImporteGravadoExento
-{
-    Importe gravado, exento;
-    Importe total() const { return gravado + exento; }
+// A file of the list that went into no total, and why.
+// Why a file is left out.
+enum class Omision {
+    Ilegible,        // could not be read
+    NoEsNomina,      // a CFDI, but not a payroll receipt
+    SinTimbre,       // no UUID
+    Duplicado,       // its UUID was counted already
+    Sustituido,      // replaced (relation 04) by another receipt of the list
+    CambioAlRestar,  // replaced, but it changed before it could be taken out
 };
 
-// A file of the list that went into no total, and why.
+// Whether leaving a file out is the rule doing its work (a repeated UUID, a
+// replaced receipt, a CFDI that is no payroll receipt) rather than a file
+// the totals should have had.
+constexpr bool OmisionPrevista(Omision o)
+{
+    return o == Omision::NoEsNomina || o == Omision::Duplicado || o == Omision::Sustituido;
+}
+
 struct ReciboOmitido
 {
     qsizetype archivo = -1;  // index in the list
     QString ruta;
     QString motivo;  // Spanish: "UUID duplicado (ya está en ruta)", ...
-};
-
-struct TotalesEmpleado
-{
-    QString rfcEmisor, nombreEmisor;
-    QString rfc, nombre, curp, numEmpleado;  // the last receipt's, in list order
-    int ejercicio = 0;
-
-    int recibos = 0;
-    std::array<int, 12> recibosPorMes{};  // by month of the payment date
-    QDate primerPago, ultimoPago;
-    Importe diasPagados;
-    // By SAT type code.  Deductions of Nómina 1.2 carry their amount as
-    // gravado (as the Sum adds them); Nómina 1.1 keeps both parts.
-    std::map<int, ImporteGravadoExento> percepciones, deducciones;
-    std::map<int, Importe> otrosPagos;
-    Importe subsidioCausado;       // SubsidioAlEmpleo/@SubsidioCausado
-    Importe subsidioCausadoEnero;  // the part of it paid in January
-    Importe separacion;            // perceptions 022, 023 and 025, gravado and exento
-
-    // What the eligibility rules look at.
-    QStringList curps;               // every CURP met, in order; more than one is a notice
-    QDate inicioRelacion;            // FechaInicioRelLaboral of the latest receipt carrying it
-    QDate finUltimoPeriodo;          // the latest FechaFinalPago
-    QDate pagoSeparacion;            // the latest payment date of a separation payment or of regime 13
-    bool regimenSalarios = false;    // some receipt of regime other than 05-11
-    bool regimenAsimilados = false;  // some receipt of regime 05-11
-
-    // Files of the list that went in, with their payment dates, in list order.
-    std::vector<qsizetype> archivos;
-
-    CalculoAnual calculo;
-    QStringList avisos;  // CURP changes, other employers of the year and the calculation's notices
-
-    Importe totalGravado() const;
-    Importe totalExento() const;
-    Importe totalDeducciones() const;
-    Importe totalOtrosPagos() const;
-    Importe deduccion(int tipo) const;
-    Importe otroPago(int tipo) const;
-    int mesesConPago() const;
+    Omision causa = Omision::Ilegible;
 };
 
 struct OpcionesResumenAnual
@@ -99,4 +72,4 @@ struct ResultadoAnual
 // thousandth of the list; returning false cancels, and the result is then
 // marked so and empty.
 ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual &opciones = {},
-                            const AlAvanzarTabla &alAvanzar = {});
+                            const AlAvanzar &alAvanzar = {});

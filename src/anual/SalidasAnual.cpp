@@ -454,14 +454,14 @@ QString NombrePdfAnual(const TotalesEmpleado &t)
 }
 
 QStringList GeneraPdfsAnuales(const ResultadoAnual &r, const QString &carpeta, const Catalogos *catalogos,
-                              const std::function<bool(int, int)> &seguir)
+                              const AlAvanzar &seguir)
 {
     QStringList escritos;
     if (!QDir().mkpath(carpeta))
         throw ErrorPdf(carpeta, QStringLiteral("no se pudo crear la carpeta"));
     const int total = int(r.empleados.size());
     for (int i = 0; i < total; ++i) {
-        if (seguir && !seguir(i, total))
+        if (seguir && !seguir(Avance{i, total, {}}))
             break;
         const TotalesEmpleado &t = r.empleados[size_t(i)];
         const QString ruta = QDir(carpeta).filePath(NombrePdfAnual(t));

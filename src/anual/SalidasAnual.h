@@ -33,4 +33,4 @@ QString NombrePdfAnual(const TotalesEmpleado &t);
 // returns their paths; `seguir`, asked before each, false stops.  Needs a
 // QGuiApplication.  Throws ErrorPdf.
 QStringList GeneraPdfsAnuales(const ResultadoAnual &r, const QString &carpeta, const Catalogos *catalogos = nullptr,
-                              const std::function<bool(int hechos, int total)> &seguir = {});
+                              const AlAvanzar &seguir = {});

@@ -5,7 +5,7 @@
 #include "cfdi/NodosNomina.h"
 #include "cfdi/XML1.h"
 #include "estado/ConsultaEstado.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 #include <QUuid>

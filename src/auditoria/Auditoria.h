@@ -86,7 +86,7 @@ class CacheEstado;
 struct OpcionesAuditoria
 {
     int hilos = 0;  // 0: the machine's
-    AlAvanzarTabla alAvanzar{};
+    AlAvanzar alAvanzar{};
     // The status cache, when there is one: a receipt it knows as cancelled
     // at the SAT is an AUD-153 error, an issuer on the EFOS list an AUD-154
     // notice.  Used on the calling thread.

@@ -28,7 +28,7 @@ void escribe(const QByteArray &b)
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }
@@ -158,7 +158,7 @@ void tabla(const ResultadoAnual &r)
     escribe(salida.toUtf8());
 }
 
-int anual(const QStringList &argumentos)
+Desenlace anual(const QStringList &argumentos)
 {
     const QString ano = QStringLiteral("--año"), anio = QStringLiteral("--anio");  // the second without ñ
     OpcionesLeidas leidas;
@@ -184,7 +184,7 @@ int anual(const QStringList &argumentos)
         for (const QString &e : errores)
             Avisa(QStringLiteral("--opciones %1: %2").arg(archivo, e));
         if (!errores.isEmpty())
-            return 2;
+            return Desenlace::DeUso();
     }
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
@@ -202,15 +202,14 @@ int anual(const QStringList &argumentos)
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
     if (r.cancelado)
-        return 130;
-    bool fallo = false;
+        return Desenlace::Interrupcion();
     for (const ReciboOmitido &o : r.omitidos)
         Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
     for (const QString &n : notas)
         Avisa(n);
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
     if (json) {
         Json ajustes = Json::object();
         for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones))
@@ -227,27 +226,29 @@ int anual(const QStringList &argumentos)
             EscribeLibroAnual(r, xlsx, &catalogos);
         } catch (const ErrorXlsx &e) {
             Avisa(QString::fromUtf8(e.what()));
-            return 2;
+            return Desenlace::SinSalida();
         }
     }
     if (!pdf.isEmpty()) {
         try {
-            GeneraPdfsAnuales(r, pdf, &catalogos, [](int, int) { return !Interrumpido; });
+            GeneraPdfsAnuales(r, pdf, &catalogos, [](const Avance &) { return !Interrumpido; });
             if (Interrumpido)
-                return 130;
+                return Desenlace::Interrupcion();
         } catch (const ErrorPdf &e) {
             Avisa(QString::fromUtf8(e.what()));
-            return 2;
+            return Desenlace::SinSalida();
         }
     }
-    // Files that could not be read make the run incomplete; duplicates and
-    // replaced receipts are left out by design.
+    // Files that could not be read make the run incomplete; duplicates,
+    // replaced receipts and other CFDI are left out by design.
+    qsizetype ilegibles = 0, reportados = 0;
     for (const ReciboOmitido &o : r.omitidos) {
-        if (!o.motivo.startsWith(QLatin1String("UUID ")) && !o.motivo.startsWith(QLatin1String("sustituido"))
-            && !o.motivo.startsWith(QLatin1String("no es un recibo")))
-            fallo = true;
+        if (o.causa == Omision::Ilegible)
+            ++ilegibles;
+        else if (!OmisionPrevista(o.causa))
+            ++reportados;
     }
-    return fallo ? 1 : 0;
+    return Desenlace::DeEntradas(r.archivos, ilegibles, reportados);
 }
 
 const RegistroComando registro("anual",

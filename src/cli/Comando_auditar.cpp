@@ -25,7 +25,7 @@ struct OpcionesComando
 
 // "--json --xlsx SALIDA --reglas --solo-errores" and the shared options;
 // --reglas needs no file.
-std::optional<int> leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
+std::optional<Desenlace> leeArgumentos(const QString &comando, const QStringList &argumentos, OpcionesComando &op)
 {
     const QString reglas = QStringLiteral("--reglas");
     OpcionesLeidas o;
@@ -49,7 +49,7 @@ bool escribe(const QByteArray &b)
     return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
 }
 
-int listaReglas()
+Desenlace listaReglas()
 {
     QByteArray salida;
     for (const DescripcionRegla &r : ReglasImplementadas()) {
@@ -64,12 +64,12 @@ int listaReglas()
         salida += QStringLiteral("  %1 %2\n").arg(f.etiqueta, f.descripcion).toUtf8();
     if (!escribe(salida) || std::fflush(stdout) != 0) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
-        return 1;
+        return Desenlace::SinSalida();
     }
-    return 0;
+    return Desenlace::Hecho();
 }
 
-int auditar(const QStringList &argumentos)
+Desenlace auditar(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("auditar");
     OpcionesComando op;
@@ -87,7 +87,7 @@ int auditar(const QStringList &argumentos)
         cifras = CifrasAnuales::DelPrograma();
     } catch (const std::exception &e) {
         Avisa(TextoError(e));
-        return 2;
+        return Desenlace::DeUso();
     }
 
     ResumenAuditoria resumen;
@@ -122,7 +122,7 @@ int auditar(const QStringList &argumentos)
             salidaFallida = true;
     };
     OpcionesAuditoria opciones;
-    opciones.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    opciones.alAvanzar = [](const Avance &) { return !Interrumpido; };
     // What the status cache knows, when there is one (nothing is asked).
     std::unique_ptr<CacheEstado> estado;
     try {
@@ -138,7 +138,7 @@ int auditar(const QStringList &argumentos)
         Avisa(a);
     resumen.noLeidos = r.avisos;
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
 
     const QByteArray lineas = LineasResumen(resumen).join(QLatin1Char('\n')).toUtf8() + '\n';
     if (op.json) {
@@ -148,17 +148,18 @@ int auditar(const QStringList &argumentos)
     }
     if (std::fflush(stdout) != 0 || salidaFallida) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
-        return 1;
+        return Desenlace::SinSalida();
     }
     if (!op.xlsx.isEmpty()) {
         try {
             EscribeLibroAuditoria(op.xlsx, filas, resumen);
         } catch (const ErrorXlsx &e) {
             Avisa(QString::fromUtf8(e.what()));
-            return 2;
+            return Desenlace::SinSalida();
         }
     }
-    return resumen.recibosConError > 0 || !r.avisos.isEmpty() ? 1 : 0;
+    // Receipts with errors are the findings the command reports.
+    return Desenlace::DeEntradas(op.rutas.size(), r.avisos.size(), resumen.recibosConError);
 }
 
 RegistroComando registroAuditar("auditar",

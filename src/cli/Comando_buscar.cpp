@@ -21,7 +21,7 @@ bool fechaValida(const QString &texto)
     return texto.size() == 10 && QDate::fromString(texto, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-int buscar(const QStringList &argumentos)
+Desenlace buscar(const QStringList &argumentos)
 {
     const QString comando = QStringLiteral("buscar");
     FiltrosDocs filtros;
@@ -122,11 +122,11 @@ int buscar(const QStringList &argumentos)
     const QFileInfo info(raiz);
     if (!info.exists()) {
         Avisa(QStringLiteral("la carpeta no existe: %1").arg(raiz));
-        return 2;
+        return Desenlace::NadaSeLeyo();
     }
     if (!info.isDir()) {
         Avisa(QStringLiteral("no es una carpeta: %1").arg(raiz));
-        return 2;
+        return Desenlace::NadaSeLeyo();
     }
 
     const bool progreso = ::isatty(STDERR_FILENO) != 0;
@@ -150,8 +150,10 @@ int buscar(const QStringList &argumentos)
         std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
     std::fprintf(stderr, "%s\n", r.textoCuenta().toUtf8().constData());
     if (r.cancelado)
-        return 130;
-    return r.avisos.isEmpty() ? 0 : 1;
+        return Desenlace::Interrupcion();
+    // The folder was walked; the parts of it that could not be read are
+    // reported.
+    return Desenlace::DeUna(true, r.avisos.size());
 }
 
 const RegistroComando

@@ -1,7 +1,7 @@
 // vexilo cadena ARCHIVO: the voucher's original string on the first line and
 // the stamp's on the second (empty when there is none), as the " Cadena "
-// page builds them.  Exit 1 when the file cannot be read or the voucher's
-// string could not be built whole; 2 for a usage error.
+// page builds them.  A file that cannot be read is nothing readable; a
+// voucher's string that could not be built whole is reported.
 
 #include "cfdi/CadenaOriginal.h"
 #include "cfdi/SacaDatosXML.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-int cadena(const QStringList &argumentos)
+Desenlace cadena(const QStringList &argumentos)
 {
     QStringList resto = argumentos;
     if (!resto.isEmpty() && resto.first() == QLatin1String("--"))
@@ -30,13 +30,13 @@ int cadena(const QStringList &argumentos)
         SacaDatosXML(doc, *datos);
     } catch (const ErrorMotivo &e) {
         Avisa(TextoError(e, ruta));
-        return 1;
+        return Desenlace::DeUna(false);
     }
 
     const CadenasOriginales c = ArmaCadenas(doc, ruta, *datos);
     const QByteArray salida = c.CadenaOriginal.toUtf8() + '\n' + c.CadenaOriginalTFD.toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
-    return c.Completa ? 0 : 1;
+    return Desenlace::DeUna(true, c.Completa ? 0 : 1);
 }
 
 RegistroComando registro("cadena", "cadena ARCHIVO", &cadena);

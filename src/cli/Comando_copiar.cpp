@@ -21,15 +21,15 @@ void escribe(const QString &texto)
     std::fflush(stdout);
 }
 
-bool sigue(const AvanceArchivos &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }
 
 // "[--con-carpetas] [--lista FILE] DESTINO ARCHIVO..."; the first word that
 // is not an option is the destination.
-std::optional<int> leeArgumentos(const QString &comando, const QStringList &argumentos, bool admiteCarpetas,
-                                 bool &conCarpetas, QString &destino, QStringList &rutas)
+std::optional<Desenlace> leeArgumentos(const QString &comando, const QStringList &argumentos, bool admiteCarpetas,
+                                       bool &conCarpetas, QString &destino, QStringList &rutas)
 {
     ReglasOpciones reglas{.fijos = 1};
     if (admiteCarpetas)
@@ -43,7 +43,7 @@ std::optional<int> leeArgumentos(const QString &comando, const QStringList &argu
     return std::nullopt;
 }
 
-int copiar(const QStringList &argumentos)
+Desenlace copiar(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("copiar");
     bool conCarpetas = false;
@@ -56,7 +56,7 @@ int copiar(const QStringList &argumentos)
     };
     if (::stat(BytesDeRuta(destino).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         Avisa(QStringLiteral("no existe el directorio %1").arg(destino));
-        return 2;
+        return Desenlace::SinSalida();
     }
     const ResultadoCopia r = CopiaArchivos(rutas, destino, sigue);
     for (const QString &l : r.bitacora)
@@ -64,14 +64,13 @@ int copiar(const QStringList &argumentos)
     for (const QString &a : r.avisos)
         Avisa(a);
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
     escribe(TextoCopia(r));
-    if (r.copiados == 0)
-        return 2;
-    return r.noCopiados == 0 ? 0 : 1;
+    // A file not copied is an input the run could not take.
+    return Desenlace::DeEntradas(r.copiados + r.noCopiados, r.noCopiados);
 }
 
-int zip(const QStringList &argumentos)
+Desenlace zip(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("zip");
     bool conCarpetas = false;
@@ -81,19 +80,19 @@ int zip(const QStringList &argumentos)
         return *fin;
     if (!ExtensionZipValida(salida)) {
         Avisa(TextoExtensionZip().trimmed());
-        return 2;
+        return Desenlace::DeUso();
     }
     const ResultadoZip r = ComprimeArchivos(rutas, salida, conCarpetas, sigue);
     for (const QString &l : r.bitacora)
         Avisa(l);
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
     if (!r.ok) {
         Avisa(r.error);
-        return 2;
+        return Desenlace::SinSalida();
     }
     escribe(TextoZip(r));
-    return r.omitidos == 0 ? 0 : 1;
+    return Desenlace::DeEntradas(rutas.size(), r.omitidos);
 }
 
 RegistroComando registroCopiar("copiar", "copiar [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] DESTINO ARCHIVO...",

@@ -103,7 +103,7 @@ void MudaPassword(const QString &rutaCfg, ConfigCorreo &cfg, const CuentaSmtp &c
               .arg(rutaCfg));
 }
 
-int correo(const QStringList &argumentos)
+Desenlace correo(const QStringList &argumentos)
 {
     const QString cmd = QStringLiteral("correo");
     OpcionesLeidas leidas;
@@ -131,21 +131,21 @@ int correo(const QStringList &argumentos)
     QString error;
     if (!LeeDirectorio(directorio, o.directorio, cod, &error)) {
         Avisa(error);
-        return 2;
+        return Desenlace::NadaSeLeyo();
     }
     ConfigCorreo cfg;
     const QString rutaCfg = RutaConfiguracion(QStringLiteral("mail_cfg.txt"));
     if (rutaCfg.isEmpty()) {
         Avisa(QStringLiteral("no hay carpeta de ajustes con la cuenta de correo (falta HOME)"));
-        return 2;
+        return Desenlace::DeUso();
     }
     if (!CargaCorreo(rutaCfg, cfg)) {
         Avisa(QStringLiteral("no existe %1: configure la cuenta de correo en la ventana").arg(rutaCfg));
-        return 2;
+        return Desenlace::DeUso();
     }
     if (cfg.quien_envia.trimmed().isEmpty()) {
         Avisa(QStringLiteral("Es necesario poner el correo de quien envia."));
-        return 2;
+        return Desenlace::DeUso();
     }
     o.prueba = prueba;
     o.retrasoMs = retraso;
@@ -160,19 +160,19 @@ int correo(const QStringList &argumentos)
     QString motivo;
     if (!CuentaDeConfig(cfg, c, &motivo)) {
         Avisa(rutaCfg + QStringLiteral(": ") + motivo);
-        return 2;
+        return Desenlace::DeUso();
     }
     motivo = RevisaRemitentes(o);
     if (!motivo.isEmpty()) {
         Avisa(rutaCfg + QStringLiteral(": ") + motivo);
-        return 2;
+        return Desenlace::DeUso();
     }
     if (!prueba) {
         if (!cfg.password.isEmpty())
             MudaPassword(rutaCfg, cfg, c);
         if (c.host.isEmpty() || (c.autenticacion != AutenticacionSmtp::Ninguna && c.usuario.isEmpty())) {
             Avisa(QStringLiteral("Necesita dar los datos de su servidor de correo."));
-            return 2;
+            return Desenlace::DeUso();
         }
         if (c.autenticacion != AutenticacionSmtp::Ninguna) {
             c.password = qEnvironmentVariable("VEXILO_SMTP_PASSWORD");
@@ -181,26 +181,26 @@ int correo(const QStringList &argumentos)
             if (c.password.isEmpty()) {
                 const std::optional<QString> p = PidePassword(c.usuario + QLatin1Char('@') + c.host);
                 if (!p)
-                    return 130;
+                    return Desenlace::Interrupcion();
                 c.password = *p;
             }
         }
     }
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
     o.catalogos = &catalogos;
     o.interrumpido = [] { return Interrumpido.load(); };
 
-    const ResultadoEnvio r = EnviaRecibos(archivos, o, [](const AvanceEnvio &a) {
+    const ResultadoEnvio r = EnviaRecibos(archivos, o, [](const Avance &a) {
         for (const QString &l : a.lineas)
             std::fprintf(stdout, "%s\n", l.toUtf8().constData());
         std::fflush(stdout);
         return !Interrumpido.load();
     });
     if (r.cancelado)
-        return 130;
-    return r.noEnviados() > 0 ? 1 : 0;
+        return Desenlace::Interrupcion();
+    return Desenlace::DeEntradas(archivos.size(), 0, r.noEnviados());
 }
 
 RegistroComando

@@ -72,7 +72,7 @@ Json aJson(const EntradaEstado &e)
     return j;
 }
 
-int estado(const QStringList &argumentos)
+Desenlace estado(const QStringList &argumentos)
 {
     const QString nombre = QStringLiteral("estado");
     OpcionesLeidas o;
@@ -108,7 +108,7 @@ int estado(const QStringList &argumentos)
         cache = std::make_unique<CacheEstado>();
     } catch (const ErrorCacheEstado &e) {
         Avisa(QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(e)));
-        return 2;
+        return Desenlace::SinSalida();
     }
     if (!cache->aviso().isEmpty())
         Avisa(cache->aviso());
@@ -171,12 +171,12 @@ int estado(const QStringList &argumentos)
         if (progreso)
             std::fputs("\n", stderr);
         Avisa(QStringLiteral("no se pudo escribir la caché de estados: %1").arg(TextoError(e)));
-        return 2;
+        return Desenlace::SinSalida();
     }
     if (progreso && ultimo > 0)
         std::fputs("\r\033[K", stderr);
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
 
     QStringList partes{Cuenta(vigentes, u"vigente", u"vigentes"), Cuenta(cancelados, u"cancelado", u"cancelados"),
                        Cuenta(noEncontrados, u"no encontrado", u"no encontrados")};
@@ -197,9 +197,11 @@ int estado(const QStringList &argumentos)
     }
     if (std::fflush(stdout) != 0 || salidaFallida) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
-        return 1;
+        return Desenlace::SinSalida();
     }
-    return sinRespuesta || sinTimbre || noLeidos ? 1 : 0;
+    // A receipt with no answer or no stamp is reported; one not read is an
+    // input the run could not take.
+    return Desenlace::DeEntradas(o.rutas.size(), noLeidos, sinRespuesta + sinTimbre);
 }
 
 RegistroComando registroEstado("estado",

@@ -186,7 +186,7 @@ void imprime(const Json &j)
     std::fputc('\n', stdout);
 }
 
-int leer(const QStringList &argumentos)
+Desenlace leer(const QStringList &argumentos)
 {
     bool desglosar = false;
     QStringList archivos;
@@ -200,16 +200,16 @@ int leer(const QStringList &argumentos)
     datos.ReiniciaAcumulados();
     datos.ReiniciaSumas();
     XML1 doc;
-    bool algunoFallo = false;
+    qsizetype fallidos = 0;
     for (const QString &ruta : archivos) {
         if (Interrumpido)
-            return 130;
+            return Desenlace::Interrupcion();
         AvisosLectura avisos;
         Json j;
         try {
             doc.cargaArchivo(ruta);
         } catch (const ErrorXml &e) {
-            algunoFallo = true;
+            ++fallidos;
             imprime(Json{{"archivo", t(ruta)}, {"error", t(e.motivo())}});
             continue;
         }
@@ -218,7 +218,7 @@ int leer(const QStringList &argumentos)
             SacaDatosXML(doc, datos, &avisos);
         } catch (const ErrorCfdi &e) {
             error = e.motivo();
-            algunoFallo = true;
+            ++fallidos;
         }
         doc.libera();
         datos.CalculaTotales();
@@ -233,7 +233,7 @@ int leer(const QStringList &argumentos)
         imprime(j);
     }
     std::fflush(stdout);
-    return algunoFallo ? 1 : 0;
+    return Desenlace::DeEntradas(archivos.size(), fallidos);
 }
 
 RegistroComando registro("leer", "leer [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...", &leer);

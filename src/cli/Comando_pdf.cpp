@@ -25,7 +25,7 @@ void Linea(const QString &texto)
     std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
 }
 
-int pdf(const QStringList &argumentos)
+Desenlace pdf(const QStringList &argumentos)
 {
     const QString comando = QStringLiteral("pdf");
     OpcionesLeidas o;
@@ -44,7 +44,7 @@ int pdf(const QStringList &argumentos)
     // A missing folder is made, with its parents.
     if (!op.carpeta.isEmpty() && !QFileInfo(op.carpeta).isDir() && !QDir().mkpath(op.carpeta)) {
         Avisa(QStringLiteral("no se puede crear la carpeta: %1").arg(op.carpeta));
-        return 2;
+        return Desenlace::SinSalida();
     }
     // The QR picture goes into the PDF from memory: nothing is written
     // beside the XML files, which may be someone else's archive.
@@ -54,10 +54,10 @@ int pdf(const QStringList &argumentos)
     ConfigPdf config;
     CargaPdf(RutaConfiguracion(QStringLiteral("pdf_cfg.txt")), config);
     op.opciones = OpcionesPdf::DeConfig(config);
-    op.catalogos.carga(DirPrograma());
+    op.catalogos.carga();
 
     qsizetype impresas = 0;
-    const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const AvanceLotePdf &a) {
+    const ResultadoLotePdf r = GeneraPdfLote(op, [&impresas](const Avance &a) {
         for (const QString &l : a.lineas)
             Linea(l);
         impresas += a.lineas.size();
@@ -66,21 +66,21 @@ int pdf(const QStringList &argumentos)
     // The lines after the last report: the last entries and the merge.
     for (const QString &l : r.bitacora.mid(impresas))
         Linea(l);
-    // The merged file's line is already in the log.
+    // The merged file's line (the message that names it) is already in the log.
     for (const QString &m : r.mensajes)
-        if (r.unido.isEmpty() || !m.startsWith(QStringLiteral("Archivo con los ")))
+        if (r.unido.isEmpty() || !m.endsWith(QDir::toNativeSeparators(r.unido)))
             Avisa(m.split(QStringLiteral("\r\n")).join(QLatin1Char(' ')).simplified());
     if (!r.detenido.isEmpty()) {
         Avisa(r.detenido);
-        return 1;
+        return Desenlace::Inacabado();
     }
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
+    // The merged file not written is an output refused; a PDF already there
+    // is an input left out, and reported.
     if (r.errorUnion)
-        return 1;
-    if (r.generados.isEmpty() && r.fallidos > 0)
-        return 2;
-    return r.fallidos > 0 || r.existentes > 0 ? 1 : 0;
+        return Desenlace::SinSalida();
+    return Desenlace::DeEntradas(op.archivos.size(), r.fallidos, r.existentes);
 }
 
 RegistroComando registro("pdf",

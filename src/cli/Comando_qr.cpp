@@ -1,8 +1,7 @@
 // vexilo qr ARCHIVO [--jpg SALIDA]: prints the text of the document's QR code
 // (the verification link of a CFDI 3.3, the bare query of a 3.2) and, with
-// --jpg, writes the 1200 x 1200 picture.  Exit 1 when the file cannot be
-// read or has no 36-character UUID or a non-numeric total; 2 for a usage
-// error or a picture that cannot be written.
+// --jpg, writes the 1200 x 1200 picture.  A file that cannot be read, or
+// has no 36-character UUID or a valid total, gives nothing to show.
 
 #include "LIB/GeneradorCBB/GeneradorCBB.h"
 #include "cfdi/Importe.h"
@@ -16,7 +15,7 @@
 
 namespace {
 
-int qr(const QStringList &argumentos)
+Desenlace qr(const QStringList &argumentos)
 {
     QString ruta, jpg;
     bool opciones = true;
@@ -56,16 +55,16 @@ int qr(const QStringList &argumentos)
         LeeCfdi(doc, ruta, *datos);
     } catch (const ErrorMotivo &e) {
         Avisa(TextoError(e, ruta));
-        return 1;
+        return Desenlace::DeUna(false);
     }
     if (datos->UUID.size() != 36) {
         Avisa(QStringLiteral("%1: el documento no tiene un UUID de 36 caracteres").arg(ruta));
-        return 1;
+        return Desenlace::DeUna(false);
     }
     const std::optional<Moneda> total = TextoAMoneda(datos->Total);
     if (!total) {
         Avisa(QStringLiteral("%1: %2").arg(ruta, ErrorImporte(QStringLiteral("Total"), datos->Total).motivo()));
-        return 1;
+        return Desenlace::DeUna(false);
     }
 
     QString liga;
@@ -76,11 +75,11 @@ int qr(const QStringList &argumentos)
         // The picture could not be written: nothing was done, as when a
         // table's output is refused.
         Avisa(e.mensaje());
-        return 2;
+        return Desenlace::SinSalida();
     }
     const QByteArray salida = liga.toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
-    return 0;
+    return Desenlace::DeUna(true);
 }
 
 RegistroComando registro("qr", "qr ARCHIVO [--jpg SALIDA]", &qr);

@@ -14,7 +14,7 @@
 
 namespace {
 
-int recibo(const QStringList &argumentos)
+Desenlace recibo(const QStringList &argumentos)
 {
     OpcionesLeidas o;
     if (const auto fin = LeeOpciones(QStringLiteral("recibo"), argumentos,
@@ -24,7 +24,7 @@ int recibo(const QStringList &argumentos)
     const QStringList archivos = o.fijos;
 
     Catalogos catalogos;
-    catalogos.carga(DirPrograma());
+    catalogos.carga();
 
     DatosCfdi datos;
     datos.Desglosar = desglosar;
@@ -35,7 +35,7 @@ int recibo(const QStringList &argumentos)
         LeeCfdi(doc, archivos.first(), datos);
     } catch (const ErrorMotivo &e) {
         Avisa(TextoError(e, archivos.first()));
-        return 1;
+        return Desenlace::DeUna(false);
     }
     try {
         if (datos.EsNomina)
@@ -44,13 +44,13 @@ int recibo(const QStringList &argumentos)
             HtmlFactura(datos, lineas);
     } catch (const ErrorImporte &e) {
         Avisa(TextoError(e, archivos.first()));
-        return 1;
+        return Desenlace::DeUna(false);
     }
 
     const QByteArray salida = lineas.join(QLatin1Char('\n')).toUtf8() + '\n';
     std::fwrite(salida.constData(), 1, static_cast<std::size_t>(salida.size()), stdout);
     std::fflush(stdout);
-    return 0;
+    return Desenlace::DeUna(true);
 }
 
 RegistroComando r("recibo", "recibo [--desglosar] ARCHIVO", &recibo);

@@ -26,7 +26,7 @@ void escribe(const QByteArray &b)
     std::fflush(stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }
@@ -103,7 +103,7 @@ Json comoJson(const ResultadoSuma &r, bool desglosar)
     return j;
 }
 
-int sumar(const QStringList &argumentos)
+Desenlace sumar(const QStringList &argumentos)
 {
     OpcionesLeidas o;
     if (const auto fin = LeeOpciones(
@@ -125,10 +125,10 @@ int sumar(const QStringList &argumentos)
     for (const QString &a : r.avisosLectura)
         Avisa(a);
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
     if (r.leidos == 0) {
         Avisa(QStringLiteral("ningún archivo se pudo leer"));
-        return 2;
+        return Desenlace::NadaSeLeyo();
     }
     if (r.hayDuplicados)
         Avisa(TextoUuidsDuplicadosSuma());
@@ -138,19 +138,20 @@ int sumar(const QStringList &argumentos)
         escribe(QByteArray::fromStdString(comoJson(r, desglosar).dump(2)) + '\n');
     } else {
         Catalogos catalogos;
-        catalogos.carga(DirPrograma());
+        catalogos.carga();
         try {
             escribe(HtmlTotales(r, catalogos).join(QLatin1Char('\n')).toUtf8() + '\n');
         } catch (const ErrorImporte &e) {
+            // The receipt of the totals cannot be written.
             Avisa(QString::fromUtf8(e.what()));
-            return 2;
+            return Desenlace::SinSalida();
         }
     }
     // An entry left out of the totals counts as a file not wholly read.
-    return r.avisos.isEmpty() && r.avisosLectura.isEmpty() ? 0 : 1;
+    return Desenlace::DeEntradas(r.archivos, r.archivos - r.leidos, r.avisos.size() + r.avisosLectura.size());
 }
 
-int duplicados(const QStringList &argumentos)
+Desenlace duplicados(const QStringList &argumentos)
 {
     OpcionesLeidas o;
     if (const auto fin = LeeOpciones(QStringLiteral("duplicados"), argumentos, {}, o))
@@ -159,11 +160,11 @@ int duplicados(const QStringList &argumentos)
     for (const QString &a : r.avisos)
         Avisa(a);
     if (r.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
     const QString texto = TextoDuplicados(r);
     if (!texto.isEmpty())
         escribe(texto.toUtf8() + '\n');
-    return r.avisos.isEmpty() ? 0 : 1;
+    return Desenlace::DeEntradas(o.rutas.size(), r.avisos.size());
 }
 
 RegistroComando registroSumar(

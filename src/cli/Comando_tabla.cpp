@@ -47,7 +47,7 @@ void lineaCsv(const QStringList &celdas)
     std::fwrite(linea.constData(), 1, size_t(linea.size()), stdout);
 }
 
-bool sigue(const AvanceTabla &)
+bool sigue(const Avance &)
 {
     return !Interrumpido;
 }
@@ -58,7 +58,7 @@ void avisa(const QStringList &avisos)
         Avisa(a);
 }
 
-int tabla(const QStringList &argumentos)
+Desenlace tabla(const QStringList &argumentos)
 {
     OpcionesLeidas o;
     const ReglasOpciones reglas{
@@ -87,12 +87,12 @@ int tabla(const QStringList &argumentos)
             expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue) : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
         avisa(r.avisos);
         if (r.cancelado)
-            return 130;
+            return Desenlace::Interrupcion();
         if (!r.ok) {
             Avisa(r.error);
-            return 2;
+            return Desenlace::SinSalida();
         }
-        return r.avisos.isEmpty() ? 0 : 1;
+        return Desenlace::DeEntradas(rutas.size(), r.ilegibles, r.avisos.size());
     }
 
     OpcionesGrid op;
@@ -113,14 +113,14 @@ int tabla(const QStringList &argumentos)
             if (!e.ok) {
                 avisa(r.avisos);
                 Avisa(e.error);
-                return 2;
+                return Desenlace::SinSalida();
             }
         }
     }
     avisa(r.avisos);
     if (r.cancelado)
-        return 130;
-    return r.avisos.isEmpty() ? 0 : 1;
+        return Desenlace::Interrupcion();
+    return Desenlace::DeEntradas(rutas.size(), r.ilegibles, r.avisos.size());
 }
 
 RegistroComando registro("tabla",

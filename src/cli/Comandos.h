@@ -2,10 +2,10 @@
 // Sub-commands of `vexilo`.  Each lives in its own Comando_*.cpp and registers
 // itself with a static RegistroComando; main() dispatches on the first word.
 //
-// Exit statuses: 0 all done; 1 done, but some file failed (the run went on);
-// 2 usage error or nothing could be done (a destination refused too);
-// 128 + n interrupted by signal n (SIGINT, SIGTERM, SIGHUP).
+// Each returns what its run came to; the exit status is chosen from that in
+// one place (Desenlace.h).
 
+#include "cli/Desenlace.h"
 #include "shell/ArchivoSalida.h"
 
 #include <QString>
@@ -15,7 +15,7 @@
 #include <map>
 #include <optional>
 
-using FuncionComando = int (*)(const QStringList &argumentos);
+using FuncionComando = Desenlace (*)(const QStringList &argumentos);
 
 struct Comando
 {
@@ -33,14 +33,14 @@ struct RegistroComando
     }
 };
 
-// Set by SIGINT, SIGTERM and SIGHUP; long commands poll it and stop (the
-// status becomes 128 + the signal).
+// Set by SIGINT, SIGTERM and SIGHUP; long commands poll it and return
+// Desenlace::Interrupcion() (the status becomes 128 + the signal).
 extern std::atomic_bool Interrumpido;
 
 // "vexilo: mensaje" on standard error.
 void Avisa(const QString &mensaje);
-// Prints the usage of one command on standard error and returns 2.
-int ErrorDeUso(const QString &comando, const QString &detalle = QString());
+// Prints the usage of one command on standard error; a usage error.
+Desenlace ErrorDeUso(const QString &comando, const QString &detalle = QString());
 // The options every command over files shares, read in one place:
 //
 //   --lista ARCHIVO    the paths one a line ("-" for standard input); lines
@@ -82,20 +82,20 @@ struct OpcionesLeidas
 };
 
 // Reads `argumentos` of `comando` by `reglas`.  Nothing when the command is
-// to run; otherwise its exit status, after the message: 2 for a usage error
-// (an unknown option, a value or the files missing, a list that cannot be
-// read), 0 for an empty list.
-std::optional<int> LeeOpciones(const QString &comando, const QStringList &argumentos, const ReglasOpciones &reglas,
-                               OpcionesLeidas &leidas);
+// to run; otherwise how it ends, after the message: a usage error (an
+// unknown option, a value or the files missing), nothing readable (a list
+// that cannot be read), or done (an empty list).
+std::optional<Desenlace> LeeOpciones(const QString &comando, const QStringList &argumentos,
+                                     const ReglasOpciones &reglas, OpcionesLeidas &leidas);
 
 // "[--desglosar] [--] ARCHIVO..." with the shared options, for the commands
 // that take nothing else.
-std::optional<int> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
-                                         QStringList &archivos);
+std::optional<Desenlace> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                                               QStringList &archivos);
 // The file a command is to write, checked before the run: one of
 // `entradas`, or an existing file that is not of the kind written, is
-// refused with its reason (status 2, nothing written).
-std::optional<int> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas);
+// refused with its reason (an output not written, nothing written).
+std::optional<Desenlace> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas);
 
 // Reads the paths of a --lista FILE ("-" for standard input), one per line
 // (a line of blanks names no file), or separated by NUL bytes (`separador`

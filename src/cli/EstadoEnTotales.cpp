@@ -3,7 +3,7 @@
 #include "cli/Comandos.h"
 #include "estado/FiltroEstado.h"
 
-std::optional<int> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio, QStringList &notas)
+std::optional<Desenlace> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio, QStringList &notas)
 {
     std::unique_ptr<CacheEstado> cache;
     try {
@@ -23,7 +23,7 @@ std::optional<int> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio
     OpcionesFiltro o;
     o.quita = quita;
     o.ejercicio = ejercicio;
-    o.alAvanzar = [](const AvanceTabla &) { return !Interrumpido; };
+    o.alAvanzar = [](const Avance &) { return !Interrumpido; };
     FiltroCancelados f;
     try {
         f = FiltraCancelados(rutas, cache.get(), o);
@@ -32,7 +32,7 @@ std::optional<int> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio
         return std::nullopt;
     }
     if (f.cancelado)
-        return 130;
+        return Desenlace::Interrupcion();
     notas << NotasFiltro(f, quita);
     rutas = std::move(f.restantes);
     return std::nullopt;

@@ -42,7 +42,7 @@ void Avisa(const QString &mensaje)
     std::fprintf(stderr, "vexilo: %s\n", BytesDeRuta(mensaje).constData());
 }
 
-int ErrorDeUso(const QString &comando, const QString &detalle)
+Desenlace ErrorDeUso(const QString &comando, const QString &detalle)
 {
     if (!detalle.isEmpty())
         Avisa(detalle);
@@ -50,7 +50,7 @@ int ErrorDeUso(const QString &comando, const QString &detalle)
     auto it = r.find(comando);
     if (it != r.end())
         std::fprintf(stderr, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
-    return 2;
+    return Desenlace::DeUso();
 }
 
 QString OpcionesLeidas::valor(const char *opcion) const
@@ -59,8 +59,8 @@ QString OpcionesLeidas::valor(const char *opcion) const
     return it == valores.end() ? QString() : it->second;
 }
 
-std::optional<int> LeeOpciones(const QString &comando, const QStringList &argumentos, const ReglasOpciones &reglas,
-                               OpcionesLeidas &leidas)
+std::optional<Desenlace> LeeOpciones(const QString &comando, const QStringList &argumentos,
+                                     const ReglasOpciones &reglas, OpcionesLeidas &leidas)
 {
     // Files and lists in the order given; the lists are read once every
     // option is known (-0 may follow --lista).
@@ -131,20 +131,20 @@ std::optional<int> LeeOpciones(const QString &comando, const QStringList &argume
         const char separador = fuente == Fuente::ListaNul || nul ? '\0' : '\n';
         if (!LeeListaDeRutas(valor, leidas.rutas, separador, &error)) {
             Avisa(QStringLiteral("no se pudo leer la lista %1: %2").arg(valor, error));
-            return 2;
+            return Desenlace::NadaSeLeyo();
         }
     }
     if (leidas.rutas.isEmpty() && !bastaSinArchivos) {
         // A search that found nothing: nothing to do, and no error.
         Avisa(QStringLiteral("la lista no nombra ningún archivo"));
         if (!reglas.correSinArchivos)
-            return 0;
+            return Desenlace::Hecho();
     }
     return std::nullopt;
 }
 
-std::optional<int> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
-                                         QStringList &archivos)
+std::optional<Desenlace> LeeDesglosarYArchivos(const QString &comando, const QStringList &argumentos, bool &desglosar,
+                                               QStringList &archivos)
 {
     OpcionesLeidas o;
     if (const auto fin = LeeOpciones(comando, argumentos, {.banderas = {QStringLiteral("--desglosar")}}, o))
@@ -154,13 +154,13 @@ std::optional<int> LeeDesglosarYArchivos(const QString &comando, const QStringLi
     return std::nullopt;
 }
 
-std::optional<int> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas)
+std::optional<Desenlace> RevisaDestino(const QString &destino, TipoSalida tipo, const QStringList &entradas)
 {
     try {
         ArchivoSalida::Revisa(destino, {.tipo = tipo, .entradas = entradas});
     } catch (const ErrorSalida &e) {
         Avisa(QString::fromUtf8(e.what()));
-        return 2;
+        return Desenlace::SinSalida();
     }
     return std::nullopt;
 }
@@ -227,7 +227,7 @@ void atiendeSenales()
 
 // Standard output flushed; a full disk or a closed pipe behind it must not
 // pass for success: the output would be short without a word.
-int terminaSalida(int estado)
+Desenlace terminaSalida(const Desenlace &d)
 {
     errno = 0;
     const bool vaciada = std::fflush(stdout) == 0;
@@ -237,21 +237,21 @@ int terminaSalida(int estado)
         if (!vaciada && numero != 0)
             mensaje += QStringLiteral(": ") + ArchivoSalida::TextoError(numero);
         Avisa(mensaje);
-        return estado == 0 ? 1 : estado;
+        return Desenlace::SinSalida();
     }
-    return estado;
+    return d;
 }
 
-// The list of commands: asked for (--help), on standard output with status
-// 0; as the answer to a usage error, on standard error with status 2.
-int uso(bool pedido)
+// The list of commands: asked for (--help), on standard output; as the
+// answer to a usage error, on standard error.
+Desenlace uso(bool pedido)
 {
     std::FILE *f = pedido ? stdout : stderr;
     std::fprintf(f, "uso: vexilo COMANDO [opciones]\n\ncomandos:\n");
     for (const auto &[nombre, c] : RegistroDeComandos())
         std::fprintf(f, "  vexilo %s\n", c.uso.toUtf8().constData());
     std::fprintf(f, "\n\"vexilo COMANDO --help\" muestra el uso de un comando; \"vexilo --version\", la versión.\n");
-    return pedido ? 0 : 2;
+    return pedido ? Desenlace::Hecho() : Desenlace::DeUso();
 }
 
 bool pideAyuda(const QStringList &args)
@@ -272,6 +272,53 @@ bool pideAyuda(const QStringList &args)
 static bool NecesitaGui(int argc, char *argv[])
 {
     return argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "anual") == 0);
+}
+
+// Runs the command named first in `args`, and what came of it.
+static Desenlace ejecuta(QStringList args)
+{
+    if (args.isEmpty())
+        return uso(false);
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return terminaSalida(uso(true));
+    if (args.first() == QLatin1String("--version")) {
+        std::printf("vexilo (Vexilo XML) %s\n", VEXILO_VERSION);
+        return terminaSalida(Desenlace::Hecho());
+    }
+    const QString nombre = args.takeFirst();
+    const auto &r = RegistroDeComandos();
+    auto it = r.find(nombre);
+    if (it == r.end()) {
+        Avisa(QStringLiteral("comando desconocido: %1").arg(nombre));
+        return uso(false);
+    }
+    if (pideAyuda(args)) {
+        std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
+        return terminaSalida(Desenlace::Hecho());
+    }
+    // A broken install says so once, before any command prints "|error".
+    const QString faltan = ErrorDatos();
+    if (!faltan.isEmpty()) {
+        Avisa(faltan);
+        return Desenlace::DeUso();
+    }
+    // An error that escapes the command leaves its run unfinished.
+    Desenlace d = Desenlace::Inacabado();
+    try {
+        d = it->second.funcion(args);
+    } catch (const std::bad_alloc &) {
+        Avisa(MotivoSistema(ENOMEM, Acceso::Lectura));
+    } catch (const std::exception &e) {
+        // Whatever a command let through ends it with its reason, never
+        // with an abort.
+        Avisa(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Avisa(QStringLiteral("error inesperado"));
+    }
+    d = terminaSalida(d);
+    // A command that does not poll the flag (one file, done in a moment)
+    // still ends as interrupted: 128 + the signal, as a shell reports it.
+    return Interrumpido ? Desenlace::Interrupcion(Senal.load() > 0 ? Senal.load() : SIGINT) : d;
 }
 
 int main(int argc, char *argv[])
@@ -300,45 +347,5 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << RutaDeBytes(QByteArray(argv[i]));
-    if (args.isEmpty())
-        return uso(false);
-    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
-        return terminaSalida(uso(true));
-    if (args.first() == QLatin1String("--version")) {
-        std::printf("vexilo (Vexilo XML) %s\n", VEXILO_VERSION);
-        return terminaSalida(0);
-    }
-    const QString nombre = args.takeFirst();
-    const auto &r = RegistroDeComandos();
-    auto it = r.find(nombre);
-    if (it == r.end()) {
-        Avisa(QStringLiteral("comando desconocido: %1").arg(nombre));
-        return uso(false);
-    }
-    if (pideAyuda(args)) {
-        std::fprintf(stdout, "uso: vexilo %s\n", it->second.uso.toUtf8().constData());
-        return terminaSalida(0);
-    }
-    // A broken install says so once, before any command prints "|error".
-    const QString faltan = ErrorDatos();
-    if (!faltan.isEmpty()) {
-        Avisa(faltan);
-        return 2;
-    }
-    int estado = 1;
-    try {
-        estado = it->second.funcion(args);
-    } catch (const std::bad_alloc &) {
-        Avisa(MotivoSistema(ENOMEM, Acceso::Lectura));
-    } catch (const std::exception &e) {
-        // Whatever a command let through ends it with its reason, never
-        // with an abort.
-        Avisa(QString::fromUtf8(e.what()));
-    } catch (...) {
-        Avisa(QStringLiteral("error inesperado"));
-    }
-    estado = terminaSalida(estado);
-    // A command that does not poll the flag (one file, done in a moment)
-    // still ends as interrupted: 128 + the signal, as a shell reports it.
-    return Interrumpido ? 128 + Senal.load() : estado;
+    return EstadoDeSalida(ejecuta(args));
 }

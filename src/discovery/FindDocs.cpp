@@ -488,7 +488,7 @@ bool esXml(const std::string &nombre)
 class Recorrido
 {
 public:
-    Recorrido(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzar &alAvanzar, int hilos)
+    Recorrido(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzarBusqueda &alAvanzar, int hilos)
         : reglas_(filtros)
         , alAvanzar_(alAvanzar)
         , raiz_(BytesDeRuta(raiz).toStdString())
@@ -719,7 +719,7 @@ private:
     }
 
     const Reglas reglas_;
-    const AlAvanzar &alAvanzar_;
+    const AlAvanzarBusqueda &alAvanzar_;
     const std::string raiz_;
     ResultadoBusqueda resultado_;
     AvanceBusqueda avance_;
@@ -752,7 +752,8 @@ QString ResultadoBusqueda::textoCuenta() const
     return TextoCuenta(archivos.size(), raiz);
 }
 
-ResultadoBusqueda FindDocs(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzar &alAvanzar, int hilos)
+ResultadoBusqueda FindDocs(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzarBusqueda &alAvanzar,
+                           int hilos)
 {
     if (hilos <= 0)
         hilos = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

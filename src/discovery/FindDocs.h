@@ -58,7 +58,7 @@ struct AvanceBusqueda
 // least every 50 ms while the walk runs (also while it waits for a slow file),
 // and once more at the end with `final` set.  Return false to stop: the walk
 // stops before the next entry and the result keeps what was found before it.
-using AlAvanzar = std::function<bool(const AvanceBusqueda &)>;
+using AlAvanzarBusqueda = std::function<bool(const AvanceBusqueda &)>;
 
 struct ResultadoBusqueda
 {
@@ -87,5 +87,5 @@ QString TextoCuenta(qsizetype cuenta, const QString &raiz);
 // read and test files, the calling one included (0: one per core; 1:
 // everything on the calling thread); the result is the same for any number.
 // Each reading thread has its own XML document and record.
-ResultadoBusqueda FindDocs(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzar &alAvanzar = {},
+ResultadoBusqueda FindDocs(const QString &raiz, const FiltrosDocs &filtros, const AlAvanzarBusqueda &alAvanzar = {},
                            int hilos = 0);

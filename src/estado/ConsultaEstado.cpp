@@ -3,7 +3,7 @@
 #include "cfdi/ClaveUuid.h"
 #include "shell/ArchivoClaves.h"
 #include "shell/Rutas.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QFileInfo>
 
@@ -187,7 +187,7 @@ ResultadoConsulta ConsultaArchivos(const QStringList &rutas, CacheEstado &cache,
     };
 
     recorrido::Opciones ro;
-    ro.alAvanzar = [&](const AvanceTabla &a) { return avanza(a.hechos); };
+    ro.alAvanzar = [&](const Avance &a) { return avanza(a.hechos); };
     bool cancelado = false;
     const recorrido::Fin fin = recorrido::Recorre(
         rutas, ro, [](const XML1 &, const DatosCfdi &d, const QString &) { return produce(d); },

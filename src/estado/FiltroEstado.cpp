@@ -2,7 +2,7 @@
 
 #include "cfdi/ClaveUuid.h"
 #include "shell/Ayudas.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 namespace {
 

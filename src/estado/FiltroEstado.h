@@ -31,7 +31,7 @@ struct OpcionesFiltro
     // Only receipts paid in this year count for `sinEstado` and are taken
     // out (0: every year).
     int ejercicio = 0;
-    AlAvanzarTabla alAvanzar{};
+    AlAvanzar alAvanzar{};
 };
 
 // Reads `rutas` (the shared walk) and sorts them out by `cache`.  A null

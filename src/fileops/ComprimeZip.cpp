@@ -41,7 +41,7 @@ bool esAscii(const QString &s)
 // What the callbacks of libzip see while the archive is written.
 struct Estado
 {
-    const AlAvanzarArchivos *alAvanzar = nullptr;
+    const AlAvanzar *alAvanzar = nullptr;
     int ultimo = -1;
     bool cancelado = false;
 };
@@ -53,7 +53,7 @@ void alProgresar(zip_t *, double avance, void *ud)
     if (p == e->ultimo || !*e->alAvanzar)
         return;
     e->ultimo = p;
-    if (!(*e->alAvanzar)(AvanceArchivos{p, 100}))
+    if (!(*e->alAvanzar)(Avance{p, 100}))
         e->cancelado = true;
 }
 
@@ -177,7 +177,7 @@ QString NombreEnZip(const QString &ruta, bool conCarpetas)
 }
 
 ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZip, bool conCarpetas,
-                              const AlAvanzarArchivos &alAvanzar)
+                              const AlAvanzar &alAvanzar)
 {
     ResultadoZip r;
     r.archivo = archivoZip;
@@ -291,7 +291,7 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
                 }
             }
         }
-        if (alAvanzar && ((i + 1) % 256 == 0) && !alAvanzar(AvanceArchivos{0, 100})) {
+        if (alAvanzar && ((i + 1) % 256 == 0) && !alAvanzar(Avance{0, 100})) {
             r.cancelado = true;
             return r;  // discarded; both temporary files go with their owners
         }
@@ -321,7 +321,7 @@ ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZi
         return noSePudo(QString::fromUtf8(e.what()));
     }
     if (alAvanzar)
-        alAvanzar(AvanceArchivos{100, 100});
+        alAvanzar(Avance{100, 100});
     r.ok = true;
     return r;
 }

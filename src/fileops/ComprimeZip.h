@@ -43,7 +43,7 @@ struct ResultadoZip
 // (hechos of 100), reported on the calling thread; returning false cancels,
 // also while the archive is being written.
 ResultadoZip ComprimeArchivos(const QStringList &rutas, const QString &archivoZip, bool conCarpetas,
-                              const AlAvanzarArchivos &alAvanzar = {});
+                              const AlAvanzar &alAvanzar = {});
 
 // "Se comprimieron N archivos al archivo zip:" + the path (and "No se
 // comprimieron K archivos:" with their lines), or "No se pudo comprimir" with

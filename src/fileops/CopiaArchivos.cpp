@@ -93,7 +93,7 @@ QString copiaUno(const QString &origen, const QString &destino)
 
 }  // namespace
 
-ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzarArchivos &alAvanzar)
+ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzar &alAvanzar)
 {
     ResultadoCopia r;
     r.destino = destino;
@@ -111,7 +111,7 @@ ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, c
             ++r.noCopiados;
             r.avisos << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(origen), motivo);
         }
-        if (alAvanzar && ((i + 1) % paso == 0 || i + 1 == total) && !alAvanzar(AvanceArchivos{i + 1, total})) {
+        if (alAvanzar && ((i + 1) % paso == 0 || i + 1 == total) && !alAvanzar(Avance{i + 1, total})) {
             r.cancelado = true;
             break;
         }

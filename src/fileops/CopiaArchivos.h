@@ -5,18 +5,14 @@
 // device or a socket is refused at once with its reason, never waited on.
 // Names are kept as bytes (RutaBytes.h).
 
+#include "shell/Avance.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// Progress: `hechos` of `total` files; return false to stop.
-struct AvanceArchivos
-{
-    qint64 hechos = 0;
-    qint64 total = 0;
-};
-using AlAvanzarArchivos = std::function<bool(const AvanceArchivos &)>;
+// Progress (shell/Avance.h): `hechos` of `total` files; return false to stop.
 
 struct ResultadoCopia
 {
@@ -32,7 +28,7 @@ struct ResultadoCopia
 // is created exclusively (an existing file is never touched, even one that
 // appears meanwhile) and a copy that fails halfway is removed.  Progress
 // every few files on the calling thread.
-ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzarArchivos &alAvanzar = {});
+ResultadoCopia CopiaArchivos(const QStringList &rutas, const QString &destino, const AlAvanzar &alAvanzar = {});
 
 // "Se copiaron N archivos al directorio:" + the folder, and when some were
 // not copied "No se copiaron K archivos:" with their "ruta: motivo" lines.

@@ -34,7 +34,7 @@ QString Ahora()
 class Corrida
 {
 public:
-    Corrida(const QStringList &archivos, const OpcionesEnvio &o, const AlAvanzarEnvio &alAvanzar)
+    Corrida(const QStringList &archivos, const OpcionesEnvio &o, const AlAvanzar &alAvanzar)
         : archivos_(archivos)
         , o_(o)
         , alAvanzar_(alAvanzar)
@@ -107,7 +107,7 @@ private:
             nuevas_.clear();
             return;
         }
-        const bool sigue = alAvanzar_(AvanceEnvio{nuevas_, hechos_, static_cast<int>(archivos_.size())});
+        const bool sigue = alAvanzar_(Avance{hechos_, archivos_.size(), nuevas_});
         nuevas_.clear();
         if (!sigue)
             r_.cancelado = true;
@@ -115,7 +115,7 @@ private:
 
     bool cancelado()
     {
-        if (!r_.cancelado && alAvanzar_ && !alAvanzar_(AvanceEnvio{{}, hechos_, static_cast<int>(archivos_.size())}))
+        if (!r_.cancelado && alAvanzar_ && !alAvanzar_(Avance{hechos_, archivos_.size(), {}}))
             r_.cancelado = true;
         return r_.cancelado;
     }
@@ -305,7 +305,7 @@ private:
 
     const QStringList &archivos_;
     const OpcionesEnvio &o_;
-    const AlAvanzarEnvio &alAvanzar_;
+    const AlAvanzar &alAvanzar_;
     ResultadoEnvio r_;
     QStringList nuevas_;
     int hechos_ = 0;
@@ -314,7 +314,7 @@ private:
 
 }  // namespace
 
-ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones, const AlAvanzarEnvio &alAvanzar)
+ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones, const AlAvanzar &alAvanzar)
 {
     return Corrida(archivos, opciones, alAvanzar).corre();
 }

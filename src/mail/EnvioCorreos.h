@@ -6,6 +6,7 @@
 // through the callback.
 
 #include "mail/ClienteSmtp.h"
+#include "shell/Avance.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,17 +38,10 @@ struct OpcionesEnvio
     std::function<bool()> interrumpido;
 };
 
-// What the run has to say: the log lines written since the last call, and
-// how far it is.  Return false to cancel: the run stops before its next file
-// (a pause ends at once; a message on its way finishes unless
-// `interrumpido` says otherwise).
-struct AvanceEnvio
-{
-    QStringList lineas;
-    int hechos = 0;  // files dealt with
-    int total = 0;
-};
-using AlAvanzarEnvio = std::function<bool(const AvanceEnvio &)>;
+// Progress (shell/Avance.h): the log lines written since the last call, and
+// the files dealt with of the total.  Return false to cancel: the run stops
+// before its next file (a pause ends at once; a message on its way finishes
+// unless `interrumpido` says otherwise).
 
 struct ResultadoEnvio
 {
@@ -89,7 +83,7 @@ inline constexpr int FallosSeguidosEnvio = 3;
 // "Prueba: " before each line that would say a message went; after the total
 // sent, "Total de mensajes NO enviados: " + noEnviados().
 ResultadoEnvio EnviaRecibos(const QStringList &archivos, const OpcionesEnvio &opciones,
-                            const AlAvanzarEnvio &alAvanzar = {});
+                            const AlAvanzar &alAvanzar = {});
 
 // The sender's address, and each of Cc and Cco, checked before a run starts:
 // empty text when they are well-formed mailboxes (NormalizaCorreo), else the

@@ -558,7 +558,7 @@ void UneLote(const OpcionesLotePdf &op, const QString &prefijo, const QStringLis
 
 }  // namespace
 
-ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &alAvanzar)
+ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzar &alAvanzar)
 {
     ResultadoLotePdf r;
     Bitacora log{r, {}};
@@ -608,7 +608,7 @@ ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &op, const AlAvanzarPdf &al
     for (int i = 0; i < total && !detenido; ++i) {
         ++r.procesados;
         if (alAvanzar) {
-            const bool seguir = alAvanzar(AvanceLotePdf{r.procesados, total, std::exchange(log.pendientes, {})});
+            const bool seguir = alAvanzar(Avance{r.procesados, total, std::exchange(log.pendientes, {})});
             if (!seguir) {
                 r.cancelado = true;
                 break;

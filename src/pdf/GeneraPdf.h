@@ -9,6 +9,7 @@
 #include "pdf/HtmlPdf.h"
 #include "pdf/NombresArchivos.h"
 #include "presentation/HtmlReciboPDF.h"
+#include "shell/Avance.h"
 #include "shell/Catalogos.h"
 
 #include <QImage>
@@ -83,16 +84,10 @@ struct OpcionesLotePdf
     int hilos = 0;                 // rendering threads; 0 = one per core
 };
 
-struct AvanceLotePdf
-{
-    int procesados = 0;  // entries reached, skipped ones included
-    int total = 0;
-    QStringList lineas;  // log lines added since the previous report
-};
-
+// Progress (shell/Avance.h): `hechos` entries reached of `total`, skipped
+// ones included, and the log lines added since the previous report.
 // Called on the run's own thread once per entry, before the entry is
 // handled; false stops the run there (as "Desea Cancelar ?" answered Yes).
-using AlAvanzarPdf = std::function<bool(const AvanceLotePdf &)>;
 
 struct ResultadoLotePdf
 {
@@ -121,4 +116,4 @@ struct ResultadoLotePdf
 // few runs ahead on `hilos` threads, but every file is written, logged and
 // merged in list order, exactly as one entry after the other would.  Never
 // throws; an exception inside is reported in `detenido`.
-ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &opciones, const AlAvanzarPdf &alAvanzar = {});
+ResultadoLotePdf GeneraPdfLote(const OpcionesLotePdf &opciones, const AlAvanzar &alAvanzar = {});

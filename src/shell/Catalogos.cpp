@@ -27,17 +27,10 @@ QStringList ALineasDeConsulta(const QStringList &lineas)
     return consulta;
 }
 
-// The lines of the first candidate file that exists and reads, or nothing
+// The lines of the first of `candidatos` that exists and reads, or nothing
 // when none does.  An empty file is a catalogue with no lines.
-std::optional<QStringList> LeeCatalogo(QString dirPrograma, const QString &nombre)
+std::optional<QStringList> LeeCatalogo(const QStringList &candidatos)
 {
-    if (!dirPrograma.isEmpty() && !dirPrograma.endsWith(u'/'))
-        dirPrograma += u'/';
-    const QString candidatos[] = {
-        dirPrograma + QStringLiteral("catalogos/") + nombre,
-        dirPrograma + nombre,
-        RutaDatos(QStringLiteral("catalogos/") + nombre),
-    };
     for (const QString &ruta : candidatos) {
         if (!QFileInfo(ruta).isFile())
             continue;
@@ -48,12 +41,36 @@ std::optional<QStringList> LeeCatalogo(QString dirPrograma, const QString &nombr
     return std::nullopt;
 }
 
+QString ConBarra(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
 }  // namespace
 
-void Catalogos::carga(const QString &dirPrograma)
+void Catalogos::carga()
 {
-    const auto p = LeeCatalogo(dirPrograma, QStringLiteral("TipoPercepcion.txt"));
-    const auto d = LeeCatalogo(dirPrograma, QStringLiteral("TipoDeduccion.txt"));
+    auto candidatos = [](const QString &nombre) {
+        return QStringList{RutaDatos(QStringLiteral("catalogos/") + nombre), ConBarra(DirPrograma()) + nombre};
+    };
+    asigna(LeeCatalogo(candidatos(QStringLiteral("TipoPercepcion.txt"))),
+           LeeCatalogo(candidatos(QStringLiteral("TipoDeduccion.txt"))));
+}
+
+void Catalogos::carga(const QString &dir)
+{
+    const QString base = ConBarra(dir);
+    auto candidatos = [&](const QString &nombre) {
+        return QStringList{base + QStringLiteral("catalogos/") + nombre, base + nombre};
+    };
+    asigna(LeeCatalogo(candidatos(QStringLiteral("TipoPercepcion.txt"))),
+           LeeCatalogo(candidatos(QStringLiteral("TipoDeduccion.txt"))));
+}
+
+void Catalogos::asigna(const std::optional<QStringList> &p, const std::optional<QStringList> &d)
+{
     percepciones_ = p.value_or(QStringList());
     deducciones_ = d.value_or(QStringList());
     hayPercepciones_ = p.has_value();

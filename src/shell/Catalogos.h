@@ -11,12 +11,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Catalogos
 {
 public:
-    // Reads catalogos/<name> under `dirPrograma`, else <name> beside it, else
-    // the program's data folder (RutaDatos).  A missing catalogue leaves its list empty.
-    void carga(const QString &dirPrograma);
+    // The program's catalogues: catalogos/<name> in the data folder as
+    // Rutas.h finds it (VEXILO_DIR_DATOS, beside the executable, the install),
+    // else <name> directly beside the executable.  A missing catalogue
+    // leaves its list empty.
+    void carga();
+    // The same from a folder of one's own: catalogos/<name> under `dir`,
+    // else <name> in it.
+    void carga(const QString &dir);
 
     // Description of a type code (1, 01 and 001 are the same), cut to 255
     // characters, or the empty text.  A line whose first three characters are
@@ -35,6 +42,8 @@ public:
     void fija(QStringList percepciones, QStringList deducciones);
 
 private:
+    void asigna(const std::optional<QStringList> &percepciones, const std::optional<QStringList> &deducciones);
+
     QStringList percepciones_;
     QStringList deducciones_;
     bool hayPercepciones_ = false;

@@ -2,7 +2,7 @@
 
 #include "cfdi/ClaveUuid.h"
 #include "shell/Ayudas.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <QHash>
 #include <QSet>
@@ -64,7 +64,7 @@ bool HayUuidRepetido(const QStringList &uuids)
     return lista.hayRepetido();
 }
 
-ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTabla &alAvanzar, int hilos)
+ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzar &alAvanzar, int hilos)
 {
     ResultadoDuplicados r;
     ListaUuids uuids;

@@ -58,7 +58,7 @@ struct ResultadoDuplicados
 
 // Reads `rutas` (worker threads, `hilos` 0 for the machine's) and pairs the
 // files that share a UUID.  Progress and cancel as for the Sum.
-ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzarTabla &alAvanzar = {}, int hilos = 0);
+ResultadoDuplicados RevisaDuplicados(const QStringList &rutas, const AlAvanzar &alAvanzar = {}, int hilos = 0);
 
 // What the check says: empty when no file had a UUID (no message at all),
 // "No hay UUIDs duplicados." or "Existen N UUIDs duplicados !", a blank line

@@ -3,7 +3,7 @@
 #include "cfdi/Importe.h"
 #include "shell/ArchivoSalida.h"
 #include "shell/TextoArchivo.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <cmath>
 #include <variant>
@@ -266,7 +266,7 @@ void Inicia123(LibroXlsx &libro)
 }
 
 ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida, const ColumnasPorTipo &porTipo,
-                                const AlAvanzarTabla &alAvanzar)
+                                const AlAvanzar &alAvanzar)
 {
     ResultadoExportacion r;
     r.ruta = salida;
@@ -283,6 +283,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
                 r.avisos += l.avisos;  // the reader's notices, with their file
                 if (l.estado == Estado::NoCarga) {
                     r.avisos << l.motivo;
+                    ++r.ilegibles;
                     return;
                 }
                 ++n;
@@ -293,6 +294,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
                     r.avisos += l.producto.avisos;
                 } else {
                     r.avisos << l.motivo;  // the number stays used, the row empty
+                    ++r.ilegibles;
                 }
             });
         r.cancelado = fin == recorrido::Fin::Cancelado;
@@ -308,7 +310,7 @@ ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida,
 }
 
 ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida, bool desglosar,
-                                const AlAvanzarTabla &alAvanzar)
+                                const AlAvanzar &alAvanzar)
 {
     ResultadoExportacion r;
     r.ruta = salida;
@@ -334,6 +336,7 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
                     if (l.estado == Estado::Incompleto)
                         r.errores << l.motivo;
                     r.avisos << l.motivo;
+                    ++r.ilegibles;
                     return;
                 }
                 for (const CeldasXlsx &celdas : l.producto) {

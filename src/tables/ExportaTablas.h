@@ -28,6 +28,7 @@ struct ResultadoExportacion
     QString error;           // Spanish reason when neither ok nor cancelled
     qint64 filas = 0;        // data rows written (row numbers used)
     QStringList avisos;      // "ruta: motivo" of files left out or rows left empty, and the reader's notices
+    qint64 ilegibles = 0;    // files of the list that could not be read
     QStringList errores;     // concepts lacking an attribute (expanded workbook)
 };
 
@@ -43,7 +44,7 @@ void Inicia1230(LibroXlsx &libro, const ColumnasPorTipo &porTipo);
 // number leaves just its cell empty.  `porTipo` adds the columns that Grid1
 // shows after a Sum.  An empty list gives the headers alone.
 ResultadoExportacion LlenaGrid0(const QStringList &rutas, const QString &salida, const ColumnasPorTipo &porTipo,
-                                const AlAvanzarTabla &alAvanzar = {});
+                                const AlAvanzar &alAvanzar = {});
 
 // Sheet set-up of the expanded workbook: 20 widths, 19 headers, the red-minus
 // number format on columns 8 to 11 and 18.
@@ -54,7 +55,7 @@ void Inicia123(LibroXlsx &libro);
 // a concept lacking an attribute adds none and its message goes to `errores`.
 // Rows past the last row of a sheet go on in a further sheet set up alike.
 ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida, bool desglosar,
-                                const AlAvanzarTabla &alAvanzar = {});
+                                const AlAvanzar &alAvanzar = {});
 
 // The text export of summary rows: per row "col7,col1,col3,col4,col9"
 // (employee number, UUID, issuer RFC, receiver RFC, payment date), no

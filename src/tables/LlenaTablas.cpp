@@ -1,6 +1,6 @@
 #include "tables/LlenaTablas.h"
 
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 using recorrido::Estado;
 using recorrido::Lectura;
@@ -30,7 +30,7 @@ QStringList filaAviso(int columnas)
 }  // namespace
 
 ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
-                         const AlAvanzarTabla &alAvanzar)
+                         const AlAvanzar &alAvanzar)
 {
     ResultadoTabla r;
     const ColumnasPorTipo &porTipo = op.porTipo;
@@ -53,6 +53,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
             r.avisos += l.avisos;  // the reader's notices, with their file
             if (l.estado == Estado::NoCarga) {
                 r.avisos << l.motivo;
+                ++r.ilegibles;
                 return true;
             }
             ++n;
@@ -62,6 +63,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
                 f[0] = QString::number(n);
             } else {
                 r.avisos << l.motivo;
+                ++r.ilegibles;
                 f.resize(columnas);
             }
             if (op.conRuta)
@@ -84,7 +86,7 @@ ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &op, const
 }
 
 ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, const AlFilaTabla &alFila,
-                          const AlAvanzarTabla &alAvanzar)
+                          const AlAvanzar &alAvanzar)
 {
     ResultadoTabla r;
     r.encabezados = EncabezadosExpandida();
@@ -113,6 +115,7 @@ ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &op, cons
                 if (l.estado == Estado::Incompleto)
                     r.errores << l.motivo;
                 r.avisos << l.motivo;
+                ++r.ilegibles;
             }
             // Counts files, skipped ones too, unlike the summary.
             if (capado && i + 1 == TopeSeleccionGrande) {

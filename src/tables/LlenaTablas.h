@@ -4,6 +4,7 @@
 // and hands the rows and its progress to the caller's callbacks on the thread
 // that called it, rows strictly in list order.  No dialogs, no event pumping.
 
+#include "shell/Avance.h"
 #include "tables/TablaExpandida.h"
 #include "tables/TablaResumen.h"
 
@@ -12,16 +13,9 @@
 
 #include <functional>
 
-// Progress: `hechos` of `total` files walked; reported every thousandth of the
-// list (every file of a short one) and after the last.
-struct AvanceTabla
-{
-    qint64 hechos = 0;
-    qint64 total = 0;
-};
-// Return false to stop the run (a cancel); it ends at once, keeping the rows
-// already handed over.
-using AlAvanzarTabla = std::function<bool(const AvanceTabla &)>;
+// Progress (shell/Avance.h): `hechos` of `total` files walked, reported every
+// thousandth of the list (every file of a short one) and after the last.
+// Returning false stops the run at once, keeping the rows already handed over.
 // One finished row, header excluded.
 using AlFilaTabla = std::function<void(QStringList &&fila)>;
 
@@ -60,6 +54,7 @@ struct ResultadoTabla
     // "ruta: motivo" for each file left out or shown as an empty row, and
     // "ruta: aviso al leer: ..." for each notice of the reader.
     QStringList avisos;
+    qint64 ilegibles = 0;  // files of the list that could not be read (no row, or an empty one)
     // Messages the user must see: a concept lacking an attribute.
     QStringList errores;
 };
@@ -70,11 +65,11 @@ struct ResultadoTabla
 // files (and `tope`), stops after 99 documents with a row whose column 1 is
 // "Hay mas registros !".
 ResultadoTabla LlenaGrid(const QStringList &rutas, const OpcionesGrid &opciones, const AlFilaTabla &alFila,
-                         const AlAvanzarTabla &alAvanzar = {});
+                         const AlAvanzar &alAvanzar = {});
 
 // The expanded table.  Files that cannot be loaded or read add no row; a
 // file with a concept lacking an attribute adds none either, and its message
 // goes to `errores`.  With more than SeleccionGrande files (and `tope`),
 // stops after the 100th file with the "Hay mas registros !" row.
 ResultadoTabla LlenaGrid2(const QStringList &rutas, const OpcionesGrid &opciones, const AlFilaTabla &alFila,
-                          const AlAvanzarTabla &alAvanzar = {});
+                          const AlAvanzar &alAvanzar = {});

@@ -1,4 +1,4 @@
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include "cfdi/SacaDatosXML.h"
 #include "shell/ErrorMotivo.h"
@@ -34,12 +34,12 @@ struct Lector
 
 // Reports file i (from 0) of `total` every thousandth of the list and at its
 // end: often enough for a bar and a cancel, seldom enough to cost nothing.
-bool avanza(const AlAvanzarTabla &alAvanzar, qsizetype i, qsizetype total)
+bool avanza(const AlAvanzar &alAvanzar, qsizetype i, qsizetype total)
 {
     const qsizetype paso = std::max<qsizetype>(1, total / 1000);
     if (!alAvanzar || ((i + 1) % paso != 0 && i + 1 != total))
         return true;
-    return alAvanzar(AvanceTabla{i + 1, total});
+    return alAvanzar(Avance{i + 1, total});
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std:
 // throughput.
 Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
                    const std::function<void(qsizetype, XML1 &, DatosCfdi &)> &lee,
-                   const std::function<bool(qsizetype)> &entrega, const AlAvanzarTabla &alAvanzar)
+                   const std::function<bool(qsizetype)> &entrega, const AlAvanzar &alAvanzar)
 {
     if (n == 0)
         return Fin::Completo;

@@ -4,7 +4,7 @@
 #include "presentation/FormatoImporte.h"
 #include "shell/Catalogos.h"
 #include "tables/Duplicados.h"
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 
 #include <algorithm>
 #include <array>
@@ -79,7 +79,7 @@ QString TextoUuidsDuplicadosSuma()
     return QStringLiteral("Existen UUIDs duplicados.");
 }
 
-ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAvanzarTabla &alAvanzar)
+ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAvanzar &alAvanzar)
 {
     ResultadoSuma r;
     r.archivos = rutas.size();

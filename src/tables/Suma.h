@@ -49,7 +49,7 @@ struct ResultadoSuma
 // every thousandth of the list; returning false cancels, and the result is
 // then marked so with nothing summed.  The sums are exact (Importe); one past
 // its range throws ErrorImporte, and no total is given.
-ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &opciones, const AlAvanzarTabla &alAvanzar = {});
+ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &opciones, const AlAvanzar &alAvanzar = {});
 
 // The message of a Sum that met the same UUID twice.
 QString TextoUuidsDuplicadosSuma();

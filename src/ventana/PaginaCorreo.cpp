@@ -482,7 +482,7 @@ void PaginaCorreo::EnvioClick(bool prueba)
         [this, archivos, o](TTrabajoFondo::Estado &e) {
             OpcionesEnvio conCierre = o;
             conCierre.interrumpido = [&e] { return e.cerrando(); };
-            return EnviaRecibos(archivos, conCierre, [this, &e](const AvanceEnvio &a) {
+            return EnviaRecibos(archivos, conCierre, [this, &e](const Avance &a) {
                 if (!a.lineas.isEmpty())
                     QMetaObject::invokeMethod(
                         this, [this, l = a.lineas] { AnotaBitacora(l); }, Qt::QueuedConnection);

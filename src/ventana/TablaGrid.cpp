@@ -197,7 +197,7 @@ bool TTablaGrid::llena(const QStringList &rutas, const ColumnasPorTipo &porTipo)
                 if (op.conRuta)
                     t->pendientesRutas.push_back(std::move(ruta));
             };
-            auto alAvanzar = [&t, &e](const AvanceTabla &a) {
+            auto alAvanzar = [&t, &e](const Avance &a) {
                 t->hechos = a.hechos;
                 return e.sigue(a.hechos, a.total);
             };
@@ -287,7 +287,7 @@ void TTablaGrid::exportaXlsx(const QStringList &rutas, const QString &salida)
     };
     t->id = fondo()->encola<ResultadoExportacion>(
         [t, rutas, salida, porTipo, resumen, desglosar](TTrabajoFondo::Estado &e) {
-            auto alAvanzar = [&t, &e](const AvanceTabla &a) {
+            auto alAvanzar = [&t, &e](const Avance &a) {
                 t->hechos = a.hechos;
                 return e.sigue(a.hechos, a.total);
             };

@@ -58,7 +58,7 @@ TEST(Cbb40, CorpusRealSuImagenDaSuLiga)
         const int estado =
             pruebas::Vexilo({QStringLiteral("qr"), ruta, QStringLiteral("--jpg"), jpg}, &salida, &errores);
         if (d.UUID.size() != 36) {
-            EXPECT_EQ(estado, 1) << "sin timbre no hay QR";
+            EXPECT_EQ(estado, 2) << "sin timbre no hay QR";
             continue;
         }
         ++timbrados;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoQr{"Cfdi32", "n11-cfdi32-satcfdi-sat-example.xml", 0,
                "?re=AAA010101AAA&rr=E&amp;\xC3\x91"
                "831019M53&tt=0000040600.000000&id=e403f396-6a57-4625-adb4-bb436b00789f\n"},
-        CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 1, ""}),
+        CasoQr{"SinTimbre", "n12-cfdi33-satcfdi-sealed-unstamped.xml", 2, ""}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
@@ -61,7 +61,7 @@ TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
     QTemporaryDir dir;
     const QString roto = dir.filePath(QStringLiteral("roto.xml"));
     pruebas::Escribe(roto, "<cfdi:Comprobante");
-    // Usage errors exit 2; a file that cannot be read or used exits 1.
+    // Usage errors exit 2, and so does the only file when it cannot be read or used.
     const struct
     {
         QStringList argumentos;
@@ -70,8 +70,8 @@ TEST(ComandoQrFallas, ErroresDeUsoYDeLectura)
         {{QStringLiteral("qr")}, 2},
         {{QStringLiteral("qr"), roto, QStringLiteral("--jpg")}, 2},
         {{QStringLiteral("qr"), roto, roto}, 2},
-        {{QStringLiteral("qr"), roto}, 1},
-        {{QStringLiteral("qr"), dir.filePath(QStringLiteral("no-existe.xml"))}, 1},
+        {{QStringLiteral("qr"), roto}, 2},
+        {{QStringLiteral("qr"), dir.filePath(QStringLiteral("no-existe.xml"))}, 2},
     };
     for (const auto &c : casos) {
         QByteArray salida;

@@ -73,9 +73,9 @@ TEST_F(ComandoAuditar, TextoYEstados)
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar")}, nullptr, &errores), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar"), QStringLiteral("--nada"), limpio_}), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar"), QStringLiteral("--xlsx")}), 2);
-    // A file that cannot be read: named, status 1.
+    // The only file cannot be read: named, nothing readable (2).
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("auditar"), dir_.filePath(QStringLiteral("no.xml"))}, &salida, &errores),
-              1);
+              2);
     EXPECT_TRUE(errores.contains("no.xml")) << errores.constData();
 }
 

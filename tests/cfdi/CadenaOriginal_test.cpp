@@ -513,8 +513,8 @@ TEST(CadenaCli, DosLineasComoLaPagina)
                             "Leyenda de prueba|c2VsbG8=|30001000000400002495||\n");
     EXPECT_EQ(errores, QByteArray());
 
-    // A file that cannot be read is a failed file (1), not a usage error.
-    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena"), ruta + QStringLiteral(".no-existe")}), 1);
+    // The only file given cannot be read: nothing readable (2), as a usage error.
+    EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena"), ruta + QStringLiteral(".no-existe")}), 2);
     EXPECT_EQ(pruebas::Vexilo({QStringLiteral("cadena")}), 2);
 }
 

@@ -207,7 +207,7 @@ TEST(ArchivosHostiles, UnMotivoPorArchivo)
         for (const char *comando : {"qr", "cadena", "recibo"}) {
             const std::string quien = std::string(c.nombre) + " / " + comando;
             const Corrida r = vexilo({QString::fromUtf8(comando), ruta});
-            EXPECT_EQ(r.codigo, 1) << quien;
+            EXPECT_EQ(r.codigo, 2) << quien;
             const QString errores = QString::fromUtf8(r.errores);
             const QString prefijo = QStringLiteral("vexilo: ") + ruta + QStringLiteral(": ");
             EXPECT_TRUE(errores.startsWith(prefijo) && errores.endsWith(QLatin1Char('\n')))
@@ -512,7 +512,7 @@ TEST(ArchivosHostiles, SalidaEstandarLlena)
     };
     for (const QStringList &comando : comandos) {
         const Corrida c = vexilo(comando, {}, QStringLiteral("/dev/full"));
-        EXPECT_EQ(c.codigo, 1) << comando.first().toStdString() << ": " << c.errores.constData();
+        EXPECT_EQ(c.codigo, 2) << comando.first().toStdString() << ": " << c.errores.constData();
         EXPECT_TRUE(c.errores.contains("no se pudo escribir en la salida estándar"))
             << comando.first().toStdString() << ": " << c.errores.constData();
     }
@@ -553,7 +553,7 @@ TEST(ArchivosHostiles, NombresQueNoSonUtf8)
     // And straight from the command line, after "--".
     const Corrida a =
         vexilo({QStringLiteral("leer"), QStringLiteral("--"), QFile::decodeName(carpeta) + QStringLiteral("/x")});
-    EXPECT_EQ(a.codigo, 1);
+    EXPECT_EQ(a.codigo, 2);
 }
 
 // A name that a spreadsheet would run as a formula reaches the CSV as text;

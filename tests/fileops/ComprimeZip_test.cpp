@@ -282,7 +282,7 @@ TEST_F(ArchivosTest, CancelarDejaElArchivoComoEstaba)
     for (int i = 0; i < 300; ++i)
         muchos << escribe(dir.filePath(QStringLiteral("muchos/%1.xml").arg(i)), QByteArray(2000, 'x'));
     int llamadas = 0;
-    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const AvanceArchivos &av) {
+    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const Avance &av) {
         ++llamadas;
         return av.hechos < 10;  // stops while the archive is being written
     });
@@ -405,7 +405,7 @@ TEST_F(ArchivosTest, ArchivoBorradoDespuesDeAgregarseSeComprime)
         muchos << escribe(dir.filePath(QStringLiteral("muchos/%1.xml").arg(i)), QByteArray::number(i));
     const QString zip = salida(QStringLiteral("r.zip"));
     bool borrado = false;
-    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const AvanceArchivos &) {
+    const ResultadoZip r = ComprimeArchivos(muchos, zip, false, [&](const Avance &) {
         if (!borrado)
             borrado = QFile::remove(muchos.first());
         return true;

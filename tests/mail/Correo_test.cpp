@@ -125,7 +125,7 @@ TEST_F(Envio, TresRecibosUnoSinCorreo)
 
     OpcionesEnvio o = Opciones(Cuenta(s, TlsSmtp::Explicito, AutenticacionSmtp::Default));
     QStringList vistas;
-    const ResultadoEnvio r = EnviaRecibos({a, b, c}, o, [&](const AvanceEnvio &av) {
+    const ResultadoEnvio r = EnviaRecibos({a, b, c}, o, [&](const Avance &av) {
         vistas << av.lineas;
         return true;
     });
@@ -250,8 +250,7 @@ TEST_F(Envio, CancelarDejaLoEnviadoYCierraLaBitacora)
     for (int i = 0; i < 10; ++i)
         archivos << Recibo(QStringLiteral("r%1/r.xml").arg(i), QStringLiteral("GOMJ850312AB1"), QStringLiteral("José"),
                            i);
-    const ResultadoEnvio r =
-        EnviaRecibos(archivos, Opciones(Cuenta(s)), [](const AvanceEnvio &a) { return a.hechos < 3; });
+    const ResultadoEnvio r = EnviaRecibos(archivos, Opciones(Cuenta(s)), [](const Avance &a) { return a.hechos < 3; });
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(r.enviados, 3);
     const qsizetype fin = Indice(r.bitacora, QStringLiteral("*** Proceso Cancelado ***"));

@@ -18,26 +18,30 @@ namespace {
 
 TEST(ComandoPdf, CarpetaYUnionComoElLote)
 {
-    QTemporaryDir dir;
-    const QStringList xml = Recibos(dir.filePath(QStringLiteral("xml")), 3);
-    const QString salida = dir.filePath(QStringLiteral("pdf"));
-    QDir().mkpath(salida);
-    QByteArray errores;
-    EXPECT_EQ(
-        pruebas::Vexilo(
-            QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")} + xml,
-            nullptr, &errores),
-        0)
-        << errores.constData();
-    const QString err = QString::fromUtf8(errores);
-    for (const QString &x : xml)
-        EXPECT_TRUE(err.contains(QStringLiteral("Generando: ") + salida + QLatin1Char('/')
-                                 + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf\n")));
-    EXPECT_TRUE(
-        err.contains(QStringLiteral("\nArchivo con los 3 PDF juntos: ") + salida + QStringLiteral("/Recibos_3.pdf\n")));
-    // Named once, by the log line.
-    EXPECT_EQ(err.count(QStringLiteral("Archivo con los 3 PDF juntos: ")), 1) << errores.constData();
-    EXPECT_EQ(Paginas(salida + QStringLiteral("/Recibos_3.pdf")) > 0, true);
+    // One receipt and several: the merged file is named once, by the log line.
+    for (const auto &[n, linea] :
+         {std::pair{1, "Archivo con 1 PDF: "}, std::pair{3, "Archivo con los 3 PDF juntos: "}}) {
+        QTemporaryDir dir;
+        const QStringList xml = Recibos(dir.filePath(QStringLiteral("xml")), n);
+        const QString salida = dir.filePath(QStringLiteral("pdf"));
+        QDir().mkpath(salida);
+        QByteArray errores;
+        EXPECT_EQ(
+            pruebas::Vexilo(
+                QStringList{QStringLiteral("pdf"), QStringLiteral("--carpeta"), salida, QStringLiteral("--unir")} + xml,
+                nullptr, &errores),
+            0)
+            << errores.constData();
+        const QString err = QString::fromUtf8(errores);
+        for (const QString &x : xml)
+            EXPECT_TRUE(err.contains(QStringLiteral("Generando: ") + salida + QLatin1Char('/')
+                                     + QFileInfo(x).completeBaseName() + QStringLiteral(".pdf\n")));
+        const QString unido = salida + QStringLiteral("/Recibos_%1.pdf").arg(n);
+        EXPECT_TRUE(err.contains(QLatin1Char('\n') + QLatin1String(linea) + unido + QLatin1Char('\n')))
+            << errores.constData();
+        EXPECT_EQ(err.count(QLatin1String(linea)), 1) << errores.constData();
+        EXPECT_GT(Paginas(unido), 0);
+    }
 }
 
 TEST(ComandoPdf, SinCarpetaJuntoAlXmlYEstados)

@@ -15,7 +15,7 @@ using namespace prueba_pdf;
 namespace {
 
 // A batch over `archivos` into `salida`, catalogues from the build.
-ResultadoLotePdf Lote(const QStringList &archivos, const QString &salida, const AlAvanzarPdf &alAvanzar = {},
+ResultadoLotePdf Lote(const QStringList &archivos, const QString &salida, const AlAvanzar &alAvanzar = {},
                       int hilos = 0)
 {
     OpcionesLotePdf op;
@@ -51,8 +51,8 @@ TEST(LotePdf, TresRecibosEnCarpetaVacia)
     const QStringList xml = Recibos(c.xml, 3);
     ASSERT_EQ(xml.size(), 3);
     int avances = 0;
-    const ResultadoLotePdf r = Lote(xml, c.salida, [&](const AvanceLotePdf &a) {
-        EXPECT_EQ(a.procesados, ++avances);
+    const ResultadoLotePdf r = Lote(xml, c.salida, [&](const Avance &a) {
+        EXPECT_EQ(a.hechos, ++avances);
         EXPECT_EQ(a.total, 3);
         return true;
     });
@@ -157,7 +157,7 @@ TEST(LotePdf, CancelarTrasElSegundoJuntaLoHecho)
 {
     Carpetas c;
     const QStringList xml = Recibos(c.xml, 5);
-    const ResultadoLotePdf r = Lote(xml, c.salida, [](const AvanceLotePdf &a) { return a.procesados < 3; });
+    const ResultadoLotePdf r = Lote(xml, c.salida, [](const Avance &a) { return a.hechos < 3; });
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(r.procesados, 3);
     EXPECT_EQ(r.generados, (QStringList{Pdf(c.salida, xml.at(0)), Pdf(c.salida, xml.at(1))}));

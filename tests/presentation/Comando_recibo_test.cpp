@@ -77,14 +77,14 @@ TEST(ComandoRecibo, ErroresDeLecturaYDeUso)
         int estado;
         const char *mensaje;
     } casos[] = {
-        {"xml_truncado", {truncado}, 1, "truncado.xml: XML mal formado en la línea 1: el archivo está incompleto"},
+        {"xml_truncado", {truncado}, 2, "truncado.xml: XML mal formado en la línea 1: el archivo está incompleto"},
         {"xml_que_no_es_cfdi",
          {ajeno},
-         1,
+         2,
          "ajeno.xml: falta el atributo requerido \"version\" en el nodo \"catalogo\""},
         {"archivo_inexistente",
          {dir.filePath(QStringLiteral("no-existe.xml"))},
-         1,
+         2,
          "no-existe.xml: el archivo no existe"},
         {"sin_archivo", {}, 2, "uso: vexilo recibo"},
         {"dos_archivos", {ajeno, truncado}, 2, "uso: vexilo recibo"},

@@ -3,6 +3,7 @@
 #include "Utilidades.h"
 #include "shell/Rutas.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,28 @@ TEST(Catalogos, CarpetaCatalogosAntesQueJuntoAlPrograma)
     EXPECT_EQ(c.BuscaTipoDeduccion(1), QString());
 }
 
+// The program's catalogues come from the data folder VEXILO_DIR_DATOS
+// names, not from the ones beside the executable.
+TEST(Catalogos, LaCarpetaDeDatosDelEntornoManda)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + u'/';
+    pruebas::Escribe(base + "catalogos/TipoPercepcion.txt", "001: de la carpeta de datos\n");
+    pruebas::Escribe(base + "imagenes/.x", "");
+    pruebas::Escribe(base + "xslt/.x", "");
+    const QByteArray antes = qgetenv("VEXILO_DIR_DATOS");
+    qputenv("VEXILO_DIR_DATOS", QFile::encodeName(base));
+    Catalogos c;
+    c.carga();
+    if (antes.isEmpty())
+        qunsetenv("VEXILO_DIR_DATOS");
+    else
+        qputenv("VEXILO_DIR_DATOS", antes);
+    EXPECT_EQ(c.BuscaTipoPercepcion(1), QStringLiteral("de la carpeta de datos"));
+    // Not in that folder: none beside the executable under the same name either.
+    EXPECT_FALSE(c.hayDeducciones());
+}
+
 // The shipped layout is data (code|name|from|until, with comments); the
 // look-up reads it as "code: name" lines.
 TEST(Catalogos, LeeElFormatoDeDatos)
@@ -98,7 +121,7 @@ TEST(Catalogos, VacioSeDistingueDeAusente)
 TEST(Catalogos, LosArchivosEntregadosSeBuscanCompletos)
 {
     Catalogos c;
-    c.carga(DirPrograma());
+    c.carga();
     ASSERT_TRUE(c.hayPercepciones());
     ASSERT_TRUE(c.hayDeducciones());
     EXPECT_EQ(c.BuscaTipoPercepcion(1), QStringLiteral("Sueldos, Salarios  Rayas y Jornales"));

@@ -310,7 +310,7 @@ TEST_F(Exportaciones, FallasNoSeDanPorExito)
     };
     for (const Caso &c : tabla) {
         for (bool expandida : {false, true}) {
-            const AlAvanzarTabla avance = [&c](const AvanceTabla &) { return !c.cancela; };
+            const AlAvanzar avance = [&c](const Avance &) { return !c.cancela; };
             const ResultadoExportacion r =
                 expandida ? LlenaGrid3(c.rutas, c.salida, false, avance) : LlenaGrid0(c.rutas, c.salida, {}, avance);
             EXPECT_FALSE(r.ok) << c.nombre;

@@ -5,7 +5,7 @@
 
 #include "Casos.h"
 
-#include "tables/Recorrido_p.h"
+#include "tables/Recorrido.h"
 #include "tables/TablaExpandida.h"
 
 #include <QDir>
@@ -145,7 +145,7 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
         SCOPED_TRACE(hilos);
         qsizetype entregados = 0;
         std::vector<qint64> avances;
-        const recorrido::Opciones op{.hilos = hilos, .alAvanzar = [&](const AvanceTabla &a) {
+        const recorrido::Opciones op{.hilos = hilos, .alAvanzar = [&](const Avance &a) {
                                          EXPECT_EQ(a.total, 2500);
                                          EXPECT_EQ(a.hechos, entregados);
                                          avances.push_back(a.hechos);
@@ -175,7 +175,7 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
         SCOPED_TRACE(c.nombre);
         std::atomic<int> leidos{0};
         qsizetype entregados = 0, avances = 0;
-        const recorrido::Opciones op{.hilos = c.hilos, .alAvanzar = [&](const AvanceTabla &) {
+        const recorrido::Opciones op{.hilos = c.hilos, .alAvanzar = [&](const Avance &) {
                                          ++avances;
                                          return !c.cancela;
                                      }};
@@ -198,7 +198,7 @@ TEST_F(Recorrido, AvanceCancelarYDetener)
     // Nothing to walk: nothing called, nothing reported.
     EXPECT_EQ(recorrido::Recorre(QStringList(),
                                  {.alAvanzar =
-                                      [](const AvanceTabla &) {
+                                      [](const Avance &) {
                                           ADD_FAILURE();
                                           return true;
                                       }},

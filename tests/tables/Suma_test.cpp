@@ -188,13 +188,13 @@ TEST_F(SumaTest, ProgresoLlegaAlFinalYCancelarDetiene)
     for (int i = 0; i < 600; ++i)
         rutas << a;
     qint64 ultimo = 0;
-    const ResultadoSuma r = Suma(rutas, {}, [&](const AvanceTabla &av) {
+    const ResultadoSuma r = Suma(rutas, {}, [&](const Avance &av) {
         ultimo = av.hechos;
         return true;
     });
     EXPECT_EQ(ultimo, 600);
     EXPECT_FALSE(r.cancelado);
-    const ResultadoSuma c = Suma(rutas, {}, [](const AvanceTabla &) { return false; });
+    const ResultadoSuma c = Suma(rutas, {}, [](const Avance &) { return false; });
     EXPECT_TRUE(c.cancelado);
     EXPECT_FALSE(c.datos);
 }

@@ -266,7 +266,7 @@ TEST_F(Tablas, AvanceLlegaAlFinalYCancelarDetiene)
     int filas = 0;
     ResultadoTabla r = LlenaGrid(
         rutas, {}, [&](QStringList &&) { ++filas; },
-        [&](const AvanceTabla &a) {
+        [&](const Avance &a) {
             EXPECT_EQ(a.total, 20);
             ultimo = a.hechos;
             return true;
@@ -276,7 +276,7 @@ TEST_F(Tablas, AvanceLlegaAlFinalYCancelarDetiene)
 
     filas = 0;
     r = LlenaGrid2(
-        rutas, {}, [&](QStringList &&) { ++filas; }, [](const AvanceTabla &a) { return a.hechos < 3; });
+        rutas, {}, [&](QStringList &&) { ++filas; }, [](const Avance &a) { return a.hechos < 3; });
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(filas, 3 * 9);
 }

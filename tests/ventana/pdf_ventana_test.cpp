@@ -90,6 +90,7 @@ private slots:
             Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         QVERIFY(!Control<QPushButton>(&w, "bGeneraUnPDF")->isHidden());
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         QVERIFY2(buzon.mensajes.isEmpty(), buzon.mensajes.isEmpty() ? "" : qPrintable(buzon.mensajes.first().texto));
         QVERIFY(QFile::exists(carpeta + QStringLiteral("/r1.pdf")));
         QVERIFY(QFile::exists(carpeta + QStringLiteral("/r1.jpg")));
@@ -138,6 +139,7 @@ private slots:
         QTRY_VERIFY(
             Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         QVERIFY(QFile::exists(carpeta + QStringLiteral("/r1.pdf")));
         QVERIFY(!w.LineasHtml().join(QString()).contains(rutaLogo));
 
@@ -146,6 +148,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(&w, "Edit3")->text(), rutaLogo);
         Control<QLineEdit>(&w, "Edit3")->setText(QStringLiteral("  ") + rutaLogo + QStringLiteral(" "));
         Control<QPushButton>(&w, "Button6")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         QVERIFY(w.LineasHtml().join(QString()).contains(QStringLiteral("<img src=\"") + rutaLogo + QLatin1Char('"')));
         QVERIFY(QFile::exists(carpeta + QStringLiteral("/r1.pdf")));
         QVERIFY(Control<QPushButton>(&w, "Button6")->isHidden());
@@ -155,6 +158,7 @@ private slots:
         Control<QPushButton>(&w, "bLimpiarLogo")->click();
         QVERIFY(Control<QLineEdit>(&w, "Edit3")->text().isEmpty());
         Control<QPushButton>(&w, "Button6")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         QVERIFY(!w.LineasHtml().join(QString()).contains(QStringLiteral("logo.png")));
     }
 
@@ -169,6 +173,7 @@ private slots:
         QTRY_VERIFY(
             Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         QTRY_COMPARE(Tamano(w, "imgPreview"), QSize(408, 528));
         Elige(w, QStringLiteral("r2.xml"));
         QTRY_VERIFY(buzon.textos(dialogos::Tipo::Error).contains(QStringLiteral("No se puede abrir el pdf.")));
@@ -194,6 +199,7 @@ private slots:
         QTRY_VERIFY(
             Control<QTextBrowser>(&w, "HtmlViewer2")->toPlainText().contains(QStringLiteral("EMPLEADO NUMERO 1")));
         Control<QPushButton>(&w, "bGeneraUnPDF")->click();
+        QTRY_VERIFY(!w.LineasHtml().isEmpty());  // written on the job runner
         Control<QPushButton>(&w, "Button2")->click();
         dialogos::FijaContestadorImpresion({});
         const int paginas = DocumentoPdf::Abre(carpeta + QStringLiteral("/r1.pdf"))->paginas();

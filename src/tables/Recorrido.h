@@ -1,6 +1,7 @@
 #pragma once
 // The walk behind every run over a list of files: the table fills, the
-// workbook exports, the Sum and the duplicate check.  Each file is loaded and
+// workbook exports, the Sum, the duplicate check, the audit and the annual
+// totals.  Each file is loaded and
 // read on a worker thread with that thread's own XML1 and DatosCfdi, the
 // caller's `produce` makes what it needs of it there, and the results are
 // handed to the caller's `consume` on the calling thread strictly in list
@@ -11,7 +12,7 @@
 
 #include "cfdi/DatosCfdi.h"
 #include "cfdi/XML1.h"
-#include "tables/LlenaTablas.h"
+#include "shell/Avance.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +54,7 @@ struct Opciones
     std::function<void(DatosCfdi &datos)> prepara{};
     // Called after file i (from 0) was consumed, every thousandth of the
     // list and after the last; false cancels.
-    AlAvanzarTabla alAvanzar{};
+    AlAvanzar alAvanzar{};
 };
 
 enum class Fin {
@@ -90,7 +91,7 @@ QString Motivo(const std::exception &e, const QString &ruta);
 // worker has stopped.
 Fin RecorreIndices(qsizetype archivos, const Plan &plan, bool desglosar,
                    const std::function<void(qsizetype i, XML1 &doc, DatosCfdi &datos)> &lee,
-                   const std::function<bool(qsizetype i)> &entrega, const AlAvanzarTabla &alAvanzar);
+                   const std::function<bool(qsizetype i)> &entrega, const AlAvanzar &alAvanzar);
 
 // ---- The walk -------------------------------------------------------------
 
