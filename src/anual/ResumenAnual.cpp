@@ -36,9 +36,9 @@ struct NodoNomina
 {
     QDate fechaPago, fechaFinal;
     Importe dias;
-    QString curp, numEmpleado;
-    bool asimilado = false;   // TipoRegimen 05-11
-    bool separacion = false;  // a perception 022, 023 or 025, or TipoRegimen 13 (indemnización o separación)
+    QString curp, numEmpleado;  // the CURP trimmed and in capitals
+    bool asimilado = false;     // TipoRegimen 05-11
+    bool separacion = false;    // a perception 022, 023 or 025, or TipoRegimen 13 (indemnización o separación)
     QDate inicioRelacion;
     // One list for the three kinds: one allocation per node.
     std::vector<Linea> lineas;
@@ -176,7 +176,7 @@ void leeNomina12(NodoXml n, NodoNomina &r)
     r.dias = monto(n, "NumDiasPagados", false);
     for (NodoXml h = n.primerHijo(); h; h = h.siguiente()) {
         if (como(h, n, "Receptor")) {
-            r.curp = atributo(h, "Curp");
+            r.curp = atributo(h, "Curp").trimmed().toUpper();
             r.numEmpleado = atributo(h, "NumEmpleado");
             regimen(r, atributo(h, "TipoRegimen"));
             r.inicioRelacion = fecha(h, "FechaInicioRelLaboral", false);
@@ -210,7 +210,7 @@ void leeNomina11(NodoXml n, NodoNomina &r)
     r.fechaPago = fecha(n, "FechaPago", true);
     r.fechaFinal = fecha(n, "FechaFinalPago", false);
     r.dias = monto(n, "NumDiasPagados", false);
-    r.curp = atributo(n, "CURP");
+    r.curp = atributo(n, "CURP").trimmed().toUpper();
     r.numEmpleado = atributo(n, "NumEmpleado");
     regimen(r, atributo(n, "TipoRegimen"));
     r.inicioRelacion = fecha(n, "FechaInicioRelLaboral", false);
@@ -293,7 +293,13 @@ struct Clave
             return rfc < o.rfc;
         return ejercicio < o.ejercicio;
     }
+    bool operator==(const Clave &o) const = default;
 };
+
+size_t qHash(const Clave &c, size_t semilla)
+{
+    return qHashMulti(semilla, c.emisor, c.rfc, c.ejercicio);
+}
 
 // Adds (signo 1) or takes out (signo -1) one payroll node.
 void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
@@ -328,19 +334,26 @@ void acumula(TotalesEmpleado &t, const NodoNomina &n, int signo)
 
 // What only goes one way: names, CURPs and dates met.  A receipt taken out
 // again leaves them (its CURP may have been the notice's reason).
+// The texts are made on the reading threads: one equal to what the group
+// holds already is not taken, so that the copy dropped is not freed here
+// but by the thread that made it.
 void anota(TotalesEmpleado &t, const ReciboAnual &r, const NodoNomina &n)
 {
-    t.rfcEmisor = r.rfcEmisor;
-    t.rfc = r.rfc;
+    auto toma = [](QString &destino, const QString &valor) {
+        if (destino != valor)
+            destino = valor;
+    };
+    toma(t.rfcEmisor, r.rfcEmisor);
+    toma(t.rfc, r.rfc);
     if (!r.nombreEmisor.isEmpty())
-        t.nombreEmisor = r.nombreEmisor;
+        toma(t.nombreEmisor, r.nombreEmisor);
     if (!r.nombre.isEmpty())
-        t.nombre = r.nombre;
+        toma(t.nombre, r.nombre);
     if (!n.numEmpleado.isEmpty())
-        t.numEmpleado = n.numEmpleado;
-    const QString curp = n.curp.trimmed().toUpper();
+        toma(t.numEmpleado, n.numEmpleado);
+    const QString &curp = n.curp;
     if (!curp.isEmpty()) {
-        t.curp = curp;
+        toma(t.curp, curp);
         if (!t.curps.contains(curp))
             t.curps << curp;
     }
@@ -545,7 +558,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     r.archivos = rutas.size();
     r.opciones = op.calculo;
 
-    std::map<Clave, size_t> indice;
+    // Looked up for every payroll node by hash; put in key order once, at the end.
+    QHash<Clave, size_t> indice;
     std::vector<TotalesEmpleado> grupos;
     std::vector<Pago> pagos;
     UuidsVistos vistos;
@@ -554,10 +568,12 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 
     auto grupo = [&](const ReciboAnual &rec, int ejercicio) -> size_t {
         const Clave c{rec.rfcEmisor, rec.rfc, ejercicio};
-        auto [it, nuevo] = indice.try_emplace(c, grupos.size());
-        if (nuevo)
-            grupos.emplace_back().ejercicio = ejercicio;
-        return it->second;
+        auto it = indice.constFind(c);
+        if (it != indice.constEnd())
+            return it.value();
+        indice.insert(c, grupos.size());
+        grupos.emplace_back().ejercicio = ejercicio;
+        return grupos.size() - 1;
     };
     auto entra = [&](const NodoNomina &n) { return op.ejercicio == 0 || n.fechaPago.year() == op.ejercicio; };
 
@@ -672,8 +688,13 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
         }
     }
     // In key order; a group left without receipts goes.
+    std::vector<std::pair<const Clave *, size_t>> enOrden;
+    enOrden.reserve(size_t(indice.size()));
+    for (auto it = indice.cbegin(); it != indice.cend(); ++it)
+        enOrden.emplace_back(&it.key(), it.value());
+    std::sort(enOrden.begin(), enOrden.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
     r.empleados.reserve(grupos.size());
-    for (const auto &[clave, g] : indice) {
+    for (const auto &[clave, g] : enOrden) {
         const size_t n = size_t(desde[g + 1] - desde[g]);
         if (n == 0)
             continue;

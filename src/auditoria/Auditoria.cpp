@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace auditoria {
@@ -66,7 +67,25 @@ void Contexto::informa(const QString &mensaje, const QString &esperado, const QS
 
 void Contexto::informa(Severidad severidad, const QString &mensaje, const QString &esperado, const QString &encontrado)
 {
-    salida->push_back(Hallazgo{QString::fromLatin1(regla->id), severidad, conjunto, esperado, encontrado, mensaje});
+    // The rules' ids made into text once (a batch has millions of
+    // findings), and handed out as raw data: copies share no counter
+    // between the reading threads.
+    static const std::vector<QString> propias = [] {
+        std::vector<QString> v;
+        for (const Regla &g : TablaReglas())
+            v.push_back(QString::fromLatin1(g.id));
+        return v;
+    }();
+    const std::vector<Regla> &tabla = TablaReglas();
+    const std::less<const Regla *> antes;
+    QString id;
+    if (!antes(regla, tabla.data()) && antes(regla, tabla.data() + tabla.size())) {
+        const QString &p = propias[size_t(regla - tabla.data())];
+        id = QString::fromRawData(p.constData(), p.size());
+    } else {
+        id = QString::fromLatin1(regla->id);
+    }
+    salida->push_back(Hallazgo{id, severidad, conjunto, esperado, encontrado, mensaje});
 }
 
 bool Contexto::comparaImporte(const QString &etiqueta, Importe encontrado, const QString &descripcion, Importe esperado)
@@ -431,10 +450,16 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
 {
     ResultadoAuditoria resultado;
     const recorrido::Plan plan = recorrido::Planea(rutas.size(), opciones.hilos);
+    // What the batch rules look up, worked out on the reading thread: the
+    // calling thread, which hands the receipts over in order, is left only
+    // the look-ups themselves.
     struct Hueco
     {
         ReciboAuditado recibo;
-        QString motivo;  // not empty: not loaded
+        QString motivo;   // not empty: not loaded
+        QString clave;    // ClaveUuid of the UUID
+        QUuid uuid;       // the same in 16 bytes, when well-formed
+        quint64 par = 0;  // issuer|employee hashed, when both are known
     };
     std::vector<Hueco> huecos(static_cast<size_t>(plan.capacidad));
 
@@ -449,6 +474,14 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
         }
         doc.libera();
         h.recibo.ruta = rutas[i];
+        const ReciboAuditado &r = h.recibo;
+        if (!h.motivo.isEmpty() || !r.esNomina)
+            return;
+        h.clave = ClaveUuid(r.uuid);
+        if (h.clave.size() == 36)
+            h.uuid = QUuid::fromString(h.clave);
+        if (!r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty())
+            h.par = quint64(qHash(QString(r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado), 0));
     };
 
     // What the batch rules remember of the receipts handed over so far:
@@ -465,7 +498,8 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
     // million receipts: about one chance in 10^7), -> periods
     QHash<quint64, std::vector<PeriodoVisto>> periodos;
     auto entrega = [&](qsizetype i) {
-        Hueco h = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
+        // Left in its slot: the reading thread that made it frees it.
+        Hueco &h = huecos[static_cast<size_t>(i % plan.capacidad)];
         ++resultado.archivos;
         if (!h.motivo.isEmpty()) {
             resultado.avisos << h.motivo;
@@ -479,10 +513,10 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             return true;
         }
         bool duplicado = false;
-        const QString clave = ClaveUuid(r.uuid);
+        const QString &clave = h.clave;
         if (!clave.isEmpty()) {
             // The key (ClaveUuid) of a well-formed UUID is held in 16 bytes.
-            const QUuid u = clave.size() == 36 ? QUuid::fromString(clave) : QUuid();
+            const QUuid &u = h.uuid;
             qsizetype primero = -1;
             if (!u.isNull()) {
                 const auto it = uuids.constFind(u);
@@ -511,7 +545,7 @@ ResultadoAuditoria AuditaArchivos(const QStringList &rutas, const CifrasAnuales 
             }
         }
         if (!duplicado && !r.rfcEmisor.isEmpty() && !r.rfcEmpleado.isEmpty()) {
-            auto &vistos = periodos[quint64(qHash(QString(r.rfcEmisor + QLatin1Char('|') + r.rfcEmpleado), 0))];
+            auto &vistos = periodos[h.par];
             for (const auto &p : r.periodos) {
                 for (const PeriodoVisto &v : vistos) {
                     if (p.inicio <= v.fin && v.inicio <= p.fin && rutas[v.archivo] != r.ruta) {

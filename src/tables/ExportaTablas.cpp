@@ -324,9 +324,10 @@ ResultadoExportacion LlenaGrid3(const QStringList &rutas, const QString &salida,
         const recorrido::Fin fin = recorrido::Recorre(
             rutas, {.desglosar = desglosar, .alAvanzar = alAvanzar},
             [rojo](const XML1 &doc, const DatosCfdi &d, const QString &ruta) {
-                std::vector<CeldasXlsx> filas;
-                for (const DetalleExpandido &e : DetallesExpandidos(doc, d, ruta))
-                    celdasExpandidaXlsx(filas.emplace_back(), d, e, rojo);
+                const auto detalles = DetallesExpandidos(doc, d, ruta);
+                std::vector<CeldasXlsx> filas(detalles.size());
+                for (size_t k = 0; k < detalles.size(); ++k)
+                    celdasExpandidaXlsx(filas[k], d, detalles[k], rojo);
                 return filas;
             },
             [&](qsizetype, Lectura<std::vector<CeldasXlsx>> &&l) {
