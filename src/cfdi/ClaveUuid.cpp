@@ -9,9 +9,3 @@ QString ClaveUuid(QStringView uuid)
     }
     return clave;
 }
-
-bool MismoUuid(QStringView a, QStringView b)
-{
-    const QString ka = ClaveUuid(a);
-    return !ka.isEmpty() && ka == ClaveUuid(b);
-}

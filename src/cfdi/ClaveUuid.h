@@ -10,6 +10,3 @@
 
 // The key of `uuid`: trimmed, ASCII letters in capitals; empty for a blank text.
 QString ClaveUuid(QStringView uuid);
-
-// Whether two UUID texts name the same CFDI (both non-blank, equal keys).
-bool MismoUuid(QStringView a, QStringView b);

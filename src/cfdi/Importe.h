@@ -79,7 +79,6 @@ public:
     int64_t centavos() const;
     // Rounded half away from zero to `decimales` places (0..6).
     Importe redondea(int decimales = 2) const;
-    int64_t parteEntera() const { return m_ / Escala; }
     Importe abs() const;
     // For spreadsheets and JSON: the amount rounded to cents as a double
     // (exact to the cent within 2^53 cents).

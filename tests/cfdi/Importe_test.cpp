@@ -86,7 +86,7 @@ TEST(ClaveUuid, RecortaYPasaAMayusculas)
 {
     EXPECT_EQ(ClaveUuid(u" 6d4a3f1e-aaaa-bbbb-cccc-0123456789ab\n"),
               QStringLiteral("6D4A3F1E-AAAA-BBBB-CCCC-0123456789AB"));
-    EXPECT_TRUE(MismoUuid(u"abc-1", u"ABC-1 "));
-    EXPECT_FALSE(MismoUuid(u"", u" "));
-    EXPECT_FALSE(MismoUuid(u"abc-1", u"abc-2"));
+    EXPECT_EQ(ClaveUuid(u"abc-1"), ClaveUuid(u"ABC-1 "));
+    EXPECT_TRUE(ClaveUuid(u" ").isEmpty());
+    EXPECT_NE(ClaveUuid(u"abc-1"), ClaveUuid(u"abc-2"));
 }
