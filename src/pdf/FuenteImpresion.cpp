@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QtEndian>
 
 #include <algorithm>
 #include <map>
@@ -10,32 +11,38 @@
 
 namespace {
 
+// TrueType numbers are big-endian.
 quint16 u16(const QByteArray &b, qsizetype i)
 {
-    return quint16((quint8(b[i]) << 8) | quint8(b[i + 1]));
+    return qFromBigEndian<quint16>(b.constData() + i);
 }
 
 quint32 u32(const QByteArray &b, qsizetype i)
 {
-    return (quint32(u16(b, i)) << 16) | u16(b, i + 2);
+    return qFromBigEndian<quint32>(b.constData() + i);
+}
+
+template <typename T>
+void pon(QByteArray &b, T v)
+{
+    const qsizetype i = b.size();
+    b.resize(i + qsizetype(sizeof v));
+    qToBigEndian(v, b.data() + i);
 }
 
 void pon16(QByteArray &b, quint16 v)
 {
-    b.append(char(v >> 8));
-    b.append(char(v & 0xFF));
+    pon(b, v);
 }
 
 void pon32(QByteArray &b, quint32 v)
 {
-    pon16(b, quint16(v >> 16));
-    pon16(b, quint16(v & 0xFFFF));
+    pon(b, v);
 }
 
 void escribe16(QByteArray &b, qsizetype i, quint16 v)
 {
-    b[i] = char(v >> 8);
-    b[i + 1] = char(v & 0xFF);
+    qToBigEndian(v, b.data() + i);
 }
 
 void alinea4(QByteArray &b)
