@@ -391,7 +391,7 @@ void r128(Contexto &c)
 // A catalogue code and the dates it is valid (both included).
 struct Codigo
 {
-    const char *clave;
+    std::string_view clave;  // its length known: compared without strlen
     QDate desde, hasta;
 };
 
@@ -403,9 +403,10 @@ bool vigente(const Codigo &k, QDate fecha)
 }
 
 // Finding unless `valor` is in `catalogo` and valid on the voucher's date;
-// `nota` ends the finding of a code outside it.
+// the note of the rules `falla` silences (if any) ends the finding of a code
+// outside it, worded only then.
 void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo,
-              const QString &nota = QString())
+              Falla falla = Falla(0))
 {
     if (!valor)
         return;
@@ -420,6 +421,7 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
                       QString(), Q(*valor));
         return;
     }
+    const QString nota = falla ? NotaOmitidas(falla) : QString();
     c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo%3").arg(etiqueta, Q(*valor), nota), QString(),
               Q(*valor));
 }
@@ -467,10 +469,10 @@ void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codig
 // silences the rules that read the type (`falla`).
 void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t, Falla falla)
 {
-    const QString etiqueta = QString::fromUtf8(atributo), nota = NotaOmitidas(falla);
+    const QString etiqueta = QString::fromUtf8(atributo);
     for (Nodo n : c.nominas) {
         for (Nodo x : lineas(n))
-            catalogo(c, etiqueta, x.at(atributo), t, nota);
+            catalogo(c, etiqueta, x.at(atributo), t, falla);
     }
 }
 
