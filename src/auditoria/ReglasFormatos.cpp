@@ -8,9 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
-#include <unordered_set>
 
 namespace auditoria {
 
@@ -282,16 +282,19 @@ void revisaImportes(Contexto &c, xmlNode *n)
                                           "ImporteMonetario",
                                           "TotalUnaExhibicion",
                                           "TotalParcialidad"};
-    static const std::unordered_set<std::string_view> importes(std::begin(nombres), std::end(nombres));
+    static const ConjuntoTextos importes(std::begin(nombres), std::end(nombres));
     for (xmlAttr *a = n->properties; a; a = a->next) {
         const char *nombre = reinterpret_cast<const char *>(a->name);
         {
-            if (!importes.count(nombre))
+            if (!importes.contiene(nombre))
                 continue;
             // xs:decimal collapses whitespace: blanks around the figure are no fault.
             const std::string_view v = SinBlancos(
                 a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
-            if (!esImporte(v) || !Importe::Lee(v))
+            // Twelve whole digits or fewer always fit an Importe: only a
+            // longer figure needs reading to be judged.
+            const size_t enteros = std::min(v.find('.'), v.size());
+            if (!esImporte(v) || (enteros > 12 && !Importe::Lee(v)))
                 c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
                                    QString::fromUtf8(nombre), MotivoImporteInvalido(Q(v))),
@@ -410,8 +413,11 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
 {
     if (!valor)
         return;
+    const std::string_view v = *valor;
     for (const Codigo &k : catalogo) {
-        if (*valor != k.clave)
+        // Codes of one catalogue mostly share their length and first digits:
+        // the last character rules most of them out without a call.
+        if (k.clave.size() != v.size() || (!v.empty() && k.clave.back() != v.back()) || k.clave != v)
             continue;
         if (!vigente(k, c.fecha))
             c.informa(QStringLiteral("%1 \"%2\" no está vigente el %3 (vigencia %4 a %5)")
@@ -797,12 +803,12 @@ void r150(Contexto &c)
 bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
 {
     // Asked for every line of every receipt: the codes by hash.
-    using Claves = std::unordered_set<std::string_view>;
+    using Claves = ConjuntoTextos;
     auto claves = [](const std::vector<Codigo> &t) {
-        Claves c;
+        std::vector<std::string_view> c;
         for (const Codigo &k : t)
-            c.insert(k.clave);
-        return c;
+            c.push_back(k.clave);
+        return Claves(c.begin(), c.end());
     };
     static const Claves percepciones = claves(tiposPercepcion()), deducciones = claves(tiposDeduccion()),
                         otrosPagos = claves(tiposOtroPago());
@@ -810,7 +816,7 @@ bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
     if (!t)
         return true;
     const Claves &c = t == &tiposPercepcion() ? percepciones : t == &tiposDeduccion() ? deducciones : otrosPagos;
-    return c.count(valor) > 0;
+    return c.contiene(valor);
 }
 
 void AgregaReglasFormatos(std::vector<Regla> &t)
