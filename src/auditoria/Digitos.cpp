@@ -98,10 +98,12 @@ QChar VerificadorRfc(const QString &rfc)
 {
     if (rfc.size() != 12 && rfc.size() != 13)
         return {};
-    const QString base = (rfc.size() == 12 ? QStringLiteral(" ") + rfc : rfc).left(12);
+    // A company's 12 characters count as a person's 13 with a blank first;
+    // the last character, the verifier itself, is left out.
+    const qsizetype blanco = rfc.size() == 12 ? 1 : 0;
     int suma = 0;
     for (int i = 0; i < 12; ++i) {
-        const int v = valorRfc(base[i]);
+        const int v = valorRfc(i < blanco ? QLatin1Char(' ') : rfc[i - blanco]);
         if (v < 0)
             return {};
         suma += v * (13 - i);
@@ -147,15 +149,26 @@ bool CurpGenerica(const QString &curp)
 
 int VerificadorCurp(const QString &curp)
 {
-    static const QString alfabeto = QStringLiteral("0123456789ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    // Each character's place in "0123456789ABCDEFGHIJKLMNÑOPQRSTUVWXYZ".
+    auto valor = [](QChar c) {
+        if (digito(c))
+            return c.unicode() - '0';
+        if (entre(c, 'A', 'N'))
+            return 10 + (c.unicode() - 'A');
+        if (c == QChar(0x00D1))
+            return 24;
+        if (entre(c, 'O', 'Z'))
+            return 25 + (c.unicode() - 'O');
+        return -1;
+    };
     if (curp.size() < 17)
         return -1;
     int suma = 0;
     for (int i = 0; i < 17; ++i) {
-        const qsizetype v = alfabeto.indexOf(curp[i]);
+        const int v = valor(curp[i]);
         if (v < 0)
             return -1;
-        suma += int(v) * (18 - i);
+        suma += v * (18 - i);
     }
     return (10 - suma % 10) % 10;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -40,12 +42,18 @@ struct Sumas
     Importe otrosPagos;
 };
 
+// The types of the table with an amount.  Every file's table is scanned
+// whole (two hundred types by default) for the few it has: an amount is
+// told from a zero (+0 or -0) by its bits, both amounts at once.
 void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 {
-    for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
-        if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            v.push_back(
-                {k, Importe::Aproxima(t[size_t(k)].Gravado), Importe::Aproxima(t[size_t(k)].Exento), {}, {}, 0});
+    const int fin = std::min(hasta, MaxTipos);
+    for (int k = 1; k <= fin; ++k) {
+        const ImportePorTipo &e = t[size_t(k)];
+        const uint64_t gravado = std::bit_cast<uint64_t>(e.Gravado), exento = std::bit_cast<uint64_t>(e.Exento);
+        if (((gravado | exento) << 1) == 0)
+            continue;
+        v.push_back({k, Importe::Aproxima(e.Gravado), Importe::Aproxima(e.Exento), {}, {}, 0});
     }
 }
 
