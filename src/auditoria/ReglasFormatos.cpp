@@ -19,7 +19,7 @@ namespace {
 using Vista = std::optional<std::string_view>;
 
 // Every RFC of the receipt with its label.
-std::vector<std::pair<QString, QString>> rfcs(const Contexto &c)
+std::vector<std::pair<QString, QString>> haceRfcs(const Contexto &c)
 {
     std::vector<std::pair<QString, QString>> r;
     if (c.atC(c.emisor, "Rfc", "rfc"))
@@ -38,7 +38,7 @@ std::vector<std::pair<QString, QString>> rfcs(const Contexto &c)
 
 // The employee's CURPs (Nomina 1.2 receptor, Nomina 1.1 node) and the
 // employer's, with their labels.
-std::vector<std::pair<QString, QString>> curps(const Contexto &c)
+std::vector<std::pair<QString, QString>> haceCurps(const Contexto &c)
 {
     std::vector<std::pair<QString, QString>> r;
     for (Nodo n : c.nominas) {
@@ -52,6 +52,20 @@ std::vector<std::pair<QString, QString>> curps(const Contexto &c)
             r.push_back({QStringLiteral("Curp del emisor"), n.hijo("Emisor").texto("Curp")});
     }
     return r;
+}
+
+const std::vector<std::pair<QString, QString>> &rfcs(Contexto &c)
+{
+    if (!c.rfcsDelRecibo)
+        c.rfcsDelRecibo = haceRfcs(c);
+    return *c.rfcsDelRecibo;
+}
+
+const std::vector<std::pair<QString, QString>> &curps(Contexto &c)
+{
+    if (!c.curpsDelRecibo)
+        c.curpsDelRecibo = haceCurps(c);
+    return *c.curpsDelRecibo;
 }
 
 // Finding for each identifier of `lista` whose form `valida` rejects
@@ -285,21 +299,20 @@ void revisaImportes(Contexto &c, xmlNode *n)
     static const ConjuntoTextos importes(std::begin(nombres), std::end(nombres));
     for (xmlAttr *a = n->properties; a; a = a->next) {
         const char *nombre = reinterpret_cast<const char *>(a->name);
-        {
-            if (!importes.contiene(nombre))
-                continue;
-            // xs:decimal collapses whitespace: blanks around the figure are no fault.
-            const std::string_view v = SinBlancos(
-                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
-            // Twelve whole digits or fewer always fit an Importe: only a
-            // longer figure needs reading to be judged.
-            const size_t enteros = std::min(v.find('.'), v.size());
-            if (!esImporte(v) || (enteros > 12 && !Importe::Lee(v)))
-                c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
-                              .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
-                                   QString::fromUtf8(nombre), MotivoImporteInvalido(Q(v))),
-                          QString(), Q(v));
-        }
+        if (!importes.contiene(nombre))
+            continue;
+        // xs:decimal collapses whitespace: blanks around the figure are no fault.
+        const std::string_view v =
+            SinBlancos(a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
+        // Twelve whole digits or fewer always fit an Importe: only a longer
+        // figure needs reading to be judged.
+        const size_t enteros = std::min(v.find('.'), v.size());
+        if (esImporte(v) && (enteros <= 12 || Importe::Lee(v)))
+            continue;
+        c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
+                      .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)), QString::fromUtf8(nombre),
+                           MotivoImporteInvalido(Q(v))),
+                  QString(), Q(v));
     }
     for (xmlNode *h = n->children; h; h = h->next) {
         if (h->type == XML_ELEMENT_NODE)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace auditoria {
@@ -280,6 +281,9 @@ struct Contexto
     std::vector<Nodo> nominas;       // direct children of Complemento
     std::vector<Nodo> nominasFuera;  // anywhere else
     unsigned fallas = 0;             // Falla of this voucher
+    // The receipt's RFCs and CURPs with their labels, made by the first rule
+    // that reads them (the form rules and the check digit rules share them).
+    std::optional<std::vector<std::pair<QString, QString>>> rfcsDelRecibo, curpsDelRecibo;
 
     const Regla *regla = nullptr;
     std::vector<Hallazgo> *salida = nullptr;
