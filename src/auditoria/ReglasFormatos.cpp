@@ -7,6 +7,7 @@
 #include "shell/CatalogoSat.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <deque>
@@ -91,8 +92,11 @@ void r115(Contexto &c)
         if (!FormaRfc(rfc) || RfcGenerico(rfc))
             continue;
         const QChar v = VerificadorRfc(rfc);
+        // Two findings a receipt in a batch of made-up RFCs: the text is
+        // joined in one go rather than scanned for its %n.
         if (!v.isNull() && v != rfc.back())
-            c.informa(QStringLiteral("%1 \"%2\": el dígito verificador debería ser %3").arg(etiqueta, rfc, QString(v)),
+            c.informa(etiqueta % QStringLiteral(" \"") % rfc % QStringLiteral("\": el dígito verificador debería ser ")
+                          % v,
                       QString(v), QString(rfc.back()));
     }
 }
@@ -109,7 +113,8 @@ void r117(Contexto &c)
             continue;
         const int v = VerificadorCurp(curp);
         if (v >= 0 && curp.back() != QLatin1Char(char('0' + v)))
-            c.informa(QStringLiteral("%1 \"%2\": el dígito verificador debería ser %3").arg(etiqueta, curp).arg(v),
+            c.informa(etiqueta % QStringLiteral(" \"") % curp % QStringLiteral("\": el dígito verificador debería ser ")
+                          % QChar(QLatin1Char(char('0' + v))),
                       QString::number(v), QString(curp.back()));
     }
 }
@@ -155,11 +160,11 @@ void r120(Contexto &c)
             c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2; el del IMSS tiene 11")
                           .arg(nss, Cuenta(nss.size(), u"dígito", u"dígitos")),
                       QStringLiteral("11"), QString::number(nss.size()));
-        else if (VerificadorNss(nss) != nss.back().unicode() - '0')
-            c.informa(QStringLiteral("NumSeguridadSocial \"%1\": el dígito verificador debería ser %2")
-                          .arg(nss)
-                          .arg(VerificadorNss(nss)),
-                      QString::number(VerificadorNss(nss)), QString(nss.back()));
+        else if (const int v = VerificadorNss(nss); v != nss.back().unicode() - '0')
+            c.informa(QStringLiteral("NumSeguridadSocial \"") % nss
+                          % QStringLiteral("\": el dígito verificador debería ser ")
+                          % QChar(QLatin1Char(char('0' + v))),
+                      QString::number(v), QString(nss.back()));
     }
 }
 
