@@ -362,7 +362,7 @@ QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, qreal alto)
 }
 
 // The smallest scale at which a page that does not fit is shrunk onto one.
-constexpr qreal EscalaMinima = 0.8;
+constexpr qreal EscalaMinima = 0.75;
 
 struct Maqueta
 {
@@ -379,9 +379,14 @@ Maqueta Maqueta_(QTextDocument &doc, const QSizeF &area)
 {
     Maqueta r;
     const Medidas m = Mide(doc);
-    if (m.alto > area.height() && m.alto * EscalaMinima <= area.height())
+    if (m.alto > area.height() && m.alto * EscalaMinima <= area.height()) {
+        // One slice, whole: dividing back by the scale may come out a hair
+        // short of the column and leave its last line for a page of its own.
         r.escala = area.height() / m.alto;
-    r.paginas = Pagina(m, area.height() / r.escala);
+        r.paginas = {{0, m.alto}};
+    } else {
+        r.paginas = Pagina(m, area.height());
+    }
     r.folio = m.folio;
     return r;
 }
