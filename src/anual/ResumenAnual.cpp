@@ -5,6 +5,7 @@
 
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
+#include "estado/FiltroEstado.h"
 #include "shell/ErrorMotivo.h"
 #include "tables/Recorrido.h"
 
@@ -579,7 +580,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 
     recorrido::Opciones opciones{.hilos = op.hilos, .alAvanzar = alAvanzar};
     auto produce = [](const XML1 &doc, const DatosCfdi &d, const QString &) { return leeRecibo(doc, d); };
-    auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+    // `contado`: the status cache's verdict on a stamped payroll receipt.
+    auto cuentaArchivo = [&](qsizetype i, const recorrido::Lectura<ReciboAnual> &l, bool contado) {
         auto omite = [&](Omision causa, const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo, causa}); };
         if (!l.leido()) {
             // The walk's reason names the file first; the list names it already.
@@ -596,6 +598,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             omite(Omision::SinTimbre, QStringLiteral("no está timbrado (no tiene UUID)"));
             return;
         }
+        if (!contado)
+            return;
         for (const QString &u : rec.sustituye) {
             if (u != rec.uuid && !sustituidos.contains(u))
                 sustituidos.insert(u, i);
@@ -616,10 +620,39 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             pagos.push_back({int32_t(i), uint32_t(g), n.separacion, dia(n.fechaPago), dia(n.fechaFinal)});
         }
     };
+    // With the status cache, files wait in list order until the cache has
+    // judged their batch of stamped payroll receipts, so that what is left
+    // out and what is counted keep the list's order.
+    auto juzgable = [](const recorrido::Lectura<ReciboAnual> &l) {
+        return l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty();
+    };
+    std::vector<std::pair<qsizetype, recorrido::Lectura<ReciboAnual>>> espera;
+    std::vector<JuezEstado::Recibo> porJuzgar;
+    auto decide = [&] {
+        const std::vector<bool> veredictos = op.estados->juzga(porJuzgar);
+        size_t k = 0;
+        for (const auto &[i, l] : espera)
+            cuentaArchivo(i, l, juzgable(l) ? bool(veredictos[k++]) : true);
+        espera.clear();
+        porJuzgar.clear();
+    };
+    auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+        if (!op.estados) {
+            cuentaArchivo(i, l, true);
+            return;
+        }
+        if (juzgable(l))
+            porJuzgar.push_back({rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()});
+        espera.emplace_back(i, std::move(l));
+        if (qsizetype(porJuzgar.size()) >= JuezEstado::Lote || qsizetype(espera.size()) >= 4 * JuezEstado::Lote)
+            decide();
+    };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }
+    if (op.estados)
+        decide();
 
     // Replaced receipts come out again: read once more and subtracted, which
     // exact sums allow.  They are few; nothing of every receipt is kept.

@@ -4,15 +4,42 @@
 #include "shell/Ayudas.h"
 #include "tables/Recorrido.h"
 
-namespace {
-
-struct Identidad
+JuezEstado::JuezEstado(CacheEstado &cache, const OpcionesFiltro &opciones)
+    : cache_(cache)
+    , opciones_(opciones)
 {
-    QString uuid, clave;
-    int ejercicio = 0;  // of the payment date (of the voucher's date when not payroll)
-};
+}
 
-}  // namespace
+std::vector<bool> JuezEstado::juzga(const std::vector<Recibo> &recibos)
+{
+    std::vector<bool> cuenta(recibos.size(), true);
+    if (!falla_.isEmpty())
+        return cuenta;
+    QStringList claves;
+    for (const Recibo &r : recibos)
+        claves << ClaveUuid(r.uuid);
+    std::vector<std::optional<RegistroEstado>> conocidos(recibos.size());
+    try {
+        cache_.buscaVarios(claves, [&](qsizetype k, RegistroEstado &&r) { conocidos[size_t(k)] = std::move(r); });
+    } catch (const ErrorCacheEstado &e) {
+        falla_ = TextoError(e);
+        error_ = std::current_exception();
+        return cuenta;
+    }
+    for (size_t k = 0; k < recibos.size(); ++k) {
+        const Recibo &p = recibos[k];
+        const bool delAnio = opciones_.ejercicio == 0 || p.ejercicio == opciones_.ejercicio;
+        const std::optional<RegistroEstado> &r = conocidos[k];
+        if (r && r->respuesta.estadoCfdi() == EstadoCfdi::Cancelado && delAnio) {
+            f_.cancelados.push_back(
+                ReciboCancelado{p.ruta, p.uuid.trimmed(), r->respuesta.estatusCancelacion, r->consultado});
+            cuenta[k] = !opciones_.quita;
+        } else if (!r && !claves.at(qsizetype(k)).isEmpty() && delAnio) {
+            ++f_.sinEstado;
+        }
+    }
+    return cuenta;
+}
 
 FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, const OpcionesFiltro &opciones)
 {
@@ -27,33 +54,18 @@ FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, 
         f.sinEstado = -1;
         return f;
     }
-    // 128 files at a time, looked up together.
-    struct Pendiente
-    {
-        qsizetype i;
-        Identidad id;
-    };
-    std::vector<Pendiente> pendientes;
+    JuezEstado juez(*cache, opciones);
+    std::vector<qsizetype> indices;
+    std::vector<JuezEstado::Recibo> pendientes;
     auto entrega = [&] {
-        QStringList claves;
-        for (const Pendiente &p : pendientes)
-            claves << p.id.clave;
-        std::vector<std::optional<RegistroEstado>> conocidos(pendientes.size());
-        cache->buscaVarios(claves, [&](qsizetype k, RegistroEstado &&r) { conocidos[size_t(k)] = std::move(r); });
-        for (size_t k = 0; k < pendientes.size(); ++k) {
-            const Pendiente &p = pendientes[k];
-            const bool delAnio = opciones.ejercicio == 0 || p.id.ejercicio == opciones.ejercicio;
-            const std::optional<RegistroEstado> &r = conocidos[k];
-            if (r && r->respuesta.estadoCfdi() == EstadoCfdi::Cancelado && delAnio) {
-                f.cancelados.push_back(
-                    ReciboCancelado{rutas[p.i], p.id.uuid, r->respuesta.estatusCancelacion, r->consultado});
-                if (opciones.quita)
-                    continue;
-            } else if (!r && !p.id.clave.isEmpty() && delAnio) {
-                ++f.sinEstado;
-            }
-            f.restantes << rutas[p.i];
+        const std::vector<bool> cuenta = juez.juzga(pendientes);
+        if (juez.error())
+            std::rethrow_exception(juez.error());
+        for (size_t k = 0; k < indices.size(); ++k) {
+            if (cuenta[k])
+                f.restantes << rutas[indices[k]];
         }
+        indices.clear();
         pendientes.clear();
     };
     recorrido::Opciones ro;
@@ -62,14 +74,17 @@ FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, 
         rutas, ro,
         [](const XML1 &, const DatosCfdi &d, const QString &) {
             const QString fecha = d.EsNomina && !d.Fecha_Pago.isEmpty() ? d.Fecha_Pago : d.Fecha_XML;
-            return Identidad{d.UUID.trimmed(), ClaveUuid(d.UUID), fecha.left(4).toInt()};
+            return std::pair<QString, int>{d.UUID, fecha.left(4).toInt()};
         },
-        [&](qsizetype i, recorrido::Lectura<Identidad> &&l) {
-            pendientes.push_back(Pendiente{i, std::move(l.producto)});
-            if (pendientes.size() >= 128)
+        [&](qsizetype i, recorrido::Lectura<std::pair<QString, int>> &&l) {
+            indices.push_back(i);
+            pendientes.push_back({rutas[i], l.producto.first, l.producto.second});
+            if (qsizetype(pendientes.size()) >= JuezEstado::Lote)
                 entrega();
         });
     entrega();
+    f.cancelados = juez.resultado().cancelados;
+    f.sinEstado = juez.resultado().sinEstado;
     f.cancelado = fin == recorrido::Fin::Cancelado;
     return f;
 }

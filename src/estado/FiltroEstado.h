@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <vector>
 
 struct ReciboCancelado
@@ -32,6 +33,40 @@ struct OpcionesFiltro
     // out (0: every year).
     int ejercicio = 0;
     AlAvanzar alAvanzar{};
+};
+
+// The cache's verdict on receipts as a totals run reads them, so that the
+// run reads each file once: it hands over its stamped receipts in list order
+// and counts those judged so.  The cache is asked 128 keys at a time.
+class JuezEstado
+{
+public:
+    struct Recibo
+    {
+        QString ruta, uuid;  // uuid as written; its key is ClaveUuid(uuid)
+        int ejercicio = 0;   // of the payment date (of the voucher's date when not payroll)
+    };
+    static constexpr qsizetype Lote = 128;
+
+    JuezEstado(CacheEstado &cache, const OpcionesFiltro &opciones);
+
+    // Whether each of `recibos` is counted.  A cache that cannot be read
+    // counts every receipt from then on, its reason in falla().
+    std::vector<bool> juzga(const std::vector<Recibo> &recibos);
+
+    // The cancelled met so far (in the order met) and the receipts without a
+    // known status; `restantes` stays empty.
+    const FiltroCancelados &resultado() const { return f_; }
+    const QString &falla() const { return falla_; }
+    // The cache's error itself, to throw again; null while none.
+    std::exception_ptr error() const { return error_; }
+
+private:
+    CacheEstado &cache_;
+    OpcionesFiltro opciones_;
+    FiltroCancelados f_;
+    QString falla_;
+    std::exception_ptr error_;
 };
 
 // Reads `rutas` (the shared walk) and sorts them out by `cache`.  A null
