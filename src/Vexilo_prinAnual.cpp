@@ -94,13 +94,10 @@ std::shared_ptr<AnualSinCancelados> CalculaSinCancelados(const QStringList &ruta
     auto a = std::make_shared<AnualSinCancelados>();
     a->rutas = rutas;
     const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
-    std::unique_ptr<JuezEstado> juez;
-    if (cache) {
-        OpcionesFiltro filtro;
-        filtro.ejercicio = op.ejercicio;
-        juez = std::make_unique<JuezEstado>(*cache, filtro);
-        op.estados = juez.get();
-    }
+    OpcionesFiltro filtro;
+    filtro.ejercicio = op.ejercicio;
+    const std::unique_ptr<JuezEstado> juez = JuezPara(cache.get(), filtro);
+    op.estados = juez.get();
     a->resultado = std::make_shared<ResultadoAnual>(ResumenAnual(rutas, op, sigue));
     // Without a cache nothing is known, and nothing is said: "Estado SAT" makes it.
     if (!juez)

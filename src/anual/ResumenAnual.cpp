@@ -621,38 +621,19 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
         }
     };
     // With the status cache, files wait in list order until the cache has
-    // judged their batch of stamped payroll receipts, so that what is left
-    // out and what is counted keep the list's order.
-    auto juzgable = [](const recorrido::Lectura<ReciboAnual> &l) {
-        return l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty();
-    };
-    std::vector<std::pair<qsizetype, recorrido::Lectura<ReciboAnual>>> espera;
-    std::vector<JuezEstado::Recibo> porJuzgar;
-    auto decide = [&] {
-        const std::vector<bool> veredictos = op.estados->juzga(porJuzgar);
-        size_t k = 0;
-        for (const auto &[i, l] : espera)
-            cuentaArchivo(i, l, juzgable(l) ? bool(veredictos[k++]) : true);
-        espera.clear();
-        porJuzgar.clear();
-    };
+    // judged their batch of stamped payroll receipts.
+    EsperaVeredicto<ReciboAnual> espera(op.estados, cuentaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
-        if (!op.estados) {
-            cuentaArchivo(i, l, true);
-            return;
-        }
-        if (juzgable(l))
-            porJuzgar.push_back({rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()});
-        espera.emplace_back(i, std::move(l));
-        if (qsizetype(porJuzgar.size()) >= JuezEstado::Lote || qsizetype(espera.size()) >= 4 * JuezEstado::Lote)
-            decide();
+        std::optional<JuezEstado::Recibo> recibo;
+        if (l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty())
+            recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()};
+        espera.entra(i, std::move(l), std::move(recibo));
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }
-    if (op.estados)
-        decide();
+    espera.termina();
 
     // Replaced receipts come out again: read once more and subtracted, which
     // exact sums allow.  They are few; nothing of every receipt is kept.

@@ -22,8 +22,11 @@ EstadoEnTotales AbreEstadoEnTotales(bool quita, int ejercicio, QStringList &nota
     OpcionesFiltro o;
     o.quita = quita;
     o.ejercicio = ejercicio;
-    o.alAvanzar = [](const Avance &) { return !Interrumpido; };
-    e.juez = std::make_unique<JuezEstado>(*e.cache, o);
+    try {
+        e.juez = JuezPara(e.cache.get(), o);
+    } catch (const ErrorCacheEstado &error) {
+        notas << QStringLiteral("no se pudo leer la caché de estados: %1").arg(TextoError(error));
+    }
     return e;
 }
 
@@ -34,27 +37,4 @@ QStringList NotasDeEstado(const EstadoEnTotales &e, bool quita)
     if (!e.juez->falla().isEmpty())
         return {QStringLiteral("no se pudo leer la caché de estados: %1").arg(e.juez->falla())};
     return NotasFiltro(e.juez->resultado(), quita);
-}
-
-std::optional<Desenlace> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio, QStringList &notas)
-{
-    const EstadoEnTotales e = AbreEstadoEnTotales(quita, ejercicio, notas);
-    if (!e.cache)
-        return std::nullopt;
-    OpcionesFiltro o;
-    o.quita = quita;
-    o.ejercicio = ejercicio;
-    o.alAvanzar = [](const Avance &) { return !Interrumpido; };
-    FiltroCancelados f;
-    try {
-        f = FiltraCancelados(rutas, e.cache.get(), o);
-    } catch (const ErrorCacheEstado &error) {
-        notas << QStringLiteral("no se pudo leer la caché de estados: %1").arg(TextoError(error));
-        return std::nullopt;
-    }
-    if (f.cancelado)
-        return Desenlace::Interrupcion();
-    notas << NotasFiltro(f, quita);
-    rutas = std::move(f.restantes);
-    return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include "cfdi/ClaveUuid.h"
 #include "shell/Ayudas.h"
-#include "tables/Recorrido.h"
 
 JuezEstado::JuezEstado(CacheEstado &cache, const OpcionesFiltro &opciones)
     : cache_(cache)
@@ -41,52 +40,11 @@ std::vector<bool> JuezEstado::juzga(const std::vector<Recibo> &recibos)
     return cuenta;
 }
 
-FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, const OpcionesFiltro &opciones)
+std::unique_ptr<JuezEstado> JuezPara(CacheEstado *cache, const OpcionesFiltro &opciones)
 {
-    FiltroCancelados f;
-    if (!cache) {
-        f.restantes = rutas;
-        f.sinEstado = rutas.size();
-        return f;
-    }
-    if (!opciones.quita && !cache->hayCancelados()) {
-        f.restantes = rutas;
-        f.sinEstado = -1;
-        return f;
-    }
-    JuezEstado juez(*cache, opciones);
-    std::vector<qsizetype> indices;
-    std::vector<JuezEstado::Recibo> pendientes;
-    auto entrega = [&] {
-        const std::vector<bool> cuenta = juez.juzga(pendientes);
-        if (juez.error())
-            std::rethrow_exception(juez.error());
-        for (size_t k = 0; k < indices.size(); ++k) {
-            if (cuenta[k])
-                f.restantes << rutas[indices[k]];
-        }
-        indices.clear();
-        pendientes.clear();
-    };
-    recorrido::Opciones ro;
-    ro.alAvanzar = opciones.alAvanzar;
-    const recorrido::Fin fin = recorrido::Recorre(
-        rutas, ro,
-        [](const XML1 &, const DatosCfdi &d, const QString &) {
-            const QString fecha = d.EsNomina && !d.Fecha_Pago.isEmpty() ? d.Fecha_Pago : d.Fecha_XML;
-            return std::pair<QString, int>{d.UUID, fecha.left(4).toInt()};
-        },
-        [&](qsizetype i, recorrido::Lectura<std::pair<QString, int>> &&l) {
-            indices.push_back(i);
-            pendientes.push_back({rutas[i], l.producto.first, l.producto.second});
-            if (qsizetype(pendientes.size()) >= JuezEstado::Lote)
-                entrega();
-        });
-    entrega();
-    f.cancelados = juez.resultado().cancelados;
-    f.sinEstado = juez.resultado().sinEstado;
-    f.cancelado = fin == recorrido::Fin::Cancelado;
-    return f;
+    if (!cache || (!opciones.quita && !cache->hayCancelados()))
+        return nullptr;
+    return std::make_unique<JuezEstado>(*cache, opciones);
 }
 
 QString TextoCancelado(const ReciboCancelado &c)
