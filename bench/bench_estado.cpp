@@ -5,13 +5,17 @@
 //      the reading of the files.
 //   2. M receipts whose status is all in the cache against the bare read of
 //      the same files (the same walk, nothing looked up): at most 1.1 times.
+//   3. The Sum of those M without the cancelled (every one looked up in the
+//      cache as it is read) against the Sum alone: at most 1.1 times.
 //
 //   bench_estado CARPETA_N CARPETA_M servidor_sat.py
 
 #include "Banco.h"
 #include "cfdi/ClaveUuid.h"
 #include "estado/ConsultaEstado.h"
+#include "estado/FiltroEstado.h"
 #include "tables/Recorrido.h"
+#include "tables/Suma.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -156,6 +160,29 @@ int main(int argc, char *argv[])
         "estado: %lld de caché, %lld consultas; de caché / lectura sola: %.3f pared, %.3f cpu (meta <= 1.1) %s\n",
         deCache, peticiones, razon, conCache.cpu / sola.cpu, ok(razon <= 1.1));
     std::printf("estado: memoria pico %ld KiB\n", banco::MemoriaPicoKiB());
+
+    // 3. The Sum judged by the cache as it reads.
+    banco::Tiempo suma, sumaJuzgada;
+    qint64 leidos = 0, juzgados = -1;
+    for (int i = 0; i < 3; ++i) {
+        banco::Mejor(suma, banco::Mide([&] { leidos = Suma(muchos, {}).leidos; }));
+        banco::Mejor(sumaJuzgada, banco::Mide([&] {
+                         OpcionesFiltro filtro;
+                         filtro.quita = true;
+                         JuezEstado juez(cache, filtro);
+                         OpcionesSuma op;
+                         op.estados = &juez;
+                         juzgados = Suma(muchos, op).leidos;
+                     }));
+    }
+    banco::Linea("suma", muchos.size(), suma);
+    banco::Linea("suma sin cancelados", muchos.size(), sumaJuzgada);
+    const double razonSuma = sumaJuzgada.pared / suma.pared;
+    std::printf("estado: suma sin cancelados / suma: %.3f pared, %.3f cpu (meta <= 1.1) %s\n", razonSuma,
+                sumaJuzgada.cpu / suma.cpu, ok(razonSuma <= 1.1 && juzgados == leidos));
     servidor.waitForFinished(5000);
-    return porSegundo >= 500 && cpu <= 0.5 && razon <= 1.1 && respondidas == pocos.size() ? 0 : 1;
+    return porSegundo >= 500 && cpu <= 0.5 && razon <= 1.1 && razonSuma <= 1.1 && juzgados == leidos
+                   && respondidas == pocos.size()
+               ? 0
+               : 1;
 }

@@ -9,8 +9,8 @@
 // the window does past 100).  As `vexilo pdf` runs it (the QR pictures stay
 // in memory), or with "ventana" as the window does (a JPEG of each beside its
 // XML).  Prints receipts per second, CPU milliseconds
-// and pages per receipt, and the peak memory.  Target: at least 45 receipts
-// per second on 2 idle cores, at most 30 ms of CPU per receipt, one page each.
+// and pages per receipt, and the peak memory.  Target: at least 60 receipts
+// per second on 2 idle cores, at most 25 ms of CPU per receipt, one page each.
 
 #include "pdf/GeneraPdf.h"
 #include "shell/Rutas.h"
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     std::printf("un lote de %lld: %lld recibos en %.2f s: %.1f recibos/s\n", static_cast<long long>(rutas.size()),
                 static_cast<long long>(r.generados.size()), s2, double(r.generados.size()) / s2);
     std::printf("memoria pico: %.1f MB\n", memoriaPicoMb());
-    const bool ok = generados / s1 >= 45 && msCpu <= 30 && hojasPorRecibo <= 1.0;
-    std::printf("objetivo 45 recibos/s, 30 ms de cpu y 1 pagina por recibo: %s\n", ok ? "cumplido" : "no cumplido");
+    const bool ok = generados / s1 >= 60 && msCpu <= 25 && hojasPorRecibo <= 1.0;
+    std::printf("meta: 60 recibos/s, 25 ms de cpu y 1.00 paginas por recibo: %s\n", ok ? "cumple" : "NO CUMPLE");
     return 0;
 }

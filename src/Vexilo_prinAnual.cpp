@@ -88,25 +88,30 @@ struct AnualSinCancelados
     QString sinEstado;  // how many of the year have no known status
 };
 
-std::shared_ptr<AnualSinCancelados> CalculaSinCancelados(const QStringList &rutas, const OpcionesResumenAnual &op,
+std::shared_ptr<AnualSinCancelados> CalculaSinCancelados(const QStringList &rutas, OpcionesResumenAnual op,
                                                          const AlAvanzar &sigue)
 {
     auto a = std::make_shared<AnualSinCancelados>();
+    a->rutas = rutas;
     const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
     OpcionesFiltro filtro;
     filtro.ejercicio = op.ejercicio;
-    filtro.alAvanzar = sigue;
-    FiltroCancelados f = FiltraCancelados(rutas, cache.get(), filtro);
-    a->rutas = std::move(f.restantes);
-    a->resultado = std::make_shared<ResultadoAnual>(ResumenAnual(a->rutas, op, sigue));
-    a->resultado->cancelado = a->resultado->cancelado || f.cancelado;
+    const std::unique_ptr<JuezEstado> juez = JuezPara(cache.get(), filtro);
+    op.estados = juez.get();
+    a->resultado = std::make_shared<ResultadoAnual>(ResumenAnual(rutas, op, sigue));
+    // Without a cache nothing is known, and nothing is said: "Estado SAT" makes it.
+    if (!juez)
+        return a;
+    if (!juez->falla().isEmpty()) {
+        a->sinEstado = QStringLiteral("No se pudo leer la caché de estados: %1").arg(juez->falla());
+        return a;
+    }
+    const FiltroCancelados &f = juez->resultado();
     for (const ReciboCancelado &c : f.cancelados) {
         const QString texto = TextoCancelado(c);
         a->resultado->omitidos.push_back(ReciboOmitido{-1, c.ruta, texto.mid(c.ruta.size() + 2)});
     }
-    // Without a cache nothing is known, and nothing is said: "Estado SAT" makes it.
-    if (cache)
-        a->sinEstado = TextoSinEstado(f.sinEstado);
+    a->sinEstado = TextoSinEstado(f.sinEstado);
     return a;
 }
 

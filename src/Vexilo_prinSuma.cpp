@@ -83,16 +83,18 @@ void TForm11::bSumarClick()
     Fondo_->corre<std::shared_ptr<SumaConEstado>>(
         [rutas, op, sinCancelados](TTrabajoFondo::Estado &e) {
             const AlAvanzar sigue = [&e](const Avance &a) { return e.sigue(a.hechos, a.total); };
-            // What the status cache knows of the receipts, before they are summed.
+            // What the status cache knows of the receipts, judged as they are summed.
             const std::unique_ptr<CacheEstado> cache = CacheEstado::AbreSiExiste();
             OpcionesFiltro filtro;
             filtro.quita = sinCancelados;
-            filtro.alAvanzar = sigue;
-            const FiltroCancelados f = FiltraCancelados(rutas, cache.get(), filtro);
-            auto s = std::make_shared<SumaConEstado>(SumaConEstado{Suma(f.restantes, op, sigue), {}});
-            s->suma.cancelado = s->suma.cancelado || f.cancelado;
-            if (cache)
-                s->notas = NotasFiltro(f, sinCancelados);
+            const std::unique_ptr<JuezEstado> juez = JuezPara(cache.get(), filtro);
+            OpcionesSuma conEstado = op;
+            conEstado.estados = juez.get();
+            auto s = std::make_shared<SumaConEstado>(SumaConEstado{Suma(rutas, conEstado, sigue), {}});
+            if (juez && !juez->falla().isEmpty())
+                s->notas << QStringLiteral("No se pudo leer la caché de estados: %1").arg(juez->falla());
+            else if (juez)
+                s->notas = NotasFiltro(juez->resultado(), sinCancelados);
             return s;
         },
         [this](std::shared_ptr<SumaConEstado> s) {

@@ -5,6 +5,7 @@
 
 #include "cfdi/SacaDatosXML.h"
 #include "cfdi/XML1.h"
+#include "estado/FiltroEstado.h"
 #include "shell/ErrorMotivo.h"
 #include "tables/Recorrido.h"
 
@@ -579,7 +580,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
 
     recorrido::Opciones opciones{.hilos = op.hilos, .alAvanzar = alAvanzar};
     auto produce = [](const XML1 &doc, const DatosCfdi &d, const QString &) { return leeRecibo(doc, d); };
-    auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+    // `contado`: the status cache's verdict on a stamped payroll receipt.
+    auto cuentaArchivo = [&](qsizetype i, const recorrido::Lectura<ReciboAnual> &l, bool contado) {
         auto omite = [&](Omision causa, const QString &motivo) { r.omitidos.push_back({i, rutas[i], motivo, causa}); };
         if (!l.leido()) {
             // The walk's reason names the file first; the list names it already.
@@ -596,6 +598,8 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             omite(Omision::SinTimbre, QStringLiteral("no está timbrado (no tiene UUID)"));
             return;
         }
+        if (!contado)
+            return;
         for (const QString &u : rec.sustituye) {
             if (u != rec.uuid && !sustituidos.contains(u))
                 sustituidos.insert(u, i);
@@ -616,10 +620,20 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
             pagos.push_back({int32_t(i), uint32_t(g), n.separacion, dia(n.fechaPago), dia(n.fechaFinal)});
         }
     };
+    // With the status cache, files wait in list order until the cache has
+    // judged their batch of stamped payroll receipts.
+    EsperaVeredicto<ReciboAnual> espera(op.estados, cuentaArchivo);
+    auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+        std::optional<JuezEstado::Recibo> recibo;
+        if (l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty())
+            recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()};
+        espera.entra(i, std::move(l), std::move(recibo));
+    };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }
+    espera.termina();
 
     // Replaced receipts come out again: read once more and subtracted, which
     // exact sums allow.  They are few; nothing of every receipt is kept.

@@ -50,11 +50,17 @@ struct ReciboOmitido
     Omision causa = Omision::Ilegible;
 };
 
+class JuezEstado;
+
 struct OpcionesResumenAnual
 {
     int ejercicio = 0;  // 0: every year met
     int hilos = 0;      // reading threads; 0 picks the machine's
     OpcionesCalculoAnual calculo;
+    // The status cache's verdict on each stamped payroll receipt, as it is
+    // read (those it leaves out are not counted and not listed as omitted:
+    // the judge keeps them); null counts them all.
+    JuezEstado *estados = nullptr;
 };
 
 struct ResultadoAnual

@@ -188,16 +188,17 @@ Desenlace anual(const QStringList &argumentos)
     }
     const bool json = leidas.tiene("--json");
     const QString xlsx = leidas.valor("--xlsx"), pdf = leidas.valor("--pdf");
-    QStringList rutas = leidas.rutas;
+    const QStringList &rutas = leidas.rutas;
     if (!xlsx.isEmpty()) {
         if (const auto fin = RevisaDestino(xlsx, TipoSalida::Xlsx, leidas.entradas()))
             return *fin;
     }
-    // Receipts the status cache knows as cancelled are left out first.
+    // Receipts the status cache knows as cancelled are left out as they are read.
     QStringList notas;
+    EstadoEnTotales estado;
     if (!leidas.tiene("--sin-estado")) {
-        if (const auto fin = FiltraPorEstado(rutas, true, op.ejercicio, notas))
-            return *fin;
+        estado = AbreEstadoEnTotales(true, op.ejercicio, notas);
+        op.estados = estado.juez.get();
     }
 
     const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
@@ -205,7 +206,7 @@ Desenlace anual(const QStringList &argumentos)
         return Desenlace::Interrupcion();
     for (const ReciboOmitido &o : r.omitidos)
         Avisa(o.ruta + QStringLiteral(": ") + o.motivo);
-    for (const QString &n : notas)
+    for (const QString &n : notas + NotasDeEstado(estado, true))
         Avisa(n);
 
     Catalogos catalogos;

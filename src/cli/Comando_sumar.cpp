@@ -112,14 +112,15 @@ Desenlace sumar(const QStringList &argumentos)
             o))
         return *fin;
     const bool desglosar = o.tiene("--desglosar"), json = o.tiene("--json");
-    QStringList rutas = o.rutas;
+    const bool sinCancelados = o.tiene("--sin-cancelados");
     QStringList notas;
-    if (const auto fin = FiltraPorEstado(rutas, o.tiene("--sin-cancelados"), 0, notas))
-        return *fin;
+    const EstadoEnTotales estado = AbreEstadoEnTotales(sinCancelados, 0, notas);
 
     OpcionesSuma op;
     op.desglosar = desglosar;
-    ResultadoSuma r = Suma(rutas, op, sigue);
+    op.estados = estado.juez.get();
+    ResultadoSuma r = Suma(o.rutas, op, sigue);
+    notas << NotasDeEstado(estado, sinCancelados);
     for (const QString &a : r.avisos)
         Avisa(a);
     for (const QString &a : r.avisosLectura)

@@ -1,39 +1,40 @@
 #include "cli/EstadoEnTotales.h"
 
 #include "cli/Comandos.h"
-#include "estado/FiltroEstado.h"
 
-std::optional<Desenlace> FiltraPorEstado(QStringList &rutas, bool quita, int ejercicio, QStringList &notas)
+EstadoEnTotales AbreEstadoEnTotales(bool quita, int ejercicio, QStringList &notas)
 {
-    std::unique_ptr<CacheEstado> cache;
+    EstadoEnTotales e;
     try {
-        cache = CacheEstado::AbreSiExiste();
-    } catch (const ErrorCacheEstado &e) {
-        notas << QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(e));
-        return std::nullopt;
+        e.cache = CacheEstado::AbreSiExiste();
+    } catch (const ErrorCacheEstado &error) {
+        notas << QStringLiteral("no se pudo abrir la caché de estados: %1").arg(TextoError(error));
+        return e;
     }
-    if (!cache) {
+    if (!e.cache) {
         if (quita)
             notas << QStringLiteral("no hay caché de estados del SAT (vexilo estado la crea): no se sabe qué recibos "
                                     "están cancelados");
-        return std::nullopt;
+        return e;
     }
-    if (!cache->aviso().isEmpty())
-        Avisa(cache->aviso());
+    if (!e.cache->aviso().isEmpty())
+        Avisa(e.cache->aviso());
     OpcionesFiltro o;
     o.quita = quita;
     o.ejercicio = ejercicio;
-    o.alAvanzar = [](const Avance &) { return !Interrumpido; };
-    FiltroCancelados f;
     try {
-        f = FiltraCancelados(rutas, cache.get(), o);
-    } catch (const ErrorCacheEstado &e) {
-        notas << QStringLiteral("no se pudo leer la caché de estados: %1").arg(TextoError(e));
-        return std::nullopt;
+        e.juez = JuezPara(e.cache.get(), o);
+    } catch (const ErrorCacheEstado &error) {
+        notas << QStringLiteral("no se pudo leer la caché de estados: %1").arg(TextoError(error));
     }
-    if (f.cancelado)
-        return Desenlace::Interrupcion();
-    notas << NotasFiltro(f, quita);
-    rutas = std::move(f.restantes);
-    return std::nullopt;
+    return e;
+}
+
+QStringList NotasDeEstado(const EstadoEnTotales &e, bool quita)
+{
+    if (!e.juez)
+        return {};
+    if (!e.juez->falla().isEmpty())
+        return {QStringLiteral("no se pudo leer la caché de estados: %1").arg(e.juez->falla())};
+    return NotasFiltro(e.juez->resultado(), quita);
 }

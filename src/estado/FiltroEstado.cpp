@@ -2,76 +2,49 @@
 
 #include "cfdi/ClaveUuid.h"
 #include "shell/Ayudas.h"
-#include "tables/Recorrido.h"
 
-namespace {
-
-struct Identidad
+JuezEstado::JuezEstado(CacheEstado &cache, const OpcionesFiltro &opciones)
+    : cache_(cache)
+    , opciones_(opciones)
 {
-    QString uuid, clave;
-    int ejercicio = 0;  // of the payment date (of the voucher's date when not payroll)
-};
+}
 
-}  // namespace
-
-FiltroCancelados FiltraCancelados(const QStringList &rutas, CacheEstado *cache, const OpcionesFiltro &opciones)
+std::vector<bool> JuezEstado::juzga(const std::vector<Recibo> &recibos)
 {
-    FiltroCancelados f;
-    if (!cache) {
-        f.restantes = rutas;
-        f.sinEstado = rutas.size();
-        return f;
+    std::vector<bool> cuenta(recibos.size(), true);
+    if (!falla_.isEmpty())
+        return cuenta;
+    QStringList claves;
+    for (const Recibo &r : recibos)
+        claves << ClaveUuid(r.uuid);
+    std::vector<std::optional<RegistroEstado>> conocidos(recibos.size());
+    try {
+        cache_.buscaVarios(claves, [&](qsizetype k, RegistroEstado &&r) { conocidos[size_t(k)] = std::move(r); });
+    } catch (const ErrorCacheEstado &e) {
+        falla_ = TextoError(e);
+        error_ = std::current_exception();
+        return cuenta;
     }
-    if (!opciones.quita && !cache->hayCancelados()) {
-        f.restantes = rutas;
-        f.sinEstado = -1;
-        return f;
-    }
-    // 128 files at a time, looked up together.
-    struct Pendiente
-    {
-        qsizetype i;
-        Identidad id;
-    };
-    std::vector<Pendiente> pendientes;
-    auto entrega = [&] {
-        QStringList claves;
-        for (const Pendiente &p : pendientes)
-            claves << p.id.clave;
-        std::vector<std::optional<RegistroEstado>> conocidos(pendientes.size());
-        cache->buscaVarios(claves, [&](qsizetype k, RegistroEstado &&r) { conocidos[size_t(k)] = std::move(r); });
-        for (size_t k = 0; k < pendientes.size(); ++k) {
-            const Pendiente &p = pendientes[k];
-            const bool delAnio = opciones.ejercicio == 0 || p.id.ejercicio == opciones.ejercicio;
-            const std::optional<RegistroEstado> &r = conocidos[k];
-            if (r && r->respuesta.estadoCfdi() == EstadoCfdi::Cancelado && delAnio) {
-                f.cancelados.push_back(
-                    ReciboCancelado{rutas[p.i], p.id.uuid, r->respuesta.estatusCancelacion, r->consultado});
-                if (opciones.quita)
-                    continue;
-            } else if (!r && !p.id.clave.isEmpty() && delAnio) {
-                ++f.sinEstado;
-            }
-            f.restantes << rutas[p.i];
+    for (size_t k = 0; k < recibos.size(); ++k) {
+        const Recibo &p = recibos[k];
+        const bool delAnio = opciones_.ejercicio == 0 || p.ejercicio == opciones_.ejercicio;
+        const std::optional<RegistroEstado> &r = conocidos[k];
+        if (r && r->respuesta.estadoCfdi() == EstadoCfdi::Cancelado && delAnio) {
+            f_.cancelados.push_back(
+                ReciboCancelado{p.ruta, p.uuid.trimmed(), r->respuesta.estatusCancelacion, r->consultado});
+            cuenta[k] = !opciones_.quita;
+        } else if (!r && !claves.at(qsizetype(k)).isEmpty() && delAnio) {
+            ++f_.sinEstado;
         }
-        pendientes.clear();
-    };
-    recorrido::Opciones ro;
-    ro.alAvanzar = opciones.alAvanzar;
-    const recorrido::Fin fin = recorrido::Recorre(
-        rutas, ro,
-        [](const XML1 &, const DatosCfdi &d, const QString &) {
-            const QString fecha = d.EsNomina && !d.Fecha_Pago.isEmpty() ? d.Fecha_Pago : d.Fecha_XML;
-            return Identidad{d.UUID.trimmed(), ClaveUuid(d.UUID), fecha.left(4).toInt()};
-        },
-        [&](qsizetype i, recorrido::Lectura<Identidad> &&l) {
-            pendientes.push_back(Pendiente{i, std::move(l.producto)});
-            if (pendientes.size() >= 128)
-                entrega();
-        });
-    entrega();
-    f.cancelado = fin == recorrido::Fin::Cancelado;
-    return f;
+    }
+    return cuenta;
+}
+
+std::unique_ptr<JuezEstado> JuezPara(CacheEstado *cache, const OpcionesFiltro &opciones)
+{
+    if (!cache || (!opciones.quita && !cache->hayCancelados()))
+        return nullptr;
+    return std::make_unique<JuezEstado>(*cache, opciones);
 }
 
 QString TextoCancelado(const ReciboCancelado &c)

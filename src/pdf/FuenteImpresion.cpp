@@ -162,10 +162,13 @@ quint16 glifoFormato4(const QByteArray &cmap, qsizetype t, quint32 c)
 }
 
 // A cmap of the characters a receipt prints (Latin, punctuation, currency,
-// letterlike symbols), as one Windows Unicode format 4 subtable; the PDF
-// writer asks the face for every character of the plane when it embeds it,
-// and a short table answers faster.  Characters outside it are drawn by the
-// next family of the print font.  Empty when the face has no such subtable.
+// letterlike symbols), as one Windows Unicode subtable of format 6: one array
+// from U+0020 to U+214F, a glyph (or 0) for each.  The PDF writer asks the
+// face for every character of the plane when it embeds it; this table
+// answers each with one subtraction and one comparison, where a format 4
+// table of the same characters took a search among its segments.  Characters
+// outside it are drawn by the next family of the print font.  Empty when the
+// face has no Windows Unicode format 4 subtable.
 QByteArray cmapCorto(const QByteArray &cmap)
 {
     if (cmap.size() < 4)
@@ -179,65 +182,29 @@ QByteArray cmapCorto(const QByteArray &cmap)
     }
     if (formato4 < 0)
         return {};
+    constexpr quint32 primero = 0x0020, ultimo = 0x214F;
     static const std::pair<quint32, quint32> rangos[] = {
-        {0x0020, 0x024F}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x214F}, {0xFFFD, 0xFFFD}};
-    std::vector<std::pair<quint16, quint16>> glifos;  // character, glyph
+        {primero, 0x024F}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, ultimo}};
+    QByteArray glifos(2 * (ultimo - primero + 1), '\0');
     for (const auto &[a, b] : rangos) {
         for (quint32 c = a; c <= b; ++c) {
-            if (const quint16 g = glifoFormato4(cmap, formato4, c))
-                glifos.emplace_back(quint16(c), g);
+            const quint16 g = glifoFormato4(cmap, formato4, c);
+            glifos[2 * (c - primero)] = char(g >> 8);
+            glifos[2 * (c - primero) + 1] = char(g & 0xFF);
         }
     }
-    // One segment per run of consecutive characters, then the closing one.
-    std::vector<std::pair<size_t, size_t>> segmentos;  // [first, last] in glifos
-    for (size_t i = 0; i < glifos.size(); ++i) {
-        if (segmentos.empty() || glifos[i].first != glifos[segmentos.back().second].first + 1)
-            segmentos.emplace_back(i, i);
-        else
-            segmentos.back().second = i;
-    }
-    const auto n = quint16(segmentos.size() + 1);
-    quint16 potencia = 1, log2 = 0;
-    while (potencia * 2 <= n) {
-        potencia *= 2;
-        ++log2;
-    }
-    QByteArray finales, iniciales, deltas, rangosTabla, arreglo;
-    for (size_t k = 0; k < segmentos.size(); ++k) {
-        const auto [primero, ultimo] = segmentos[k];
-        pon16(finales, glifos[ultimo].first);
-        pon16(iniciales, glifos[primero].first);
-        pon16(deltas, 0);
-        // From this entry of idRangeOffset to the segment's glyphs.
-        pon16(rangosTabla, quint16(2 * (n - k) + arreglo.size()));
-        for (size_t i = primero; i <= ultimo; ++i)
-            pon16(arreglo, glifos[i].second);
-    }
-    pon16(finales, 0xFFFF);
-    pon16(iniciales, 0xFFFF);
-    pon16(deltas, 1);
-    pon16(rangosTabla, 0);
-    QByteArray sub;
-    pon16(sub, 4);
-    const qsizetype largo = 16 + 8 * qsizetype(n) + arreglo.size();
-    if (largo > 0xFFFF)
-        return {};
-    pon16(sub, quint16(largo));
-    pon16(sub, 0);
-    pon16(sub, quint16(2 * n));
-    pon16(sub, quint16(2 * potencia));
-    pon16(sub, log2);
-    pon16(sub, quint16(2 * n - 2 * potencia));
-    sub += finales;
-    pon16(sub, 0);
-    sub += iniciales + deltas + rangosTabla + arreglo;
     QByteArray t;
-    pon16(t, 0);
-    pon16(t, 1);
+    pon16(t, 0);  // version
+    pon16(t, 1);  // one subtable: Windows, Unicode BMP, at offset 12
     pon16(t, 3);
     pon16(t, 1);
     pon32(t, 12);
-    return t + sub;
+    pon16(t, 6);
+    pon16(t, quint16(10 + glifos.size()));
+    pon16(t, 0);  // language
+    pon16(t, quint16(primero));
+    pon16(t, quint16(ultimo - primero + 1));
+    return t + glifos;
 }
 
 }  // namespace

@@ -9,12 +9,10 @@
 #include "shell/Ayudas.h"
 #include "tables/Duplicados.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSet>
 #include <QThread>
 
@@ -38,35 +36,6 @@ namespace {
 QString Nativa(const QString &ruta)
 {
     return QDir::toNativeSeparators(ruta);
-}
-
-// The JPEG beside the XML gets the picture's one grey channel, converted by
-// hand: QImage's generic conversion of a 1200 x 1200 picture costs more than
-// laying out the page.  The page itself draws the modules as squares.
-QImage Gris(const QImage &qr)
-{
-    const QImage rgb = qr.format() == QImage::Format_RGB32 || qr.format() == QImage::Format_ARGB32
-                           ? qr
-                           : qr.convertToFormat(QImage::Format_RGB32);
-    QImage gris(rgb.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *origen = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *fila = gris.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x)
-            fila[x] = static_cast<uchar>(qGray(origen[x]));
-    }
-    return gris;
-}
-
-QByteArray Jpeg(const QImage &gris)
-{
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    QImageWriter w(&b, "jpeg");
-    if (!w.write(gris))
-        return {};
-    return bytes;
 }
 
 // The empty text when written, else the reason.
@@ -157,13 +126,20 @@ QImage ModulosQrDe(const DatosCfdi &d, QByteArray *jpeg)
     const std::optional<TextoQr> t = TextoQrDe(d);
     if (!t)
         return {};
+    QImage modulos;
     try {
-        if (jpeg)
-            *jpeg = Jpeg(Gris(DibujaQr(t->texto, t->modulo).imagen));
-        return ModulosQr(t->texto, t->modulo);
+        modulos = ModulosQr(t->texto, t->modulo);
     } catch (const ErrorCbb &) {
         return {};
     }
+    if (jpeg) {
+        try {
+            *jpeg = JpegCbb(GrisQr(modulos));
+        } catch (const ErrorCbb &) {
+            jpeg->clear();
+        }
+    }
+    return modulos;
 }
 
 PaginaPdf PaginaDelDocumento(const PaginaPdf &pagina, const DatosCfdi &d)

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -101,10 +100,19 @@ public:
             return;
         }
         const qreal ancho = caja.width() * modulo / lado, alto = caja.height() * modulo / lado;
-        // One rectangle per run of dark modules in a row.
-        QPainterPath oscuros;
-        oscuros.setFillRule(Qt::WindingFill);
+        // One rectangle per run of dark modules in a row, grown down over the
+        // rows below that have the same run; all of them one filled path of
+        // "re" operators, a few kilobytes of page.
+        struct Tramo
+        {
+            int desde, hasta;
+            qsizetype rectangulo;
+        };
+        QList<QRectF> oscuros;
+        QList<Tramo> arriba, aqui;  // the runs of the row above and of this one
         for (int y = 0; y < imagen.height(); ++y) {
+            aqui.clear();
+            qsizetype k = 0;
             for (int x = 0; x < imagen.width();) {
                 if (imagen.pixelIndex(x, y) != 1) {
                     ++x;
@@ -113,12 +121,24 @@ public:
                 const int desde = x;
                 while (x < imagen.width() && imagen.pixelIndex(x, y) == 1)
                     ++x;
-                oscuros.addRect(caja.left() + desde * ancho, caja.top() + y * alto, (x - desde) * ancho, alto);
+                while (k < arriba.size() && arriba.at(k).desde < desde)
+                    ++k;
+                if (k < arriba.size() && arriba.at(k).desde == desde && arriba.at(k).hasta == x) {
+                    oscuros[arriba.at(k).rectangulo].setBottom(caja.top() + (y + 1) * alto);
+                    aqui.append(arriba.at(k));
+                } else {
+                    aqui.append({desde, x, oscuros.size()});
+                    oscuros.append(
+                        QRectF(caja.left() + desde * ancho, caja.top() + y * alto, (x - desde) * ancho, alto));
+                }
             }
+            std::swap(arriba, aqui);
         }
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
-        p->fillPath(oscuros, Qt::black);
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::black);
+        p->drawRects(oscuros.constData(), int(oscuros.size()));
         p->restore();
     }
 
@@ -251,12 +271,12 @@ void Prepara(QTextDocument &doc, const QString &html, QPdfWriter &dispositivo, q
     doc.setTextWidth(ancho);
 }
 
-// Where a laid-out page may be cut, and how tall it is.
+// How tall a laid-out page is, and where its stamp block starts.
 struct Medidas
 {
-    qreal alto = 0;       // bottom of the last thing drawn (trailing blank lines aside)
-    QList<qreal> cortes;  // ascending: between two rows of a table, or between two tables
-    QString folio;        // the UUID of the row "Folio Fiscal:", for the page footer
+    qreal alto = 0;                                   // bottom of the last thing drawn (trailing blank lines aside)
+    qreal sello = std::numeric_limits<qreal>::max();  // top of the stamp block, never cut
+    QString folio;                                    // the UUID of the row "Folio Fiscal:", for the page footer
 };
 
 qreal Fondo(const QAbstractTextDocumentLayout *l, const QTextBlock &b)
@@ -272,7 +292,6 @@ Medidas Mide(QTextDocument &doc)
     // and what follows it are never cut: the table holding "Folio Fiscal:"
     // starts it, or the banner above it that says what the page is, which
     // goes with it onto the next page rather than stay behind alone.
-    qreal sello = std::numeric_limits<qreal>::max();
     // Found block by block: QTextDocument::find makes a cursor per match try.
     QTextCursor folio;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -283,58 +302,73 @@ Medidas Mide(QTextDocument &doc)
     }
     if (!folio.isNull()) {
         if (QTextTable *t = folio.currentTable()) {
-            sello = l->frameBoundingRect(t).top();
+            m.sello = l->frameBoundingRect(t).top();
             const QTextTableCell celda = t->cellAt(folio);
             if (celda.isValid() && celda.column() + 1 < t->columns())
                 m.folio = t->cellAt(celda.row(), celda.column() + 1).firstCursorPosition().block().text().trimmed();
         }
         const QTextCursor aviso = doc.find(QStringLiteral("ESTE DOCUMENTO ES UNA REPRESENTACION IMPRESA"));
         if (!aviso.isNull() && aviso.position() < folio.position())
-            sello = std::min(sello, l->blockBoundingRect(aviso.block()).top());
+            m.sello = std::min(m.sello, l->blockBoundingRect(aviso.block()).top());
     }
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *marco = it.currentFrame()) {
-            const QRectF caja = l->frameBoundingRect(marco);
-            m.alto = std::max(m.alto, caja.bottom());
-            if (caja.top() > 0 && caja.top() <= sello)
-                m.cortes << caja.top();
-            auto *tabla = qobject_cast<QTextTable *>(marco);
-            if (!tabla)
-                continue;
-            qreal anterior = -1;  // bottom of the row above
-            for (int r = 0; r < tabla->rows(); ++r) {
-                qreal arriba = std::numeric_limits<qreal>::max(), abajo = -1;
-                for (int c = 0; c < tabla->columns(); ++c) {
-                    const QTextTableCell celda = tabla->cellAt(r, c);
-                    if (!celda.isValid() || celda.row() != r || celda.column() != c)
-                        continue;
-                    // By position: a cursor would lay its line out to know its x.
-                    arriba = std::min(arriba, l->blockBoundingRect(doc.findBlock(celda.firstPosition())).top());
-                    abajo = std::max(abajo, Fondo(l, doc.findBlock(celda.lastPosition())));
-                }
-                if (abajo < 0)
-                    continue;
-                if (anterior >= 0 && arriba > anterior) {
-                    const qreal corte = (anterior + arriba) / 2;
-                    if (corte < sello)
-                        m.cortes << corte;
-                }
-                anterior = std::max(anterior, abajo);
-            }
+            m.alto = std::max(m.alto, l->frameBoundingRect(marco).bottom());
         } else {
             const QTextBlock b = it.currentBlock();
             if (!b.text().trimmed().isEmpty())
                 m.alto = std::max(m.alto, Fondo(l, b));
         }
     }
-    std::sort(m.cortes.begin(), m.cortes.end());
     return m;
+}
+
+// Where a page too long for one sheet may be cut, ascending: between two rows
+// of a table, or between two tables, above the stamp block.  Only such a page
+// needs them: finding a row's place takes the layout of its cells.
+QList<qreal> Cortes(QTextDocument &doc, const Medidas &m)
+{
+    QList<qreal> cortes;
+    const QAbstractTextDocumentLayout *l = doc.documentLayout();
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        QTextFrame *marco = it.currentFrame();
+        if (!marco)
+            continue;
+        const QRectF caja = l->frameBoundingRect(marco);
+        if (caja.top() > 0 && caja.top() <= m.sello)
+            cortes << caja.top();
+        auto *tabla = qobject_cast<QTextTable *>(marco);
+        if (!tabla)
+            continue;
+        qreal anterior = -1;  // bottom of the row above
+        for (int r = 0; r < tabla->rows(); ++r) {
+            qreal arriba = std::numeric_limits<qreal>::max(), abajo = -1;
+            for (int c = 0; c < tabla->columns(); ++c) {
+                const QTextTableCell celda = tabla->cellAt(r, c);
+                if (!celda.isValid() || celda.row() != r || celda.column() != c)
+                    continue;
+                // By position: a cursor would lay its line out to know its x.
+                arriba = std::min(arriba, l->blockBoundingRect(doc.findBlock(celda.firstPosition())).top());
+                abajo = std::max(abajo, Fondo(l, doc.findBlock(celda.lastPosition())));
+            }
+            if (abajo < 0)
+                continue;
+            if (anterior >= 0 && arriba > anterior) {
+                const qreal corte = (anterior + arriba) / 2;
+                if (corte < m.sello)
+                    cortes << corte;
+            }
+            anterior = std::max(anterior, abajo);
+        }
+    }
+    std::sort(cortes.begin(), cortes.end());
+    return cortes;
 }
 
 // The slices of the laid-out column that go on each page, `alto` device
 // pixels of the column at most each: cut at the last allowed place that fits,
 // or right at the bottom when none does (one row taller than a page).
-QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, qreal alto)
+QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, const QList<qreal> &cortes, qreal alto)
 {
     QList<std::pair<qreal, qreal>> paginas;
     qreal desde = 0;
@@ -346,9 +380,9 @@ QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, qreal alto)
             break;
         }
         qreal corte = -1;
-        while (i < m.cortes.size() && m.cortes.at(i) <= limite) {
-            if (m.cortes.at(i) > desde + 1)
-                corte = m.cortes.at(i);
+        while (i < cortes.size() && cortes.at(i) <= limite) {
+            if (cortes.at(i) > desde + 1)
+                corte = cortes.at(i);
             ++i;
         }
         if (corte < 0)
@@ -362,7 +396,7 @@ QList<std::pair<qreal, qreal>> Pagina(const Medidas &m, qreal alto)
 }
 
 // The smallest scale at which a page that does not fit is shrunk onto one.
-constexpr qreal EscalaMinima = 0.8;
+constexpr qreal EscalaMinima = 0.75;
 
 struct Maqueta
 {
@@ -379,9 +413,15 @@ Maqueta Maqueta_(QTextDocument &doc, const QSizeF &area)
 {
     Maqueta r;
     const Medidas m = Mide(doc);
-    if (m.alto > area.height() && m.alto * EscalaMinima <= area.height())
-        r.escala = area.height() / m.alto;
-    r.paginas = Pagina(m, area.height() / r.escala);
+    if (m.alto * EscalaMinima <= area.height()) {
+        // One slice, whole: dividing back by the scale may come out a hair
+        // short of the column and leave its last line for a page of its own.
+        if (m.alto > area.height())
+            r.escala = area.height() / m.alto;
+        r.paginas = {{0, m.alto}};
+    } else {
+        r.paginas = Pagina(m, Cortes(doc, m), area.height());
+    }
     r.folio = m.folio;
     return r;
 }

@@ -1,6 +1,7 @@
 #include "tables/Suma.h"
 
 #include "cfdi/SacaDatosXML.h"
+#include "estado/FiltroEstado.h"
 #include "presentation/FormatoImporte.h"
 #include "shell/Catalogos.h"
 #include "tables/Duplicados.h"
@@ -116,7 +117,9 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
         return p;
     };
     // In list order: the sums are the same whatever the number of threads.
-    auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
+    auto sumaArchivo = [&](qsizetype i, const recorrido::Lectura<Parte> &l, bool cuenta) {
+        if (!cuenta)
+            return;
         if (!l.leido()) {
             // A file that adds nothing is named once, without its notices.
             r.avisos << l.motivo;
@@ -147,10 +150,20 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
             desborde = e;
         }
     };
+    // With the status cache, files wait in list order until it has judged
+    // their batch of stamped receipts.
+    EsperaVeredicto<Parte> espera(op.estados, sumaArchivo);
+    auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
+        std::optional<JuezEstado::Recibo> recibo;
+        if (l.leido() && !l.producto.uuid.trimmed().isEmpty())
+            recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, 0};  // a Sum is of every year
+        espera.entra(i, std::move(l), std::move(recibo));
+    };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
         return r;
     }
+    espera.termina();
 
     if (desborde)
         throw *desborde;

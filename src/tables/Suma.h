@@ -15,10 +15,16 @@
 
 class Catalogos;
 
+class JuezEstado;
+
 struct OpcionesSuma
 {
     bool desglosar = false;  // by the receipts' own clave instead of by SAT type
     int hilos = 0;           // reading threads; 0 picks the machine's
+    // The status cache's verdict on each stamped receipt as it is read (a
+    // receipt it leaves out adds nothing and is not counted as read); null
+    // sums them all.
+    JuezEstado *estados = nullptr;
 };
 
 struct ResultadoSuma

@@ -147,6 +147,18 @@ TEST_P(ImagenQr, SimboloCompletoYLegible)
         EXPECT_EQ(s.imagen.pixel(fin, 0), 0xFFFFFFFFu);
         EXPECT_EQ(s.imagen.pixel(0, fin), 0xFFFFFFFFu);
     }
+    // The grey picture of the JPEG, made from the modules, is the same
+    // picture pixel for pixel.
+    const QImage gris = GrisQr(ModulosQr(texto, c.preferido));
+    ASSERT_EQ(gris.size(), s.imagen.size());
+    int distintos = 0;
+    for (int y = 0; y < gris.height(); ++y) {
+        const uchar *g = gris.constScanLine(y);
+        const auto *rgb = reinterpret_cast<const QRgb *>(s.imagen.constScanLine(y));
+        for (int x = 0; x < gris.width(); ++x)
+            distintos += g[x] != qGray(rgb[x]);
+    }
+    EXPECT_EQ(distintos, 0);
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         GTEST_SKIP() << "zbarimg no está instalado";
     EXPECT_EQ(LeeQr(s.imagen), texto);

@@ -34,6 +34,14 @@ TEST(FuenteImpresion, MismosContornosSinProgramas)
     EXPECT_EQ(a.advancesForGlyphIndexes(ga), b.advancesForGlyphIndexes(gb));
     for (quint32 g : ga)
         EXPECT_EQ(a.pathForGlyph(g), b.pathForGlyph(g)) << g;
+    // The short character map: every character it keeps on the glyph it had,
+    // whatever lies outside it on none.
+    QString kept;
+    for (char32_t c : {U' ', U'~', U'¡', U'ÿ', U'Ő', U'ɏ', U'–', U'…', U'€', U'℃', U'⅏'})
+        kept += QString::fromUcs4(&c, 1);
+    EXPECT_EQ(a.glyphIndexesForString(kept), b.glyphIndexesForString(kept));
+    for (quint32 g : b.glyphIndexesForString(QStringLiteral("一Ωא")))
+        EXPECT_EQ(g, 0u);
 
     EXPECT_TRUE(
         FuenteSinInstrucciones(QByteArray("no es una fuente"), QStringLiteral("X"), QStringLiteral("Y")).isEmpty());

@@ -31,10 +31,11 @@ struct ReciboEnDisco
     QString xml, pdf, jpg;
     std::unique_ptr<DatosCfdi> datos = std::make_unique<DatosCfdi>();
 
-    explicit ReciboEnDisco(const char *caso = "n12_cfdi33", const OpcionesPdf &op = {})
+    explicit ReciboEnDisco(const char *caso = "n12_cfdi33", const OpcionesPdf &op = {},
+                           const QStringList &opciones = {})
     {
         xml = dir.filePath(QStringLiteral("recibo_T.xml"));
-        Caso(QLatin1String(caso), xml);
+        Caso(QLatin1String(caso), xml, opciones);
         XML1 doc;
         LeeCfdi(doc, xml, *datos);
         const NombresCompaneros n = NombresArchivos(xml);
@@ -135,6 +136,40 @@ TEST(HtmlPdf, UnaPaginaPorCadaPaginaDelTexto)
     EXPECT_GT(paginas, 1);
     EXPECT_EQ(paginas, PaginasHtml(largo));
     EXPECT_TRUE(Texto(dir.filePath(QStringLiteral("b.pdf"))).contains(QStringLiteral("Renglón 199")));
+}
+
+// A receipt a quarter longer than the page (the longest of the generated
+// batches: 13 perceptions and 6 deductions) is shrunk onto one, whole (the
+// scale's rounding must not leave its last line a page of its own); a much
+// longer one goes at full size onto more pages, with their footers.
+TEST(HtmlPdf, ReciboLargoEnUnaPaginaHastaCiertoLargo)
+{
+    const QStringList cortas = {QStringLiteral("001"), QStringLiteral("005"), QStringLiteral("010"),
+                                QStringLiteral("016"), QStringLiteral("020"), QStringLiteral("021"),
+                                QStringLiteral("024"), QStringLiteral("028"), QStringLiteral("030"),
+                                QStringLiteral("038"), QStringLiteral("047"), QStringLiteral("048"),
+                                QStringLiteral("049")};
+    const QStringList deducciones = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("004"),
+                                     QStringLiteral("010"), QStringLiteral("012"), QStringLiteral("019")};
+    const struct
+    {
+        int percepciones, paginas;
+    } casos[] = {{13, 1}, {40, 2}};
+    for (const auto &c : casos) {
+        QStringList opciones;
+        for (int i = 0; i < c.percepciones; ++i) {
+            const QString tipo = i < cortas.size() ? cortas.at(i) : QStringLiteral("%1").arg(100 + i);
+            opciones << QStringLiteral("--percepcion") << tipo + QStringLiteral(":100.00:10.00");
+        }
+        for (const QString &tipo : deducciones)
+            opciones << QStringLiteral("--deduccion") << tipo + QStringLiteral(":5.00");
+        ReciboEnDisco r("n12_cfdi33", {}, opciones);
+        const int paginas = Paginas(r.pdf);
+        EXPECT_EQ(paginas, c.paginas) << c.percepciones << " percepciones";
+        const QString texto = Texto(r.pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Cadena Original del complemento"))) << c.percepciones;
+        EXPECT_EQ(texto.contains(QStringLiteral("Página 1 de")), paginas > 1) << c.percepciones;
+    }
 }
 
 TEST(HtmlPdf, ArchivoQueNoSePuedeEscribir)

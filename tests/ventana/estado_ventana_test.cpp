@@ -5,6 +5,7 @@
 #include "Ayuda.h"
 #include "ServidorSat.h"
 #include "ventana/ModeloRutas.h"
+#include "ventana/ResumenAnualPagina.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -104,6 +105,19 @@ private slots:
         QTRY_VERIFY(Control<QTextBrowser>(&w, "HtmlViewer2")
                         ->toPlainText()
                         .contains(QStringLiteral("Estado en el SAT: Vigente, consultado el ")));
+
+        // "Resumen anual" counts the other one only, and lists the cancelled
+        // one among the files left out.
+        Control<QPushButton>(&w, "bSeleccTodos")->click();
+        auto *anual = w.findChild<TResumenAnualPagina *>(QStringLiteral("PaginaResumenAnual"));
+        QVERIFY(anual);
+        Control<QPushButton>(&w, "bResumenAnual")->click();
+        QTRY_VERIFY(anual->resultado() != nullptr);
+        QCOMPARE(anual->resultado()->recibos, 1);
+        QCOMPARE(anual->resultado()->omitidos.size(), size_t(1));
+        QVERIFY(anual->resultado()->omitidos.front().ruta.endsWith(QStringLiteral("/2.xml")));
+        QVERIFY(anual->resultado()->omitidos.front().motivo.startsWith(
+            QStringLiteral("cancelado en el SAT (Cancelado con aceptación), consultado el ")));
     }
 
     // A server that never answers: "Cancelar" stops the run at once, and

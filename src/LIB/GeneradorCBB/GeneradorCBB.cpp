@@ -215,6 +215,28 @@ QImage ModulosQr(const QString &texto, int tamanoModulo)
     return m;
 }
 
+QImage GrisQr(const QImage &modulos)
+{
+    const int lado = modulos.text(QStringLiteral("lado")).toInt(), t = modulos.text(QStringLiteral("modulo")).toInt();
+    if (modulos.isNull() || modulos.format() != QImage::Format_Mono || lado <= 0 || t <= 0 || modulos.width() * t > lado
+        || modulos.height() * t > lado)
+        return {};
+    QImage gris(lado, lado, QImage::Format_Grayscale8);
+    if (gris.isNull())
+        throw ErrorCbb(QStringLiteral("No hay memoria para la imagen del código QR"));
+    gris.fill(255);
+    for (int fila = 0; fila < modulos.height(); ++fila) {
+        uchar *linea = gris.scanLine(fila * t);
+        for (int col = 0; col < modulos.width(); ++col) {
+            if (modulos.pixelIndex(col, fila) == 1)
+                std::memset(linea + col * t, 0, size_t(t));
+        }
+        for (int k = 1; k < t; ++k)
+            std::memcpy(gris.scanLine(fila * t + k), linea, size_t(modulos.width() * t));
+    }
+    return gris;
+}
+
 SimboloQr DibujaQr(const QString &texto, int tamanoModulo)
 {
     const auto qr = Codifica(texto);

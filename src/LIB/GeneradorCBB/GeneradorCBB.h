@@ -109,6 +109,12 @@ SimboloQr DibujaQr(const QString &texto, int tamanoModulo);
 // pixels to convert and compress.
 QImage ModulosQr(const QString &texto, int tamanoModulo);
 
+// The picture DibujaQr draws, in one grey channel (Format_Grayscale8, 0 on
+// 255), from the symbol `modulos` that ModulosQr made: what the JPEG beside
+// the XML holds, without the four channels of the window's picture to draw
+// and convert.  A null image for anything ModulosQr did not make.
+QImage GrisQr(const QImage &modulos);
+
 // The picture as JPEG bytes (default quality), the same bytes GenerarImagen
 // writes, for a file sent or drawn without being written to disk.  Throws
 // ErrorCbb when it cannot be encoded.
