@@ -154,8 +154,10 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     // their batch of stamped receipts.
     EsperaVeredicto<Parte> espera(op.estados, sumaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
+        // Asked of the judge only when there is one: without it each
+        // reading goes straight on, and the copies would be work for nothing.
         std::optional<JuezEstado::Recibo> recibo;
-        if (l.leido() && !l.producto.uuid.trimmed().isEmpty())
+        if (op.estados && l.leido() && !l.producto.uuid.trimmed().isEmpty())
             recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, 0};  // a Sum is of every year
         espera.entra(i, std::move(l), std::move(recibo));
     };
