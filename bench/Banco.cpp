@@ -61,6 +61,17 @@ void Linea(const char *nombre, qsizetype n, const Tiempo &t, int ancho)
     std::printf("%-*s %9.0f archivos/s  (%.2f s, cpu %.2f s)\n", ancho, nombre, double(n) / t.pared, t.pared, t.cpu);
 }
 
+bool Meta(const char *texto, double pared, double cpu, double meta)
+{
+    const bool cumple = pared <= meta;
+    if (cpu < 0)
+        std::printf("%s: %.2f pared (meta <= %.2f): %s\n", texto, pared, meta, cumple ? "cumple" : "NO CUMPLE");
+    else
+        std::printf("%s: %.2f pared, %.2f cpu (meta <= %.2f): %s\n", texto, pared, cpu, meta,
+                    cumple ? "cumple" : "NO CUMPLE");
+    return cumple;
+}
+
 void LeeTodos(const QStringList &rutas, bool desglosar)
 {
     XML1 doc;

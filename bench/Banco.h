@@ -40,6 +40,11 @@ void Mejor(Tiempo &m, const Tiempo &t);
 // "nombre   files/s  (wall s, cpu s)", the name padded to `ancho`.
 void Linea(const char *nombre, qsizetype n, const Tiempo &t, int ancho = 26);
 
+// Prints "texto: R pared, C cpu (meta <= M): cumple" (or "NO CUMPLE"), the
+// processor ratio left out when `cpu` is negative; true when the wall ratio
+// meets the target.
+bool Meta(const char *texto, double pared, double cpu, double meta);
+
 // LeeCfdi over every file, one thread, with one record reused; unreadable
 // files are passed over.
 void LeeTodos(const QStringList &rutas, bool desglosar = false);

@@ -10,7 +10,9 @@
 //              machine's threads
 // Each is the best of three rounds.  Then the peak memory of a run over a
 // tenth of the files and over all of them: it should hardly grow.
-// Target: the annual totals within 1.2 times the bare reading, thread for thread.
+// Targets: the annual totals within 1.15 times the bare reading on one thread,
+// and within 0.60 times the one-thread reading with the machine's threads
+// (two where the benchmarks run), wall time.
 
 #include "Banco.h"
 #include "anual/ResumenAnual.h"
@@ -24,7 +26,8 @@ using namespace banco;
 
 namespace {
 
-constexpr double Objetivo = 1.2;
+constexpr double Objetivo1 = 1.15;
+constexpr double ObjetivoHilos = 0.60;
 
 }  // namespace
 
@@ -68,10 +71,10 @@ int main(int argc, char *argv[])
     Linea("lectura (1 hilo)", n, lectura);
     Linea("anual (1 hilo)", n, anual1);
     Linea("anual (hilos de la máquina)", n, anualN);
-    std::printf("razón anual/lectura, 1 hilo: %.2f pared, %.2f cpu (meta <= %.1f)\n", anual1.pared / lectura.pared,
-                anual1.cpu / lectura.cpu, Objetivo);
-    std::printf("anual con hilos / lectura de 1 hilo: %.2f pared\n", anualN.pared / lectura.pared);
+    bool cumple =
+        Meta("razón anual/lectura, 1 hilo", anual1.pared / lectura.pared, anual1.cpu / lectura.cpu, Objetivo1);
+    cumple = Meta("anual con hilos / lectura de 1 hilo", anualN.pared / lectura.pared, -1, ObjetivoHilos) && cumple;
     std::printf("memoria pico: lectura %ld KiB; anual de una décima %ld KiB; anual de todo %ld KiB\n", picoLectura,
                 picoDecimo, picoTodo);
-    return 0;
+    return cumple ? 0 : 1;
 }

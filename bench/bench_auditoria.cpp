@@ -8,8 +8,8 @@
 //               through the same walk the audit uses
 //   auditoria   AuditaArchivos() over the same files, 1 thread and 2
 // Each is the best of three rounds; then the peak memory of the process.
-// Target: the audit within 1.3 times the bare reading, thread for thread,
-// memory flat.
+// Targets: the audit within 1.2 times the bare reading on 1 thread and 1.25
+// times on 2, thread for thread (wall time); memory flat.
 
 #include "Banco.h"
 #include "auditoria/Auditoria.h"
@@ -25,7 +25,8 @@ using namespace banco;
 
 namespace {
 
-constexpr double Objetivo = 1.3;
+constexpr double Objetivo1 = 1.2;
+constexpr double Objetivo2 = 1.25;
 constexpr int Ancho = 24;
 
 }  // namespace
@@ -83,10 +84,11 @@ int main(int argc, char *argv[])
     Linea("lectura (2 hilos)", n, lectura2, Ancho);
     Linea("auditoría (2 hilos)", n, auditoria2, Ancho);
     std::printf("hallazgos: %lld\n", static_cast<long long>(hallazgos));
-    std::printf("razón auditoría/lectura, 1 hilo: %.2f pared, %.2f cpu (meta <= %.1f)\n",
-                auditoria1.pared / lectura1.pared, auditoria1.cpu / lectura1.cpu, Objetivo);
-    std::printf("razón auditoría/lectura, 2 hilos: %.2f pared, %.2f cpu (meta <= %.1f)\n",
-                auditoria2.pared / lectura2.pared, auditoria2.cpu / lectura2.cpu, Objetivo);
+    bool cumple = Meta("razón auditoría/lectura, 1 hilo", auditoria1.pared / lectura1.pared,
+                       auditoria1.cpu / lectura1.cpu, Objetivo1);
+    cumple = Meta("razón auditoría/lectura, 2 hilos", auditoria2.pared / lectura2.pared, auditoria2.cpu / lectura2.cpu,
+                  Objetivo2)
+             && cumple;
     std::printf("memoria pico: %ld KiB\n", MemoriaPicoKiB());
-    return 0;
+    return cumple ? 0 : 1;
 }

@@ -10,7 +10,9 @@
 //              machine's threads; also by clave (Desglosar)
 // Each is the best of three rounds.
 //   zip        the first 10,000 files into a new archive ("Zip+ Dir")
-// Target: the Sum within 1.2 times the bare reading, thread for thread.
+// Targets: the Sum within 1.2 times the bare reading on one thread, and within
+// 0.55 times the one-thread reading with the machine's threads (two where the
+// benchmarks run), wall time.
 // Wall and processor times are both shown: the machine may be shared.
 
 #include "Banco.h"
@@ -26,7 +28,8 @@ using namespace banco;
 
 namespace {
 
-constexpr double Objetivo = 1.2;
+constexpr double Objetivo1 = 1.2;
+constexpr double ObjetivoHilos = 0.55;
 constexpr qsizetype ArchivosZip = 10000;
 
 }  // namespace
@@ -67,11 +70,10 @@ int main(int argc, char *argv[])
     Linea("lectura por clave (1 hilo)", n, lecturaClave);
     Linea("suma por clave (1 hilo)", n, sumaClave1);
     Linea("suma (hilos de la máquina)", n, sumaN);
-    std::printf("razón suma/lectura, 1 hilo: %.2f pared, %.2f cpu (meta <= %.1f)\n", suma1.pared / lectura.pared,
-                suma1.cpu / lectura.cpu, Objetivo);
+    bool cumple = Meta("razón suma/lectura, 1 hilo", suma1.pared / lectura.pared, suma1.cpu / lectura.cpu, Objetivo1);
     std::printf("razón por clave, 1 hilo:    %.2f pared, %.2f cpu\n", sumaClave1.pared / lecturaClave.pared,
                 sumaClave1.cpu / lecturaClave.cpu);
-    std::printf("suma con hilos / lectura de 1 hilo: %.2f pared\n", sumaN.pared / lectura.pared);
+    cumple = Meta("suma con hilos / lectura de 1 hilo", sumaN.pared / lectura.pared, -1, ObjetivoHilos) && cumple;
 
     QTemporaryDir dir;
     const QStringList paraZip = rutas.mid(0, ArchivosZip);
@@ -80,5 +82,5 @@ int main(int argc, char *argv[])
     if (!z.ok)
         std::printf("zip: %s\n", qPrintable(z.error));
     Linea("zip (con carpetas)", z.comprimidos, zip);
-    return 0;
+    return cumple ? 0 : 1;
 }

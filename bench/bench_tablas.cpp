@@ -13,8 +13,8 @@
 //   orden      an expanded table of 1,300,000 rows (the rows of the first
 //              files, repeated) sorted by a text, a number and a date column,
 //              as a header click does; the slowest of the three is reported
-// Targets: each export within 1.5 times the bare reading, peak memory under
-// 200 MB.  The sort is reported beside its one second (the window runs it
+// Targets: the summary export within 1.5 times the bare reading, the expanded
+// one within 1.4 times, peak memory under 200 MB.  The sort is reported beside its one second (the window runs it
 // off its own thread, so it never stops painting).
 
 #include "cfdi/SacaDatosXML.h"
@@ -38,7 +38,8 @@
 
 namespace {
 
-constexpr double ObjetivoTiempo = 1.5;
+constexpr double ObjetivoResumen = 1.5;
+constexpr double ObjetivoExpandida = 1.4;
 constexpr double ObjetivoMemoriaMb = 200;
 constexpr int ArchivosEnPantalla = 10000;
 constexpr size_t FilasOrden = 1300000;
@@ -236,15 +237,21 @@ int main(int argc, char *argv[])
     imprime("orden de la tabla expandida (la columna más lenta)", orden);
 
     bool cumple = true;
-    for (const auto &[nombre, m] :
-         {std::pair<const char *, const Medida *>{"resumen", &resumen}, {"expandida", &expandida}}) {
+    struct Exportacion
+    {
+        const char *nombre;
+        const Medida *medida;
+        double objetivo;
+    };
+    for (const auto &[nombre, m, objetivo] :
+         {Exportacion{"resumen", &resumen, ObjetivoResumen}, Exportacion{"expandida", &expandida, ObjetivoExpandida}}) {
         const double razon = m->segundos / lectura.segundos;
-        const bool tiempo = razon <= ObjetivoTiempo;
+        const bool tiempo = razon <= objetivo;
         const bool memoria = m->memoriaMb < ObjetivoMemoriaMb;
         cumple = cumple && tiempo && memoria;
         std::printf(
             "%-10s %.2fx la lectura sola (objetivo <= %.1fx): %s; memoria pico %.1f MB (objetivo < %.0f MB): %s\n",
-            nombre, razon, ObjetivoTiempo, tiempo ? "cumple" : "NO CUMPLE", m->memoriaMb, ObjetivoMemoriaMb,
+            nombre, razon, objetivo, tiempo ? "cumple" : "NO CUMPLE", m->memoriaMb, ObjetivoMemoriaMb,
             memoria ? "cumple" : "NO CUMPLE");
     }
     // The window sorts off its own thread, so a slower sort never stops it

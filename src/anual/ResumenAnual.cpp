@@ -624,8 +624,9 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     // judged their batch of stamped payroll receipts.
     EsperaVeredicto<ReciboAnual> espera(op.estados, cuentaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
+        // Asked of the judge only when there is one (see the Sum).
         std::optional<JuezEstado::Recibo> recibo;
-        if (l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty())
+        if (op.estados && l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty())
             recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()};
         espera.entra(i, std::move(l), std::move(recibo));
     };

@@ -1,24 +1,40 @@
 #include "auditoria/Digitos.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-// The schema's state list written out.
-const QRegularExpression &expresionCurp()
+// The schema's forms, checked character by character: as a regular
+// expression they cost more than the rest of the receipt's identifier rules.
+bool entre(QChar c, char desde, char hasta)
 {
-    static const QRegularExpression e(QStringLiteral(
-        "^[A-Z][AEIOUX][A-Z]{2}[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[HM]"
-        "(AS|BC|BS|CC|CL|CM|CS|CH|DF|DG|GT|GR|HG|JC|MC|MN|MS|NT|NL|OC|PL|QT|QR|SP|SL|SR|TC|TS|TL|VZ|YN|ZS|NE)"
-        "[B-DF-HJ-NP-TV-Z]{3}[0-9A-Z][0-9]$"));
-    return e;
+    return c.unicode() >= desde && c.unicode() <= hasta;
 }
 
-const QRegularExpression &expresionRfc()
+bool digito(QChar c)
 {
-    static const QRegularExpression e(
-        QStringLiteral("^[A-ZÑ&]{3,4}[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[A-Z0-9]{2}[0-9A]$"));
-    return e;
+    return entre(c, '0', '9');
+}
+
+bool mayuscula(QChar c)
+{
+    return entre(c, 'A', 'Z');
+}
+
+// YYMMDD: a month 01-12 and a day 01-31, from position `i`.
+bool fechaCorta(const QString &t, qsizetype i)
+{
+    for (qsizetype k = i; k < i + 6; ++k) {
+        if (!digito(t[k]))
+            return false;
+    }
+    const int mes = (t[i + 2].unicode() - '0') * 10 + (t[i + 3].unicode() - '0');
+    const int dia = (t[i + 4].unicode() - '0') * 10 + (t[i + 5].unicode() - '0');
+    return mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31;
+}
+
+// The text without the one line break that "$" lets end a match.
+qsizetype largoSinSalto(const QString &t)
+{
+    return t.endsWith(QLatin1Char('\n')) ? t.size() - 1 : t.size();
 }
 
 int valorRfc(QChar c)
@@ -53,7 +69,24 @@ bool SoloDigitos(const QString &texto)
 
 bool FormaRfc(const QString &rfc)
 {
-    return expresionRfc().match(rfc).hasMatch();
+    // [A-ZÑ&]{3,4} [0-9]{2} (0[1-9]|1[0-2]) (0[1-9]|[12][0-9]|3[01]) [A-Z0-9]{2} [0-9A]
+    const qsizetype n = largoSinSalto(rfc);
+    if (n != 12 && n != 13)
+        return false;
+    const qsizetype letras = n - 9;
+    for (qsizetype i = 0; i < letras; ++i) {
+        const QChar c = rfc[i];
+        if (!mayuscula(c) && c != QChar(0x00D1) && c != QLatin1Char('&'))
+            return false;
+    }
+    if (!fechaCorta(rfc, letras))
+        return false;
+    for (qsizetype i = letras + 6; i < letras + 8; ++i) {
+        if (!mayuscula(rfc[i]) && !digito(rfc[i]))
+            return false;
+    }
+    const QChar ultimo = rfc[letras + 8];
+    return digito(ultimo) || ultimo == QLatin1Char('A');
 }
 
 bool RfcGenerico(const QString &rfc)
@@ -65,10 +98,12 @@ QChar VerificadorRfc(const QString &rfc)
 {
     if (rfc.size() != 12 && rfc.size() != 13)
         return {};
-    const QString base = (rfc.size() == 12 ? QStringLiteral(" ") + rfc : rfc).left(12);
+    // A company's 12 characters count as a person's 13 with a blank first;
+    // the last character, the verifier itself, is left out.
+    const qsizetype blanco = rfc.size() == 12 ? 1 : 0;
     int suma = 0;
     for (int i = 0; i < 12; ++i) {
-        const int v = valorRfc(base[i]);
+        const int v = valorRfc(i < blanco ? QLatin1Char(' ') : rfc[i - blanco]);
         if (v < 0)
             return {};
         suma += v * (13 - i);
@@ -82,7 +117,29 @@ QChar VerificadorRfc(const QString &rfc)
 
 bool FormaCurp(const QString &curp)
 {
-    return expresionCurp().match(curp).hasMatch();
+    // [A-Z][AEIOUX][A-Z]{2} YYMMDD [HM] state [B-DF-HJ-NP-TV-Z]{3} [0-9A-Z][0-9]
+    static const char estados[] = "ASBCBSCCCLCMCSCHDFDGGTGRHGJCMCMNMSNTNLOCPLQTQRSPSLSRTCTSTLVZYNZSNE";
+    auto vocal = [](QChar c) {
+        return c == QLatin1Char('A') || c == QLatin1Char('E') || c == QLatin1Char('I') || c == QLatin1Char('O')
+               || c == QLatin1Char('U');
+    };
+    if (largoSinSalto(curp) != 18)
+        return false;
+    if (!mayuscula(curp[0]) || !(vocal(curp[1]) || curp[1] == QLatin1Char('X')) || !mayuscula(curp[2])
+        || !mayuscula(curp[3]) || !fechaCorta(curp, 4))
+        return false;
+    if (curp[10] != QLatin1Char('H') && curp[10] != QLatin1Char('M'))
+        return false;
+    bool estado = false;
+    for (size_t i = 0; i + 1 < sizeof estados && !estado; i += 2)
+        estado = curp[11] == QLatin1Char(estados[i]) && curp[12] == QLatin1Char(estados[i + 1]);
+    if (!estado)
+        return false;
+    for (qsizetype i = 13; i < 16; ++i) {
+        if (!mayuscula(curp[i]) || vocal(curp[i]))
+            return false;
+    }
+    return (mayuscula(curp[16]) || digito(curp[16])) && digito(curp[17]);
 }
 
 bool CurpGenerica(const QString &curp)
@@ -92,15 +149,26 @@ bool CurpGenerica(const QString &curp)
 
 int VerificadorCurp(const QString &curp)
 {
-    static const QString alfabeto = QStringLiteral("0123456789ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    // Each character's place in "0123456789ABCDEFGHIJKLMNÑOPQRSTUVWXYZ".
+    auto valor = [](QChar c) {
+        if (digito(c))
+            return c.unicode() - '0';
+        if (entre(c, 'A', 'N'))
+            return 10 + (c.unicode() - 'A');
+        if (c == QChar(0x00D1))
+            return 24;
+        if (entre(c, 'O', 'Z'))
+            return 25 + (c.unicode() - 'O');
+        return -1;
+    };
     if (curp.size() < 17)
         return -1;
     int suma = 0;
     for (int i = 0; i < 17; ++i) {
-        const qsizetype v = alfabeto.indexOf(curp[i]);
+        const int v = valor(curp[i]);
         if (v < 0)
             return -1;
-        suma += int(v) * (18 - i);
+        suma += v * (18 - i);
     }
     return (10 - suma % 10) % 10;
 }

@@ -7,10 +7,11 @@
 #include "shell/CatalogoSat.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
-#include <unordered_set>
 
 namespace auditoria {
 
@@ -19,7 +20,7 @@ namespace {
 using Vista = std::optional<std::string_view>;
 
 // Every RFC of the receipt with its label.
-std::vector<std::pair<QString, QString>> rfcs(const Contexto &c)
+std::vector<std::pair<QString, QString>> haceRfcs(const Contexto &c)
 {
     std::vector<std::pair<QString, QString>> r;
     if (c.atC(c.emisor, "Rfc", "rfc"))
@@ -38,7 +39,7 @@ std::vector<std::pair<QString, QString>> rfcs(const Contexto &c)
 
 // The employee's CURPs (Nomina 1.2 receptor, Nomina 1.1 node) and the
 // employer's, with their labels.
-std::vector<std::pair<QString, QString>> curps(const Contexto &c)
+std::vector<std::pair<QString, QString>> haceCurps(const Contexto &c)
 {
     std::vector<std::pair<QString, QString>> r;
     for (Nodo n : c.nominas) {
@@ -52,6 +53,20 @@ std::vector<std::pair<QString, QString>> curps(const Contexto &c)
             r.push_back({QStringLiteral("Curp del emisor"), n.hijo("Emisor").texto("Curp")});
     }
     return r;
+}
+
+const std::vector<std::pair<QString, QString>> &rfcs(Contexto &c)
+{
+    if (!c.rfcsDelRecibo)
+        c.rfcsDelRecibo = haceRfcs(c);
+    return *c.rfcsDelRecibo;
+}
+
+const std::vector<std::pair<QString, QString>> &curps(Contexto &c)
+{
+    if (!c.curpsDelRecibo)
+        c.curpsDelRecibo = haceCurps(c);
+    return *c.curpsDelRecibo;
 }
 
 // Finding for each identifier of `lista` whose form `valida` rejects
@@ -77,8 +92,11 @@ void r115(Contexto &c)
         if (!FormaRfc(rfc) || RfcGenerico(rfc))
             continue;
         const QChar v = VerificadorRfc(rfc);
+        // Two findings a receipt in a batch of made-up RFCs: the text is
+        // joined in one go rather than scanned for its %n.
         if (!v.isNull() && v != rfc.back())
-            c.informa(QStringLiteral("%1 \"%2\": el dígito verificador debería ser %3").arg(etiqueta, rfc, QString(v)),
+            c.informa(etiqueta % QStringLiteral(" \"") % rfc % QStringLiteral("\": el dígito verificador debería ser ")
+                          % v,
                       QString(v), QString(rfc.back()));
     }
 }
@@ -95,7 +113,8 @@ void r117(Contexto &c)
             continue;
         const int v = VerificadorCurp(curp);
         if (v >= 0 && curp.back() != QLatin1Char(char('0' + v)))
-            c.informa(QStringLiteral("%1 \"%2\": el dígito verificador debería ser %3").arg(etiqueta, curp).arg(v),
+            c.informa(etiqueta % QStringLiteral(" \"") % curp % QStringLiteral("\": el dígito verificador debería ser ")
+                          % QChar(QLatin1Char(char('0' + v))),
                       QString::number(v), QString(curp.back()));
     }
 }
@@ -141,11 +160,11 @@ void r120(Contexto &c)
             c.informa(QStringLiteral("NumSeguridadSocial \"%1\" tiene %2; el del IMSS tiene 11")
                           .arg(nss, Cuenta(nss.size(), u"dígito", u"dígitos")),
                       QStringLiteral("11"), QString::number(nss.size()));
-        else if (VerificadorNss(nss) != nss.back().unicode() - '0')
-            c.informa(QStringLiteral("NumSeguridadSocial \"%1\": el dígito verificador debería ser %2")
-                          .arg(nss)
-                          .arg(VerificadorNss(nss)),
-                      QString::number(VerificadorNss(nss)), QString(nss.back()));
+        else if (const int v = VerificadorNss(nss); v != nss.back().unicode() - '0')
+            c.informa(QStringLiteral("NumSeguridadSocial \"") % nss
+                          % QStringLiteral("\": el dígito verificador debería ser ")
+                          % QChar(QLatin1Char(char('0' + v))),
+                      QString::number(v), QString(nss.back()));
     }
 }
 
@@ -282,21 +301,23 @@ void revisaImportes(Contexto &c, xmlNode *n)
                                           "ImporteMonetario",
                                           "TotalUnaExhibicion",
                                           "TotalParcialidad"};
-    static const std::unordered_set<std::string_view> importes(std::begin(nombres), std::end(nombres));
+    static const ConjuntoTextos importes(std::begin(nombres), std::end(nombres));
     for (xmlAttr *a = n->properties; a; a = a->next) {
         const char *nombre = reinterpret_cast<const char *>(a->name);
-        {
-            if (!importes.count(nombre))
-                continue;
-            // xs:decimal collapses whitespace: blanks around the figure are no fault.
-            const std::string_view v = SinBlancos(
-                a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
-            if (!esImporte(v) || !Importe::Lee(v))
-                c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
-                              .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)),
-                                   QString::fromUtf8(nombre), MotivoImporteInvalido(Q(v))),
-                          QString(), Q(v));
-        }
+        if (!importes.contiene(nombre))
+            continue;
+        // xs:decimal collapses whitespace: blanks around the figure are no fault.
+        const std::string_view v =
+            SinBlancos(a->children && a->children->content ? reinterpret_cast<const char *>(a->children->content) : "");
+        // Twelve whole digits or fewer always fit an Importe: only a longer
+        // figure needs reading to be judged.
+        const size_t enteros = std::min(v.find('.'), v.size());
+        if (esImporte(v) && (enteros <= 12 || Importe::Lee(v)))
+            continue;
+        c.informa(QStringLiteral("%1@%2: %3 (hasta 18 enteros y 2 decimales, sin signo)")
+                      .arg(QString::fromUtf8(reinterpret_cast<const char *>(n->name)), QString::fromUtf8(nombre),
+                           MotivoImporteInvalido(Q(v))),
+                  QString(), Q(v));
     }
     for (xmlNode *h = n->children; h; h = h->next) {
         if (h->type == XML_ELEMENT_NODE)
@@ -391,7 +412,7 @@ void r128(Contexto &c)
 // A catalogue code and the dates it is valid (both included).
 struct Codigo
 {
-    const char *clave;
+    std::string_view clave;  // its length known: compared without strlen
     QDate desde, hasta;
 };
 
@@ -403,14 +424,18 @@ bool vigente(const Codigo &k, QDate fecha)
 }
 
 // Finding unless `valor` is in `catalogo` and valid on the voucher's date;
-// `nota` ends the finding of a code outside it.
+// the note of the rules `falla` silences (if any) ends the finding of a code
+// outside it, worded only then.
 void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vector<Codigo> &catalogo,
-              const QString &nota = QString())
+              Falla falla = Falla(0))
 {
     if (!valor)
         return;
+    const std::string_view v = *valor;
     for (const Codigo &k : catalogo) {
-        if (*valor != k.clave)
+        // Codes of one catalogue mostly share their length and first digits:
+        // the last character rules most of them out without a call.
+        if (k.clave.size() != v.size() || (!v.empty() && k.clave.back() != v.back()) || k.clave != v)
             continue;
         if (!vigente(k, c.fecha))
             c.informa(QStringLiteral("%1 \"%2\" no está vigente el %3 (vigencia %4 a %5)")
@@ -420,6 +445,7 @@ void catalogo(Contexto &c, const QString &etiqueta, Vista valor, const std::vect
                       QString(), Q(*valor));
         return;
     }
+    const QString nota = falla ? NotaOmitidas(falla) : QString();
     c.informa(QStringLiteral("%1 \"%2\" no está en el catálogo%3").arg(etiqueta, Q(*valor), nota), QString(),
               Q(*valor));
 }
@@ -467,10 +493,10 @@ void catalogoReceptor(Contexto &c, const char *atributo, const std::vector<Codig
 // silences the rules that read the type (`falla`).
 void catalogoLineas(Contexto &c, Lineas lineas, const char *atributo, const std::vector<Codigo> &t, Falla falla)
 {
-    const QString etiqueta = QString::fromUtf8(atributo), nota = NotaOmitidas(falla);
+    const QString etiqueta = QString::fromUtf8(atributo);
     for (Nodo n : c.nominas) {
         for (Nodo x : lineas(n))
-            catalogo(c, etiqueta, x.at(atributo), t, nota);
+            catalogo(c, etiqueta, x.at(atributo), t, falla);
     }
 }
 
@@ -795,12 +821,12 @@ void r150(Contexto &c)
 bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
 {
     // Asked for every line of every receipt: the codes by hash.
-    using Claves = std::unordered_set<std::string_view>;
+    using Claves = ConjuntoTextos;
     auto claves = [](const std::vector<Codigo> &t) {
-        Claves c;
+        std::vector<std::string_view> c;
         for (const Codigo &k : t)
-            c.insert(k.clave);
-        return c;
+            c.push_back(k.clave);
+        return Claves(c.begin(), c.end());
     };
     static const Claves percepciones = claves(tiposPercepcion()), deducciones = claves(tiposDeduccion()),
                         otrosPagos = claves(tiposOtroPago());
@@ -808,7 +834,7 @@ bool EnCatalogoDeTipos(const char *atributo, std::string_view valor)
     if (!t)
         return true;
     const Claves &c = t == &tiposPercepcion() ? percepciones : t == &tiposDeduccion() ? deducciones : otrosPagos;
-    return c.count(valor) > 0;
+    return c.contiene(valor);
 }
 
 void AgregaReglasFormatos(std::vector<Regla> &t)

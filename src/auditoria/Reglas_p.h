@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace auditoria {
@@ -29,6 +30,67 @@ inline std::string_view SinBlancos(std::string_view v)
         v.remove_suffix(1);
     return v;
 }
+
+// A fixed set of short texts (attribute names, catalogue codes) asked for
+// many times per receipt: open addressing over a power-of-two table, so that
+// a look-up costs a pass over the text and, mostly, one comparison, with
+// neither the length measured first nor a division.  The texts must outlive
+// the set.
+class ConjuntoTextos
+{
+public:
+    template <class It>
+    ConjuntoTextos(It desde, It hasta)
+    {
+        size_t n = 0;
+        for (It i = desde; i != hasta; ++i)
+            ++n;
+        size_t tamano = 8;
+        while (tamano < 4 * n)
+            tamano *= 2;
+        tabla_.resize(tamano);
+        for (It i = desde; i != hasta; ++i) {
+            const std::string_view t(*i);
+            tabla_[posicion(t, hash(t))] = Hueco{t.data(), t.size(), true};
+        }
+    }
+    bool contiene(std::string_view t) const { return tabla_[posicion(t, hash(t))].usado; }
+    // A NUL-terminated text, measured while it is hashed.
+    bool contiene(const char *t) const
+    {
+        size_t h = Semilla, n = 0;
+        for (; t[n]; ++n)
+            h = (h ^ static_cast<unsigned char>(t[n])) * Primo;
+        return tabla_[posicion(std::string_view(t, n), h)].usado;
+    }
+
+private:
+    static constexpr size_t Semilla = 14695981039346656037ull, Primo = 1099511628211ull;  // FNV-1a
+    struct Hueco
+    {
+        const char *datos = nullptr;
+        size_t largo = 0;
+        bool usado = false;
+    };
+    static size_t hash(std::string_view t)
+    {
+        size_t h = Semilla;
+        for (char c : t)
+            h = (h ^ static_cast<unsigned char>(c)) * Primo;
+        return h;
+    }
+    // Where `t` is, or the free slot where it would go.
+    size_t posicion(std::string_view t, size_t h) const
+    {
+        const size_t mascara = tabla_.size() - 1;
+        for (size_t i = (h ^ (h >> 29)) & mascara;; i = (i + 1) & mascara) {
+            const Hueco &k = tabla_[i];
+            if (!k.usado || (k.largo == t.size() && std::memcmp(k.datos, t.data(), t.size()) == 0))
+                return i;
+        }
+    }
+    std::vector<Hueco> tabla_;
+};
 
 // Attributes of the voucher's free text (xs:string, whitespace preserved):
 // names, descriptions, units.  Their blanks are part of the value.
@@ -219,6 +281,9 @@ struct Contexto
     std::vector<Nodo> nominas;       // direct children of Complemento
     std::vector<Nodo> nominasFuera;  // anywhere else
     unsigned fallas = 0;             // Falla of this voucher
+    // The receipt's RFCs and CURPs with their labels, made by the first rule
+    // that reads them (the form rules and the check digit rules share them).
+    std::optional<std::vector<std::pair<QString, QString>>> rfcsDelRecibo, curpsDelRecibo;
 
     const Regla *regla = nullptr;
     std::vector<Hallazgo> *salida = nullptr;

@@ -43,7 +43,11 @@ std::optional<double> numeroDe(const QString &texto)
     return std::nullopt;
 }
 
-std::variant<std::monostate, QString, double> numeroOVacio(const QString &texto)
+// A cell of a row of the expanded workbook (FilaTextos): nothing, a view
+// of the record's text, a text of its own, or a number.
+using CeldaTexto = std::variant<std::monostate, QStringView, QString, double>;
+
+CeldaTexto numeroOVacio(const QString &texto)
 {
     if (auto v = numeroDe(texto))
         return *v;
@@ -131,22 +135,24 @@ FilaResumenXlsx filaResumenXlsx(const DatosCfdi &d, const ColumnasPorTipo &porTi
     return f;
 }
 
-// A row of the expanded workbook, its texts as the record holds them.
-using FilaTextos = std::vector<std::variant<std::monostate, QString, double>>;
+// A row of the expanded workbook, its texts as the record holds them: views
+// of the record's own fields (a copy of each would be a reference count
+// taken and dropped per cell, by the million), texts made for the row.
+using FilaTextos = std::vector<CeldaTexto>;
 
 FilaTextos textosExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
 {
     FilaTextos c;
     c.reserve(ColumnasExpandida);
     c.emplace_back(std::monostate{});
-    c.emplace_back(QString(d.RFC_Emisor));
-    c.emplace_back(QString(d.RFC_Receptor));
-    c.emplace_back(QString(d.NumEmpleado));
-    c.emplace_back(QString(d.Nombre));
+    c.emplace_back(QStringView(d.RFC_Emisor));
+    c.emplace_back(QStringView(d.RFC_Receptor));
+    c.emplace_back(QStringView(d.NumEmpleado));
+    c.emplace_back(QStringView(d.Nombre));
     switch (e.clase) {
     case ClaseDetalle::Percepcion:
-        c.emplace_back(QString(e.concepto));
-        c.emplace_back(QString(e.clave));
+        c.emplace_back(QStringView(e.concepto));
+        c.emplace_back(QStringView(e.clave));
         c.emplace_back(QString(QLatin1Char('P') + e.tipo));
         c.push_back(numeroOVacio(e.gravado));
         c.push_back(numeroOVacio(e.exento));
@@ -155,8 +161,8 @@ FilaTextos textosExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
         break;
     case ClaseDetalle::Deduccion11:
     case ClaseDetalle::Deduccion12:
-        c.emplace_back(QString(e.concepto));
-        c.emplace_back(QString(e.clave));
+        c.emplace_back(QStringView(e.concepto));
+        c.emplace_back(QStringView(e.clave));
         c.emplace_back(QString(QLatin1Char('D') + e.tipo));
         c.emplace_back(0.0);
         c.emplace_back(0.0);
@@ -174,13 +180,13 @@ FilaTextos textosExpandidaXlsx(const DatosCfdi &d, const DetalleExpandido &e)
             c.emplace_back(0.0);
         break;
     }
-    c.emplace_back(QString(d.Fecha_Pago));
-    c.emplace_back(QString(d.Fecha_Inicio));
-    c.emplace_back(QString(d.Fecha_Fin));
+    c.emplace_back(QStringView(d.Fecha_Pago));
+    c.emplace_back(QStringView(d.Fecha_Inicio));
+    c.emplace_back(QStringView(d.Fecha_Fin));
     if (e.clase == ClaseDetalle::OtroPago) {
-        c.emplace_back(QString(e.otro.TipoOtroPago));
-        c.emplace_back(QString(e.otro.Clave));
-        c.emplace_back(QString(e.otro.Concepto));
+        c.emplace_back(QStringView(e.otro.TipoOtroPago));
+        c.emplace_back(QStringView(e.otro.Clave));
+        c.emplace_back(QStringView(e.otro.Concepto));
         c.push_back(numeroOVacio(e.otro.Importe));
     } else {
         c.emplace_back(std::monostate{});
@@ -197,8 +203,10 @@ void celdasExpandidaXlsx(CeldasXlsx &celdas, const DatosCfdi &d, const DetalleEx
 {
     const FilaTextos f = textosExpandidaXlsx(d, e);
     for (size_t c = 1; c < f.size(); ++c) {
-        if (const auto *t = std::get_if<QString>(&f[c]))
+        if (const auto *t = std::get_if<QStringView>(&f[c]))
             celdas.texto(int(c), *t);
+        else if (const auto *s = std::get_if<QString>(&f[c]))
+            celdas.texto(int(c), *s);
         else if (const auto *v = std::get_if<double>(&f[c]))
             celdas.numero(int(c), *v, rojo);
     }

@@ -429,7 +429,7 @@ void LibroXlsx::quizaVacia()
     }
 }
 
-QByteArray LibroXlsx::Utf8(const QString &valor)
+QByteArray LibroXlsx::Utf8(QStringView valor)
 {
     if (valor.size() <= MaxCaracteres)
         return valor.toUtf8();
@@ -516,7 +516,7 @@ void CeldasXlsx::textoUtf8(int columna, const QByteArray &utf8)
     ponTexto(xml_, utf8);
 }
 
-void CeldasXlsx::texto(int columna, const QString &valor)
+void CeldasXlsx::texto(int columna, QStringView valor)
 {
     if (valor.isEmpty())
         return;

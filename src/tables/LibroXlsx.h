@@ -40,7 +40,7 @@ class CeldasXlsx
 {
 public:
     void textoUtf8(int columna, const QByteArray &utf8);  // empty: nothing
-    void texto(int columna, const QString &valor);        // empty: nothing
+    void texto(int columna, QStringView valor);           // empty: nothing
     void numero(int columna, double valor, const FormatoXlsx *formato = nullptr);
 
 private:
@@ -89,7 +89,7 @@ public:
     // The same with the cell's bytes made beforehand by Utf8(), so that
     // threads preparing rows spare the writer the conversion.
     void textoUtf8(int fila, int columna, const QByteArray &utf8);
-    static QByteArray Utf8(const QString &valor);
+    static QByteArray Utf8(QStringView valor);
     // A number that is not finite (Excel has no such value) writes nothing.
     void numero(int fila, int columna, double valor, FormatoXlsx *formato = nullptr);
     // Cells made by CeldasXlsx, after any written in the row so far.

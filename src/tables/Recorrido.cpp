@@ -52,8 +52,9 @@ Plan Planea(qsizetype archivos, int hilos)
     hilos = int(std::clamp<qsizetype>((archivos + Tramo - 1) / Tramo, 1, hilos));
     Plan p;
     p.hilos = hilos;
-    // A whole number of runs (or the whole list), so that a worker waiting
-    // for room is always let go by the consumer's release of a run.
+    // A whole number of rounds of runs, one run per worker (or the whole
+    // list): a worker waiting for room is always let go by the consumer's
+    // release of a run, and each slot is always filled by the same worker.
     p.capacidad = hilos == 1 ? 1 : std::min<qsizetype>(archivos, Tramo * 8 * hilos);
     return p;
 }
@@ -107,11 +108,13 @@ Estado LeeDocumento(XML1 &doc, DatosCfdi &datos, const QString &ruta, const std:
     return estado;
 }
 
-// Workers claim runs of consecutive files, read each straight into its slot
-// and publish the run whole; each side wakes the other only when it is
-// actually waiting: with more threads than cores, waking the consumer for
-// every file let it preempt the workers at every step and halved the
-// throughput.
+// Workers read runs of consecutive files, each its own fixed share of them,
+// read each straight into its slot and publish the run whole; each side
+// wakes the other only when it is actually waiting: with more threads than
+// cores, waking the consumer for every file let it preempt the workers at
+// every step and halved the throughput.  A share handed out as workers come
+// free instead made the slots change hands, and freeing what another
+// thread allocated cost a fifth more processor time on two threads.
 Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
                    const std::function<void(qsizetype, XML1 &, DatosCfdi &)> &lee,
                    const std::function<bool(qsizetype)> &entrega, const AlAvanzar &alAvanzar)
@@ -145,29 +148,31 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
     const qsizetype capacidad = plan.capacidad;
     std::mutex m;
     std::condition_variable hayLugar, hayListo;
-    qsizetype siguiente = 0;  // first file not yet claimed
     qsizetype liberados = 0;  // files whose slots are free again
     qsizetype esperado = -1;  // the file the consumer is waiting for, if any
     int trabajadoresEsperando = 0;
     bool detener = false;
     std::vector<char> listo(static_cast<size_t>(capacidad), 0);
 
-    auto trabajador = [&] {
+    // Worker t reads runs t, t + hilos, t + 2 hilos...: as the capacity is a
+    // whole number of rounds of runs, each slot is always filled by the same
+    // worker, which so frees what it left there itself (memory freed by
+    // another thread takes the lock of its allocator's arena).
+    auto trabajador = [&](int t) {
         Lector lector(desglosar);
-        for (;;) {
-            qsizetype desde, hasta;
+        for (qsizetype desde = qsizetype(t) * Tramo; desde < n; desde += qsizetype(plan.hilos) * Tramo) {
+            const qsizetype hasta = std::min(n, desde + Tramo);
             {
                 std::unique_lock bloqueo(m);
-                ++trabajadoresEsperando;
-                hayLugar.wait(bloqueo, [&] { return detener || siguiente >= n || siguiente < liberados + capacidad; });
-                --trabajadoresEsperando;
-                if (detener || siguiente >= n)
+                if (!detener && hasta > liberados + capacidad) {
+                    ++trabajadoresEsperando;
+                    hayLugar.wait(bloqueo, [&] { return detener || hasta <= liberados + capacidad; });
+                    --trabajadoresEsperando;
+                }
+                if (detener)
                     return;
-                desde = siguiente;
-                hasta = std::min({n, desde + Tramo, liberados + capacidad});
-                siguiente = hasta;
             }
-            // The slots of a claimed run are this worker's alone until published.
+            // The slots of this run are this worker's alone until published.
             for (qsizetype i = desde; i < hasta; ++i)
                 lee(i, lector.doc, *lector.datos);
             bool despierta = false;
@@ -185,7 +190,7 @@ Fin RecorreIndices(qsizetype n, const Plan &plan, bool desglosar,
     std::vector<std::thread> trabajadores;
     trabajadores.reserve(static_cast<size_t>(plan.hilos));
     for (int t = 0; t < plan.hilos; ++t)
-        trabajadores.emplace_back(trabajador);
+        trabajadores.emplace_back(trabajador, t);
 
     std::exception_ptr fallo;
     for (qsizetype i = 0; i < n; ++i) {

@@ -71,6 +71,11 @@ struct Plan
     qsizetype capacidad = 1;  // files in flight at most
 };
 
+// The plan for `archivos` files on `hilos` threads (0: the machine's).  Its
+// capacity is the whole list or a whole number of rounds of runs, one run
+// per worker, so that each slot (i % capacidad) is only ever filled by one
+// worker: what a product leaves in its slot is freed by the thread that
+// made it, when it reuses the slot.
 Plan Planea(qsizetype archivos, int hilos);
 
 // Loads `ruta` into `doc` and reads it into `datos` (after emptying its
@@ -123,8 +128,9 @@ Fin Recorre(const QStringList &rutas, const Opciones &opciones, Produce &&produc
         doc.libera();
     };
     auto entrega = [&](qsizetype i) -> bool {
-        // Taken out of its slot, so that what the caller leaves of it goes now.
-        Lectura<Producto> l = std::move(huecos[static_cast<size_t>(i % plan.capacidad)]);
+        // Left in its slot: the reading thread that made it frees it when it
+        // reuses the slot.
+        Lectura<Producto> &l = huecos[static_cast<size_t>(i % plan.capacidad)];
         if constexpr (std::is_void_v<std::invoke_result_t<Consume &, qsizetype, Lectura<Producto> &&>>) {
             consume(i, std::move(l));
             return true;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -41,12 +43,18 @@ struct Sumas
     Importe otrosPagos;
 };
 
+// The types of the table with an amount.  Every file's table is scanned
+// whole (two hundred types by default) for the few it has: an amount is
+// told from a zero (+0 or -0) by its bits, both amounts at once.
 void tomaPorTipo(const TablaPorTipo &t, int hasta, std::vector<Entrada> &v)
 {
-    for (int k = 1; k <= std::min(hasta, MaxTipos); ++k) {
-        if (t[size_t(k)].Gravado != 0 || t[size_t(k)].Exento != 0)
-            v.push_back(
-                {k, Importe::Aproxima(t[size_t(k)].Gravado), Importe::Aproxima(t[size_t(k)].Exento), {}, {}, 0});
+    const int fin = std::min(hasta, MaxTipos);
+    for (int k = 1; k <= fin; ++k) {
+        const ImportePorTipo &e = t[size_t(k)];
+        const uint64_t gravado = std::bit_cast<uint64_t>(e.Gravado), exento = std::bit_cast<uint64_t>(e.Exento);
+        if (((gravado | exento) << 1) == 0)
+            continue;
+        v.push_back({k, Importe::Aproxima(e.Gravado), Importe::Aproxima(e.Exento), {}, {}, 0});
     }
 }
 
@@ -146,8 +154,10 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     // their batch of stamped receipts.
     EsperaVeredicto<Parte> espera(op.estados, sumaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
+        // Asked of the judge only when there is one: without it each
+        // reading goes straight on, and the copies would be work for nothing.
         std::optional<JuezEstado::Recibo> recibo;
-        if (l.leido() && !l.producto.uuid.trimmed().isEmpty())
+        if (op.estados && l.leido() && !l.producto.uuid.trimmed().isEmpty())
             recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, 0};  // a Sum is of every year
         espera.entra(i, std::move(l), std::move(recibo));
     };

@@ -7,6 +7,7 @@
 #include "cfdi/Importe.h"
 #include "shell/ErrorMotivo.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +51,45 @@ TEST(Digitos, Curp)
     // State "ZZ", a vowel among the internal consonants, sex "X".
     for (const char *malo : {"HEGG560427MZZRRL04", "HEGG560427MVZARL04", "HEGG560427XVZRRL04"})
         EXPECT_FALSE(FormaCurp(QString::fromLatin1(malo))) << malo;
+}
+
+// The forms are checked by hand; the schema's patterns are the reference.
+// Every valid sample, with each of its characters changed in turn (and with
+// one removed, one added, a line break after it), is judged as they judge it.
+TEST(Digitos, FormasComoLosPatronesDelEsquema)
+{
+    const QRegularExpression rfc(
+        QStringLiteral("^[A-ZÑ&]{3,4}[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[A-Z0-9]{2}[0-9A]$"));
+    const QRegularExpression curp(QStringLiteral(
+        "^[A-Z][AEIOUX][A-Z]{2}[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[HM]"
+        "(AS|BC|BS|CC|CL|CM|CS|CH|DF|DG|GT|GR|HG|JC|MC|MN|MS|NT|NL|OC|PL|QT|QR|SP|SL|SR|TC|TS|TL|VZ|YN|ZS|NE)"
+        "[B-DF-HJ-NP-TV-Z]{3}[0-9A-Z][0-9]$"));
+    const QString cambios = QStringLiteral("0123456789AEIOUXBHMZÑ&a -\n");
+    const struct
+    {
+        const QRegularExpression &patron;
+        bool (*forma)(const QString &);
+        std::vector<const char *> validos;
+    } casos[] = {
+        {rfc, FormaRfc, {"EKU9003173C9", "FUNK671228PH6", "ÑA&9912310AA", "XAXX010101000"}},
+        {curp, FormaCurp, {"HEGG560427MVZRRL04", "XEXX010101HNEXXXA4", "BAXA991231HDFBCDZ9"}},
+    };
+    for (const auto &caso : casos) {
+        for (const char *v : caso.validos) {
+            const QString base = QString::fromUtf8(v);
+            QStringList variantes = {base, base + QLatin1Char('\n'), base + QLatin1Char('0'), base.chopped(1),
+                                     QString()};
+            for (qsizetype i = 0; i < base.size(); ++i) {
+                for (QChar c : cambios) {
+                    QString t = base;
+                    t[i] = c;
+                    variantes << t;
+                }
+            }
+            for (const QString &t : variantes)
+                EXPECT_EQ(caso.forma(t), caso.patron.match(t).hasMatch()) << t.toStdString();
+        }
+    }
 }
 
 TEST(Digitos, Nss)
