@@ -3,6 +3,11 @@
 #include "anual/TotalesEmpleado.h"
 #include "shell/Ayudas.h"
 
+QString ClaveTipo(int tipo)
+{
+    return QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0'));
+}
+
 namespace {
 
 // "marzo y abril", "enero, julio y agosto": the months of the year without

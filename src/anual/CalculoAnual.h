@@ -15,6 +15,10 @@
 
 struct TotalesEmpleado;
 
+// A SAT type code of a perception, deduction or other payment as the
+// catalogues, the settings and the outputs write it: three digits, "001".
+QString ClaveTipo(int tipo);
+
 struct OpcionesCalculoAnual
 {
     // Above this annual income the employer does not calculate (art. 97 b).

@@ -11,14 +11,9 @@
 
 namespace {
 
-QString siNo(bool v)
+QString siNoAjuste(bool v)
 {
     return v ? QStringLiteral("si") : QStringLiteral("no");
-}
-
-QString tres(int tipo)
-{
-    return QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0'));
 }
 
 // An empty result is a value taken; otherwise the reason it was not.
@@ -38,15 +33,15 @@ QString booleano(const QString &v, bool &destino)
     return QStringLiteral("se espera «si» o «no»");
 }
 
-struct Clave
+struct ClaveAjuste
 {
     const char *nombre;
     Lector lee;
 };
 
-const std::vector<Clave> &Claves()
+const std::vector<ClaveAjuste> &Claves()
 {
-    static const std::vector<Clave> claves = {
+    static const std::vector<ClaveAjuste> claves = {
         {"limite_ingresos",
          [](const QString &v, OpcionesCalculoAnual &op) {
              const auto i = Importe::Lee(v);
@@ -105,9 +100,9 @@ const std::vector<Clave> &Claves()
     return claves;
 }
 
-const Clave *busca(QStringView nombre)
+const ClaveAjuste *busca(QStringView nombre)
 {
-    for (const Clave &c : Claves()) {
+    for (const ClaveAjuste &c : Claves()) {
         if (nombre.compare(QLatin1String(c.nombre), Qt::CaseInsensitive) == 0)
             return &c;
     }
@@ -117,7 +112,7 @@ const Clave *busca(QStringView nombre)
 QString nombres()
 {
     QStringList n;
-    for (const Clave &c : Claves())
+    for (const ClaveAjuste &c : Claves())
         n << QLatin1String(c.nombre);
     return n.join(QStringLiteral(", "));
 }
@@ -128,7 +123,7 @@ std::vector<AjusteAnual> AjustesCalculoAnual(const OpcionesCalculoAnual &op)
 {
     QStringList avisos(op.conAvisoEscrito.begin(), op.conAvisoEscrito.end());
     avisos.sort();
-    const QString local = op.tipoImpuestoLocal > 0 ? tres(op.tipoImpuestoLocal) : QStringLiteral("0");
+    const QString local = op.tipoImpuestoLocal > 0 ? ClaveTipo(op.tipoImpuestoLocal) : QStringLiteral("0");
     QString tasa;
     if (op.tipoImpuestoLocal <= 0)
         tasa = QStringLiteral("no se resta");
@@ -139,16 +134,16 @@ std::vector<AjusteAnual> AjustesCalculoAnual(const OpcionesCalculoAnual &op)
     return {
         {QStringLiteral("limite_ingresos"), op.limiteIngresos.texto(),
          QStringLiteral("Límite de ingresos anuales (art. 97): %1").arg(op.limiteIngresos.conComas())},
-        {QStringLiteral("limite_con_exento"), siNo(op.limiteConExento),
+        {QStringLiteral("limite_con_exento"), siNoAjuste(op.limiteConExento),
          op.limiteConExento ? QStringLiteral("Lo exento cuenta para el límite")
                             : QStringLiteral("Sólo lo gravado cuenta para el límite")},
-        {QStringLiteral("asimilados"), siNo(op.asimilados),
+        {QStringLiteral("asimilados"), siNoAjuste(op.asimilados),
          op.asimilados ? QStringLiteral("Asimilados a salarios: con cálculo")
                        : QStringLiteral("Asimilados a salarios: sin cálculo")},
-        {QStringLiteral("baja_en_diciembre"), siNo(op.bajaEnDiciembre),
+        {QStringLiteral("baja_en_diciembre"), siNoAjuste(op.bajaEnDiciembre),
          op.bajaEnDiciembre ? QStringLiteral("Separados en diciembre: con cálculo")
                             : QStringLiteral("Separados en diciembre: sin cálculo")},
-        {QStringLiteral("supone_inicio_enero"), siNo(op.suponeInicioEnero),
+        {QStringLiteral("supone_inicio_enero"), siNoAjuste(op.suponeInicioEnero),
          op.suponeInicioEnero ? QStringLiteral("Sin FechaInicioRelLaboral: se supone que trabajó desde el 1 de enero")
                               : QStringLiteral("Sin FechaInicioRelLaboral: sin cálculo")},
         {QStringLiteral("impuesto_local"), local,
@@ -174,7 +169,7 @@ ArchivoClaves ClavesCalculoAnual(const OpcionesCalculoAnual &op)
 QStringList LeeOpcionesCalculoAnual(const ArchivoClaves &archivo, OpcionesCalculoAnual &op)
 {
     QStringList errores;
-    std::map<const Clave *, qsizetype> vistas;  // key -> its line
+    std::map<const ClaveAjuste *, qsizetype> vistas;  // key -> its line
     const QStringList &lineas = archivo.lineas();
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         const QString &l = lineas.at(i);
@@ -188,7 +183,7 @@ QStringList LeeOpcionesCalculoAnual(const ArchivoClaves &archivo, OpcionesCalcul
             continue;
         }
         const QString nombre = l.left(igual);
-        const Clave *c = busca(nombre);
+        const ClaveAjuste *c = busca(nombre);
         if (!c) {
             errores << en
                            + (busca(nombre.trimmed())

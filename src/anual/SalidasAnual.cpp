@@ -16,11 +16,6 @@
 
 namespace {
 
-QString tres(int tipo)
-{
-    return QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0'));
-}
-
 QString fecha(const QDate &d)
 {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -148,13 +143,13 @@ void EscribeLibroAnual(const ResultadoAnual &r, const QString &ruta, const Catal
         return nombre.isEmpty() ? base : base + QLatin1Char(' ') + nombre;
     };
     for (int k : tiposP) {
-        titulos << conNombre(QStringLiteral("P") + tres(k) + QStringLiteral(" gravado"), nombreP(k));
-        titulos << conNombre(QStringLiteral("P") + tres(k) + QStringLiteral(" exento"), nombreP(k));
+        titulos << conNombre(QStringLiteral("P") + ClaveTipo(k) + QStringLiteral(" gravado"), nombreP(k));
+        titulos << conNombre(QStringLiteral("P") + ClaveTipo(k) + QStringLiteral(" exento"), nombreP(k));
     }
     for (int k : tiposD)
-        titulos << conNombre(QStringLiteral("D") + tres(k), nombreD(k));
+        titulos << conNombre(QStringLiteral("D") + ClaveTipo(k), nombreD(k));
     for (int k : tiposO)
-        titulos << conNombre(QStringLiteral("O") + tres(k), NombreOtroPago(k));
+        titulos << conNombre(QStringLiteral("O") + ClaveTipo(k), NombreOtroPago(k));
     std::vector<std::vector<CeldaAnual>> filas;
     filas.reserve(r.empleados.size());
     for (const TotalesEmpleado &t : r.empleados) {
@@ -367,7 +362,7 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
           {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Gravado"), QStringLiteral("Exento"),
            QStringLiteral("Total")});
     for (const auto &[tipo, v] : t.percepciones)
-        fila({tres(tipo), catalogos ? catalogos->BuscaTipoPercepcion(tipo) : QString(), v.gravado.conComas(),
+        fila({ClaveTipo(tipo), catalogos ? catalogos->BuscaTipoPercepcion(tipo) : QString(), v.gravado.conComas(),
               v.exento.conComas(), v.total().conComas()});
     fila({QString(), QStringLiteral("Totales"), t.totalGravado().conComas(), t.totalExento().conComas(),
           (t.totalGravado() + t.totalExento()).conComas()});
@@ -375,14 +370,14 @@ QString HtmlResumenAnual(const TotalesEmpleado &t, const Catalogos *catalogos, c
     tabla(QStringLiteral("Deducciones"),
           {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
     for (const auto &[tipo, v] : t.deducciones)
-        fila({tres(tipo), catalogos ? catalogos->BuscaTipoDeduccion(tipo) : QString(), v.total().conComas()});
+        fila({ClaveTipo(tipo), catalogos ? catalogos->BuscaTipoDeduccion(tipo) : QString(), v.total().conComas()});
     fila({QString(), QStringLiteral("Total"), t.totalDeducciones().conComas()});
     h += QStringLiteral("</table>");
     if (!t.otrosPagos.empty()) {
         tabla(QStringLiteral("Otros pagos"),
               {QStringLiteral("Tipo"), QStringLiteral("Concepto"), QStringLiteral("Importe")});
         for (const auto &[tipo, v] : t.otrosPagos)
-            fila({tres(tipo), NombreOtroPago(tipo), v.conComas()});
+            fila({ClaveTipo(tipo), NombreOtroPago(tipo), v.conComas()});
         fila({QString(), QStringLiteral("Total"), t.totalOtrosPagos().conComas()});
         h += QStringLiteral("</table>");
     }

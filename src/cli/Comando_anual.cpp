@@ -23,16 +23,6 @@ using Json = nlohmann::ordered_json;
 
 const QString Nombre = QStringLiteral("anual");
 
-void escribe(const QByteArray &b)
-{
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
-
-bool sigue(const Avance &)
-{
-    return !Interrumpido;
-}
-
 double num(Importe m)
 {
     return m.aDouble();
@@ -69,12 +59,11 @@ Json comoJson(const TotalesEmpleado &t, const Json &ajustes)
     j["diasPagados"] = double(t.diasPagados.millonesimas()) / Importe::Escala;
     Json p = Json::object(), d = Json::object(), o = Json::object();
     for (const auto &[tipo, v] : t.percepciones)
-        p[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] =
-            Json{{"gravado", num(v.gravado)}, {"exento", num(v.exento)}};
+        p[ClaveTipo(tipo).toStdString()] = Json{{"gravado", num(v.gravado)}, {"exento", num(v.exento)}};
     for (const auto &[tipo, v] : t.deducciones)
-        d[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] = num(v.total());
+        d[ClaveTipo(tipo).toStdString()] = num(v.total());
     for (const auto &[tipo, v] : t.otrosPagos)
-        o[QStringLiteral("%1").arg(tipo, 3, 10, QLatin1Char('0')).toStdString()] = num(v);
+        o[ClaveTipo(tipo).toStdString()] = num(v);
     j["percepciones"] = p;
     j["deducciones"] = d;
     j["otrosPagos"] = o;
@@ -155,7 +144,7 @@ void tabla(const ResultadoAnual &r)
     salida += QStringLiteral("\nAjustes del cálculo:\n");
     for (const AjusteAnual &a : AjustesCalculoAnual(r.opciones))
         salida += QStringLiteral("  ") + a.descripcion + QLatin1Char('\n');
-    escribe(salida.toUtf8());
+    EscribeSalida(salida.toUtf8());
 }
 
 Desenlace anual(const QStringList &argumentos)
@@ -201,7 +190,7 @@ Desenlace anual(const QStringList &argumentos)
         op.estados = estado.juez.get();
     }
 
-    const ResultadoAnual r = ResumenAnual(rutas, op, sigue);
+    const ResultadoAnual r = ResumenAnual(rutas, op, SinInterrupcion);
     if (r.cancelado)
         return Desenlace::Interrupcion();
     for (const ReciboOmitido &o : r.omitidos)
@@ -218,7 +207,7 @@ Desenlace anual(const QStringList &argumentos)
         QByteArray b;
         for (const TotalesEmpleado &t : r.empleados)
             b += QByteArray::fromStdString(comoJson(t, ajustes).dump()) + '\n';
-        escribe(b);
+        EscribeSalida(b);
     } else if (xlsx.isEmpty() && pdf.isEmpty()) {
         tabla(r);
     }
@@ -232,7 +221,7 @@ Desenlace anual(const QStringList &argumentos)
     }
     if (!pdf.isEmpty()) {
         try {
-            GeneraPdfsAnuales(r, pdf, &catalogos, [](const Avance &) { return !Interrumpido; });
+            GeneraPdfsAnuales(r, pdf, &catalogos, SinInterrupcion);
             if (Interrumpido)
                 return Desenlace::Interrupcion();
         } catch (const ErrorPdf &e) {
@@ -252,10 +241,10 @@ Desenlace anual(const QStringList &argumentos)
     return Desenlace::DeEntradas(r.archivos, ilegibles, reportados);
 }
 
-const RegistroComando registro("anual",
-                               "anual [--año AAAA] [--opciones ARCHIVO] [--json] [--xlsx SALIDA] [--pdf CARPETA] "
-                               "[--sin-estado] [--lista ARCHIVO | "
-                               "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-                               anual);
+const RegistroComando registroAnual("anual",
+                                    "anual [--año AAAA] [--opciones ARCHIVO] [--json] [--xlsx SALIDA] [--pdf CARPETA] "
+                                    "[--sin-estado] [--lista ARCHIVO | "
+                                    "--lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                                    anual);
 
 }  // namespace

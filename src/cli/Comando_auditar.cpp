@@ -44,11 +44,6 @@ std::optional<Desenlace> leeArgumentos(const QString &comando, const QStringList
     return std::nullopt;
 }
 
-bool escribe(const QByteArray &b)
-{
-    return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
-}
-
 Desenlace listaReglas()
 {
     QByteArray salida;
@@ -62,7 +57,7 @@ Desenlace listaReglas()
     salida += "\nfuentes:\n";
     for (const FuenteRegla &f : FuentesReglas())
         salida += QStringLiteral("  %1 %2\n").arg(f.etiqueta, f.descripcion).toUtf8();
-    if (!escribe(salida) || std::fflush(stdout) != 0) {
+    if (!EscribeSalida(salida) || std::fflush(stdout) != 0) {
         Avisa(QStringLiteral("no se pudo escribir la salida"));
         return Desenlace::SinSalida();
     }
@@ -118,11 +113,11 @@ Desenlace auditar(const QStringList &argumentos)
             if (!op.xlsx.isEmpty())
                 filas.push_back(FilaHallazgo{r.ruta, r.uuid, r.rfcEmpleado, std::move(h)});
         }
-        if (!salida.isEmpty() && !escribe(salida))
+        if (!salida.isEmpty() && !EscribeSalida(salida))
             salidaFallida = true;
     };
     OpcionesAuditoria opciones;
-    opciones.alAvanzar = [](const Avance &) { return !Interrumpido; };
+    opciones.alAvanzar = SinInterrupcion;
     // What the status cache knows, when there is one (nothing is asked).
     std::unique_ptr<CacheEstado> estado;
     try {
@@ -143,7 +138,7 @@ Desenlace auditar(const QStringList &argumentos)
     const QByteArray lineas = LineasResumen(resumen).join(QLatin1Char('\n')).toUtf8() + '\n';
     if (op.json) {
         std::fwrite(lineas.constData(), 1, size_t(lineas.size()), stderr);
-    } else if (!escribe("\n" + lineas)) {
+    } else if (!EscribeSalida("\n" + lineas)) {
         salidaFallida = true;
     }
     if (std::fflush(stdout) != 0 || salidaFallida) {

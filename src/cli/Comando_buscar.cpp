@@ -156,12 +156,12 @@ Desenlace buscar(const QStringList &argumentos)
     return Desenlace::DeUna(true, r.avisos.size());
 }
 
-const RegistroComando
-    registro("buscar",
-             "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] "
-             "[--solo-nomina11] "
-             "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
-             "[--fecha-fin AAAA-MM-DD] [--incluir-sistema] [-0|--nul] [--]",
-             &buscar);
+const RegistroComando registroBuscar(
+    "buscar",
+    "buscar CARPETA [--solo-cfdi] [--solo-cfdi33] [--solo-cfdi40] [--solo-sellados] [--solo-timbrados] "
+    "[--solo-nomina11] "
+    "[--solo-nomina12] [--emisor RFC] [--receptor RFC] [--fecha-pago AAAA-MM-DD] [--fecha-ini AAAA-MM-DD] "
+    "[--fecha-fin AAAA-MM-DD] [--incluir-sistema] [-0|--nul] [--]",
+    &buscar);
 
 }  // namespace

@@ -39,6 +39,6 @@ Desenlace cadena(const QStringList &argumentos)
     return Desenlace::DeUna(true, c.Completa ? 0 : 1);
 }
 
-RegistroComando registro("cadena", "cadena ARCHIVO", &cadena);
+RegistroComando registroCadena("cadena", "cadena ARCHIVO", &cadena);
 
 }  // namespace

@@ -13,17 +13,12 @@
 
 namespace {
 
-void escribe(const QString &texto)
+void escribeLinea(const QString &texto)
 {
     // The paths in it keep their bytes (RutaBytes.h).
     const QByteArray b = BytesDeRuta(texto) + '\n';
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     std::fflush(stdout);
-}
-
-bool sigue(const Avance &)
-{
-    return !Interrumpido;
 }
 
 // "[--con-carpetas] [--lista FILE] DESTINO ARCHIVO..."; the first word that
@@ -58,14 +53,14 @@ Desenlace copiar(const QStringList &argumentos)
         Avisa(QStringLiteral("no existe el directorio %1").arg(destino));
         return Desenlace::SinSalida();
     }
-    const ResultadoCopia r = CopiaArchivos(rutas, destino, sigue);
+    const ResultadoCopia r = CopiaArchivos(rutas, destino, SinInterrupcion);
     for (const QString &l : r.bitacora)
-        escribe(l);
+        escribeLinea(l);
     for (const QString &a : r.avisos)
         Avisa(a);
     if (r.cancelado)
         return Desenlace::Interrupcion();
-    escribe(TextoCopia(r));
+    escribeLinea(TextoCopia(r));
     // A file not copied is an input the run could not take.
     return Desenlace::DeEntradas(r.copiados + r.noCopiados, r.noCopiados);
 }
@@ -82,7 +77,7 @@ Desenlace zip(const QStringList &argumentos)
         Avisa(TextoExtensionZip().trimmed());
         return Desenlace::DeUso();
     }
-    const ResultadoZip r = ComprimeArchivos(rutas, salida, conCarpetas, sigue);
+    const ResultadoZip r = ComprimeArchivos(rutas, salida, conCarpetas, SinInterrupcion);
     for (const QString &l : r.bitacora)
         Avisa(l);
     if (r.cancelado)
@@ -91,7 +86,7 @@ Desenlace zip(const QStringList &argumentos)
         Avisa(r.error);
         return Desenlace::SinSalida();
     }
-    escribe(TextoZip(r));
+    escribeLinea(TextoZip(r));
     return Desenlace::DeEntradas(rutas.size(), r.omitidos);
 }
 

@@ -203,10 +203,10 @@ Desenlace correo(const QStringList &argumentos)
     return Desenlace::DeEntradas(archivos.size(), 0, r.noEnviados());
 }
 
-RegistroComando
-    r("correo",
-      "correo --directorio DIR.txt [--prueba] [--retraso MS] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
-      "ARCHIVO...",
-      &correo);
+RegistroComando registroCorreo(
+    "correo",
+    "correo --directorio DIR.txt [--prueba] [--retraso MS] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
+    "ARCHIVO...",
+    &correo);
 
 }  // namespace

@@ -19,11 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool escribe(const QByteArray &b)
-{
-    return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
-}
-
 QString linea(const EntradaEstado &e)
 {
     switch (e.clase) {
@@ -164,7 +159,7 @@ Desenlace estado(const QStringList &argumentos)
                     + BytesDeRuta(
                         linea(EntradaEstado{e.ruta, {}, e.clase, e.respuesta, e.consultado, motivoSinRuta(e)}))
                     + '\n';
-            if (!escribe(b))
+            if (!EscribeSalida(b))
                 salidaFallida = true;
         });
     } catch (const ErrorCacheEstado &e) {
@@ -192,7 +187,7 @@ Desenlace estado(const QStringList &argumentos)
                                 .arg(Cuenta(r.peticiones, u"consulta", u"consultas"));
     if (json) {
         std::fputs(resumen.toUtf8().constData(), stderr);
-    } else if (!escribe("\n" + resumen.toUtf8())) {
+    } else if (!EscribeSalida("\n" + resumen.toUtf8())) {
         salidaFallida = true;
     }
     if (std::fflush(stdout) != 0 || salidaFallida) {

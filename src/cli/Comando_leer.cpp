@@ -236,6 +236,7 @@ Desenlace leer(const QStringList &argumentos)
     return Desenlace::DeEntradas(archivos.size(), fallidos);
 }
 
-RegistroComando registro("leer", "leer [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...", &leer);
+RegistroComando registroLeer("leer", "leer [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                             &leer);
 
 }  // namespace

@@ -83,9 +83,10 @@ Desenlace pdf(const QStringList &argumentos)
     return Desenlace::DeEntradas(op.archivos.size(), r.fallidos, r.existentes);
 }
 
-RegistroComando registro("pdf",
-                         "pdf [--carpeta SALIDA] [--unir] [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
-                         "ARCHIVO...",
-                         &pdf);
+RegistroComando
+    registroPdf("pdf",
+                "pdf [--carpeta SALIDA] [--unir] [--desglosar] [--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] "
+                "ARCHIVO...",
+                &pdf);
 
 }  // namespace

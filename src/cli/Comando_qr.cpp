@@ -82,6 +82,6 @@ Desenlace qr(const QStringList &argumentos)
     return Desenlace::DeUna(true);
 }
 
-RegistroComando registro("qr", "qr ARCHIVO [--jpg SALIDA]", &qr);
+RegistroComando registroQr("qr", "qr ARCHIVO [--jpg SALIDA]", &qr);
 
 }  // namespace

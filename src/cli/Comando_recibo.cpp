@@ -53,6 +53,6 @@ Desenlace recibo(const QStringList &argumentos)
     return Desenlace::DeUna(true);
 }
 
-RegistroComando r("recibo", "recibo [--desglosar] ARCHIVO", &recibo);
+RegistroComando registroRecibo("recibo", "recibo [--desglosar] ARCHIVO", &recibo);
 
 }  // namespace

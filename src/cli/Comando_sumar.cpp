@@ -20,15 +20,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Flushed at once: the notices that follow on standard error come after it.
 void escribe(const QByteArray &b)
 {
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    EscribeSalida(b);
     std::fflush(stdout);
-}
-
-bool sigue(const Avance &)
-{
-    return !Interrumpido;
 }
 
 // An amount as the exact decimal of the sum: the binary sum rounded to
@@ -119,7 +115,7 @@ Desenlace sumar(const QStringList &argumentos)
     OpcionesSuma op;
     op.desglosar = desglosar;
     op.estados = estado.juez.get();
-    ResultadoSuma r = Suma(o.rutas, op, sigue);
+    ResultadoSuma r = Suma(o.rutas, op, SinInterrupcion);
     notas << NotasDeEstado(estado, sinCancelados);
     for (const QString &a : r.avisos)
         Avisa(a);
@@ -157,7 +153,7 @@ Desenlace duplicados(const QStringList &argumentos)
     OpcionesLeidas o;
     if (const auto fin = LeeOpciones(QStringLiteral("duplicados"), argumentos, {}, o))
         return *fin;
-    const ResultadoDuplicados r = RevisaDuplicados(o.rutas, sigue);
+    const ResultadoDuplicados r = RevisaDuplicados(o.rutas, SinInterrupcion);
     for (const QString &a : r.avisos)
         Avisa(a);
     if (r.cancelado)

@@ -47,11 +47,6 @@ void lineaCsv(const QStringList &celdas)
     std::fwrite(linea.constData(), 1, size_t(linea.size()), stdout);
 }
 
-bool sigue(const Avance &)
-{
-    return !Interrumpido;
-}
-
 void avisa(const QStringList &avisos)
 {
     for (const QString &a : avisos)
@@ -83,8 +78,8 @@ Desenlace tabla(const QStringList &argumentos)
     }
 
     if (!xlsx.isEmpty()) {
-        const ResultadoExportacion r =
-            expandida ? LlenaGrid3(rutas, xlsx, desglosar, sigue) : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, sigue);
+        const ResultadoExportacion r = expandida ? LlenaGrid3(rutas, xlsx, desglosar, SinInterrupcion)
+                                                 : LlenaGrid0(rutas, xlsx, ColumnasPorTipo{}, SinInterrupcion);
         avisa(r.avisos);
         if (r.cancelado)
             return Desenlace::Interrupcion();
@@ -102,12 +97,12 @@ Desenlace tabla(const QStringList &argumentos)
     if (csv) {
         lineaCsv(expandida ? EncabezadosExpandida() : EncabezadosResumen());
         auto alFila = [](QStringList &&f) { lineaCsv(f); };
-        r = expandida ? LlenaGrid2(rutas, op, alFila, sigue) : LlenaGrid(rutas, op, alFila, sigue);
+        r = expandida ? LlenaGrid2(rutas, op, alFila, SinInterrupcion) : LlenaGrid(rutas, op, alFila, SinInterrupcion);
         std::fflush(stdout);
     } else {
         TxtResumen texto;
         r = LlenaGrid(
-            rutas, op, [&texto](QStringList &&f) { texto.agrega(f); }, sigue);
+            rutas, op, [&texto](QStringList &&f) { texto.agrega(f); }, SinInterrupcion);
         if (!r.cancelado) {
             const ResultadoExportacion e = EscribeTxt(texto, txt);
             if (!e.ok) {
@@ -123,9 +118,9 @@ Desenlace tabla(const QStringList &argumentos)
     return Desenlace::DeEntradas(rutas.size(), r.ilegibles, r.avisos.size());
 }
 
-RegistroComando registro("tabla",
-                         "tabla [--expandida] [--desglosar] (--xlsx SALIDA | --txt SALIDA | --csv) "
-                         "[--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
-                         &tabla);
+RegistroComando registroTabla("tabla",
+                              "tabla [--expandida] [--desglosar] (--xlsx SALIDA | --txt SALIDA | --csv) "
+                              "[--lista ARCHIVO | --lista0 ARCHIVO] [-0] [--] ARCHIVO...",
+                              &tabla);
 
 }  // namespace

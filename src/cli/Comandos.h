@@ -7,6 +7,7 @@
 
 #include "cli/Desenlace.h"
 #include "shell/ArchivoSalida.h"
+#include "shell/Avance.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,11 @@ struct RegistroComando
 // Set by SIGINT, SIGTERM and SIGHUP; long commands poll it and return
 // Desenlace::Interrupcion() (the status becomes 128 + the signal).
 extern std::atomic_bool Interrumpido;
+
+// The progress callback of a long command: it goes on until a signal came.
+bool SinInterrupcion(const Avance &);
+// Writes `b` to standard output; false when not all of it could be.
+bool EscribeSalida(const QByteArray &b);
 
 // "vexilo: mensaje" on standard error.
 void Avisa(const QString &mensaje);

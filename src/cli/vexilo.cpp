@@ -36,6 +36,16 @@ std::map<QString, Comando> &RegistroDeComandos()
     return r;
 }
 
+bool SinInterrupcion(const Avance &)
+{
+    return !Interrumpido;
+}
+
+bool EscribeSalida(const QByteArray &b)
+{
+    return std::fwrite(b.constData(), 1, size_t(b.size()), stdout) == size_t(b.size());
+}
+
 void Avisa(const QString &mensaje)
 {
     // The paths in it keep their bytes (a Latin-1 name prints as it is).

@@ -6,7 +6,7 @@
 namespace dialogos {
 
 namespace {
-ContestadorImpresion &Contestador()
+ContestadorImpresion &contestadorImpresion()
 {
     static ContestadorImpresion c;
     return c;
@@ -15,15 +15,15 @@ ContestadorImpresion &Contestador()
 
 void FijaContestadorImpresion(ContestadorImpresion c)
 {
-    Contestador() = std::move(c);
+    contestadorImpresion() = std::move(c);
 }
 
 bool Imprimir(QWidget *padre, QPrinter &impresora, int paginas)
 {
     impresora.setFromTo(1, paginas);
     impresora.setPrintRange(QPrinter::AllPages);
-    if (Contestador())
-        return Contestador()(impresora);
+    if (contestadorImpresion())
+        return contestadorImpresion()(impresora);
     QPrintDialog dialogo(&impresora, padre);
     dialogo.setMinMax(1, paginas);
     dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
