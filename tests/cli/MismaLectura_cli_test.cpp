@@ -12,13 +12,13 @@ namespace {
 
 const QString UuidA = QStringLiteral("6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F");
 
-struct Corrida
+struct CorridaLectura
 {
     int codigo;
     QString texto;  // standard output and standard error
 };
 
-Corrida corre(const QStringList &argumentos)
+CorridaLectura corre(const QStringList &argumentos)
 {
     QByteArray salida, errores;
     const int codigo = pruebas::Vexilo(argumentos, &salida, &errores);
@@ -72,7 +72,7 @@ TEST(MismaLectura, UnImporteEnCadaComando)
         const QString motivo = QStringLiteral("ImporteExento: no es un importe válido: «%1»").arg(c.texto);
         for (const QStringList &comando : comandos) {
             const std::string quien = "«" + c.texto.toStdString() + "» / " + comando.first().toStdString();
-            const Corrida r = corre(comando + QStringList{ruta});
+            const CorridaLectura r = corre(comando + QStringList{ruta});
             if (c.valido) {
                 EXPECT_FALSE(r.texto.contains(QStringLiteral("no es un importe válido")))
                     << quien << r.texto.toStdString();
@@ -102,7 +102,7 @@ TEST(MismaLectura, UnImporteEnCadaComando)
     const QString ruta = dir.filePath(QStringLiteral("total.xml"));
     pruebas::Escribe(ruta, xml);
     for (const char *comando : {"qr", "auditar"}) {
-        const Corrida r = corre({QLatin1String(comando), ruta});
+        const CorridaLectura r = corre({QLatin1String(comando), ruta});
         EXPECT_NE(r.codigo, 0) << comando;
         EXPECT_TRUE(r.texto.contains(QStringLiteral("Total: no es un importe válido: «1e308»")))
             << comando << ": " << r.texto.toStdString();
@@ -128,15 +128,15 @@ TEST(MismaLectura, UnUuidEnCadaComando)
         EXPECT_TRUE(
             corre({QStringLiteral("duplicados"), a, b}).texto.startsWith(QStringLiteral("Existe 1 UUID duplicado !")))
             << quien;
-        const Corrida anual = corre({QStringLiteral("anual"), a, b});
+        const CorridaLectura anual = corre({QStringLiteral("anual"), a, b});
         EXPECT_TRUE(anual.texto.contains(QStringLiteral("duplicado: ya se contó")))
             << quien << anual.texto.toStdString();
         EXPECT_TRUE(corre({QStringLiteral("auditar"), a, b}).texto.contains(QStringLiteral("AUD-151"))) << quien;
         // One file alone: the QR and the receipt take the UUID without its blanks.
-        const Corrida qr = corre({QStringLiteral("qr"), b});
+        const CorridaLectura qr = corre({QStringLiteral("qr"), b});
         EXPECT_EQ(qr.codigo, 0) << quien << qr.texto.toStdString();
         EXPECT_TRUE(qr.texto.contains(QStringLiteral("id=") + v.trimmed() + QLatin1Char('&'))) << quien;
-        const Corrida recibo = corre({QStringLiteral("recibo"), b});
+        const CorridaLectura recibo = corre({QStringLiteral("recibo"), b});
         EXPECT_EQ(recibo.codigo, 0) << quien;
         EXPECT_TRUE(recibo.texto.contains(v.trimmed())) << quien;
     }
@@ -154,12 +154,13 @@ TEST(MismaLectura, NominaConOtroPrefijo)
     const QString rutas[] = {dir.filePath(QStringLiteral("nomina12/r.xml")), dir.filePath(QStringLiteral("nom/r.xml"))};
     pruebas::Escribe(rutas[0], xml);
     pruebas::Escribe(rutas[1], otro);
-    const Corrida anual[] = {corre({QStringLiteral("anual"), rutas[0]}), corre({QStringLiteral("anual"), rutas[1]})};
+    const CorridaLectura anual[] = {corre({QStringLiteral("anual"), rutas[0]}),
+                                    corre({QStringLiteral("anual"), rutas[1]})};
     EXPECT_EQ(anual[1].codigo, anual[0].codigo);
     EXPECT_EQ(anual[1].texto, anual[0].texto);
     EXPECT_FALSE(anual[1].texto.contains(QStringLiteral("no es un recibo de nómina")));
-    const Corrida auditoria[] = {corre({QStringLiteral("auditar"), rutas[0]}),
-                                 corre({QStringLiteral("auditar"), rutas[1]})};
+    const CorridaLectura auditoria[] = {corre({QStringLiteral("auditar"), rutas[0]}),
+                                        corre({QStringLiteral("auditar"), rutas[1]})};
     EXPECT_EQ(auditoria[1].codigo, auditoria[0].codigo);
     EXPECT_EQ(QString(auditoria[1].texto).replace(rutas[1], QStringLiteral("R")),
               QString(auditoria[0].texto).replace(rutas[0], QStringLiteral("R")));

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString recibo()
+QString reciboDePrueba()
 {
     return pruebas::Fuente(QStringLiteral("tests/datos/presentation/nomina12_basico.xml"));
 }
@@ -23,7 +23,7 @@ TEST(OpcionesComunes, DobleGuionEnCadaComando)
     const QString d = dir.path();
     // A copy: the PDF run writes the QR picture beside the XML.
     const QString xml = d + QStringLiteral("/recibo.xml");
-    ASSERT_TRUE(QFile::copy(recibo(), xml));
+    ASSERT_TRUE(QFile::copy(reciboDePrueba(), xml));
     QDir().mkpath(d + QStringLiteral("/copias"));
     // The arguments before "--" and after it (the file goes last), and the
     // status: the audit finds errors in this receipt.

@@ -31,7 +31,7 @@ QString Pdf(const QString &carpeta, const QString &xml)
     return carpeta + QLatin1Char('/') + QFileInfo(xml).completeBaseName() + QStringLiteral(".pdf");
 }
 
-QString Uuid(const QString &xml)
+QString UuidDe(const QString &xml)
 {
     // The generated names end in the UUID.
     return QFileInfo(xml).completeBaseName().section(QLatin1Char('_'), 1);
@@ -77,8 +77,8 @@ TEST(LotePdf, TresRecibosEnCarpetaVacia)
     const QString texto = Texto(unido);
     qsizetype antes = -1;
     for (const QString &x : xml) {
-        const qsizetype aqui = texto.indexOf(Uuid(x));
-        EXPECT_GT(aqui, antes) << Uuid(x).toStdString();
+        const qsizetype aqui = texto.indexOf(UuidDe(x));
+        EXPECT_GT(aqui, antes) << UuidDe(x).toStdString();
         antes = aqui;
     }
     // The QR pictures were written beside the XML files.
@@ -266,7 +266,7 @@ TEST(LotePdf, VariosHilosDanLoMismoQueUno)
     EXPECT_EQ(varios.uuids, uno.uuids);
     EXPECT_EQ(uno.existentes, 1);
     EXPECT_TRUE(uno.bitacora.contains(QStringLiteral("El archivo PDF ya existe. ") + Pdf(c.salida, xml.at(1))));
-    EXPECT_TRUE(Texto(varios.unido).contains(Uuid(xml.at(5))));
+    EXPECT_TRUE(Texto(varios.unido).contains(UuidDe(xml.at(5))));
 }
 
 }  // namespace

@@ -75,44 +75,44 @@ DatosCfdi Recibo32()
     return d;
 }
 
-QStringList Renderiza(DatosCfdi &d, const EncabezadoRecibo &e, ListasConceptos *listas = nullptr)
+QStringList RenderizaRecibo(DatosCfdi &d, const EncabezadoRecibo &e, ListasConceptos *listas = nullptr)
 {
     QStringList l;
     HtmlRecibo(d, e, CatalogosDePrueba(), l, listas);
     return l;
 }
 
-QStringList Renderiza(DatosCfdi &d)
+QStringList RenderizaRecibo(DatosCfdi &d)
 {
-    return Renderiza(d, EncabezadoRecibo::DelRegistro(d));
+    return RenderizaRecibo(d, EncabezadoRecibo::DelRegistro(d));
 }
 
 // Whole pages, reviewed line by line against the template.
-struct CasoPagina
+struct CasoPaginaRecibo
 {
     const char *nombre;
     std::function<DatosCfdi()> recibo;
     const char *archivo;
 };
 
-void PrintTo(const CasoPagina &c, std::ostream *os)
+void PrintTo(const CasoPaginaRecibo &c, std::ostream *os)
 {
     *os << c.nombre;
 }
 
-class PaginasRecibo : public testing::TestWithParam<CasoPagina>
+class PaginasRecibo : public testing::TestWithParam<CasoPaginaRecibo>
 {
 };
 
 TEST_P(PaginasRecibo, IgualAlaPaginaRevisada)
 {
     DatosCfdi d = GetParam().recibo();
-    paginas::ComparaConDorado(Renderiza(d), QString::fromLatin1(GetParam().archivo));
+    paginas::ComparaConDorado(RenderizaRecibo(d), QString::fromLatin1(GetParam().archivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Recibos, PaginasRecibo,
-                         testing::Values(CasoPagina{"cfdi33_completo", Recibo33, "recibo33_completo.recibo.html"},
-                                         CasoPagina{"cfdi32_dos_columnas", Recibo32, "recibo32.recibo.html"}),
+                         testing::Values(CasoPaginaRecibo{"cfdi33_completo", Recibo33, "recibo33_completo.recibo.html"},
+                                         CasoPaginaRecibo{"cfdi32_dos_columnas", Recibo32, "recibo32.recibo.html"}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
 // Runs of lines that a variant of one of the two receipts must show, and
@@ -276,7 +276,7 @@ TEST_P(BloquesRecibo, MuestraLasLineas)
     DatosCfdi d = c.base();
     EncabezadoRecibo e = EncabezadoRecibo::DelRegistro(d);
     c.prepara(d, e);
-    const QStringList l = Renderiza(d, e);
+    const QStringList l = RenderizaRecibo(d, e);
     for (const QStringList &b : c.bloques)
         EXPECT_TRUE(ContieneBloque(l, b));
     for (const QString &a : c.ausentes)

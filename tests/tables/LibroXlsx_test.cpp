@@ -131,7 +131,7 @@ TEST(ZipSalida, FlujoAbandonado)
     EXPECT_LE(quedan.size(), 1) << quedan.join(QLatin1Char(' ')).toStdString();
 }
 
-const char *const Lector = R"(
+const char *const LectorXlsx = R"(
 import json, sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 out = {"hojas": wb.sheetnames, "celdas": [], "anchos": [], "formatos": []}
@@ -148,9 +148,9 @@ for h, ws in enumerate(wb.worksheets):
 print(json.dumps(out, ensure_ascii=False, sort_keys=True))
 )";
 
-QJsonObject lee(const QString &ruta)
+QJsonObject leeLibro(const QString &ruta)
 {
-    const Salida s = python(Lector, {ruta});
+    const Salida s = python(LectorXlsx, {ruta});
     EXPECT_EQ(s.codigo, 0) << s.errores.constData();
     return QJsonDocument::fromJson(s.texto).object();
 }
@@ -222,7 +222,7 @@ print("ok")
                                {ruta});
     EXPECT_EQ(refs.texto, "ok\n") << refs.errores.constData();
 
-    const QJsonObject o = lee(ruta);
+    const QJsonObject o = leeLibro(ruta);
     EXPECT_EQ(o[QStringLiteral("hojas")].toArray(),
               (QJsonArray{QStringLiteral("Datos & más"), QStringLiteral("Segunda")}));
     const QString rojo = QStringLiteral("#,##0.00;[Red]-#,##0.00");

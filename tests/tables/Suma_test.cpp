@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString UuidA = QStringLiteral("6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F");
-const QString UuidB = QStringLiteral("11111111-2222-4333-8444-555555555555");
+const QString UuidSumaA = QStringLiteral("6F1C2B8E-3D4A-4E5B-9C7D-1A2B3C4D5E6F");
+const QString UuidSumaB = QStringLiteral("11111111-2222-4333-8444-555555555555");
 
 ResultadoSuma suma(const QStringList &rutas, bool desglosar, int hilos = 0)
 {
@@ -51,7 +51,7 @@ class SumaTest : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QString carpeta() const { return dir.path(); }
-    QString uno(const QString &archivo, const QString &uuid = UuidA)
+    QString uno(const QString &archivo, const QString &uuid = UuidSumaA)
     {
         return casos::Caso(carpeta(), QStringLiteral("n12_cfdi33"), {QStringLiteral("--uuid"), uuid}, archivo);
     }
@@ -73,10 +73,10 @@ TEST_F(SumaTest, MismoUuidDosVecesSumaDobleYAvisa)
     EXPECT_EQ(r.listas.ListaPercepciones, (std::vector<int>{1, 10, 29, 49}));
     EXPECT_EQ(r.listas.ListaDeducciones, (std::vector<int>{1, 2, 4}));
 
-    const QString c = uno(QStringLiteral("c.xml"), UuidB);
+    const QString c = uno(QStringLiteral("c.xml"), UuidSumaB);
     EXPECT_FALSE(suma({a, c}, false).hayDuplicados);
     // Letter case does not make two UUIDs different for the Sum either.
-    const QString d = uno(QStringLiteral("d.xml"), UuidA.toLower());
+    const QString d = uno(QStringLiteral("d.xml"), UuidSumaA.toLower());
     EXPECT_TRUE(suma({a, d}, false).hayDuplicados);
     EXPECT_FALSE(suma({d, c}, false).hayDuplicados);
 }
@@ -84,7 +84,7 @@ TEST_F(SumaTest, MismoUuidDosVecesSumaDobleYAvisa)
 TEST_F(SumaTest, DesglosarEligeLasTablasSumadas)
 {
     const QString a = uno(QStringLiteral("a.xml"));
-    const QString b = uno(QStringLiteral("b.xml"), UuidB);
+    const QString b = uno(QStringLiteral("b.xml"), UuidSumaB);
 
     const ResultadoSuma porClave = suma({a, b}, true);
     ASSERT_TRUE(porClave.datos);
@@ -132,7 +132,7 @@ TEST_F(SumaTest, OtrosPagosEnCeroTomanLaSumaDeSusImportes)
     const QString html = HtmlTotales(r, cat).join(QLatin1Char('\n'));
     EXPECT_TRUE(html.contains(QStringLiteral(" TOTALES "))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("250.00"))) << html.toStdString();
-    EXPECT_FALSE(html.contains(UuidA));  // the head shows no document of its own
+    EXPECT_FALSE(html.contains(UuidSumaA));  // the head shows no document of its own
 }
 
 TEST_F(SumaTest, ArchivoQueNoSeLeeNoSumaNadaYSeNombra)
@@ -140,7 +140,7 @@ TEST_F(SumaTest, ArchivoQueNoSeLeeNoSumaNadaYSeNombra)
     const QString a = uno(QStringLiteral("a.xml"));
     const QString malo = casos::Caso(carpeta(), QStringLiteral("truncado"));
     const QString sinTotal = casos::Caso(carpeta(), QStringLiteral("falta_total"));
-    const QString b = uno(QStringLiteral("b.xml"), UuidB);
+    const QString b = uno(QStringLiteral("b.xml"), UuidSumaB);
     const ResultadoSuma solo = suma({a, b}, false);
     // A file failing after the root would otherwise add the previous
     // file's amounts a second time.
@@ -206,9 +206,9 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     const QString a1 = uno(QStringLiteral("a1.xml"));
     const QString a2 = uno(QStringLiteral("a2.xml"));
     const QString a3 = uno(QStringLiteral("a3.xml"));
-    const QString b = uno(QStringLiteral("b.xml"), UuidB);
-    const QString minusculas = uno(QStringLiteral("min.xml"), UuidA.toLower());
-    const QString blancos = uno(QStringLiteral("blancos.xml"), QStringLiteral("  ") + UuidA + QStringLiteral(" "));
+    const QString b = uno(QStringLiteral("b.xml"), UuidSumaB);
+    const QString minusculas = uno(QStringLiteral("min.xml"), UuidSumaA.toLower());
+    const QString blancos = uno(QStringLiteral("blancos.xml"), QStringLiteral("  ") + UuidSumaA + QStringLiteral(" "));
     const QString sinUuid = casos::Caso(carpeta(), QStringLiteral("sin_timbre"));
     const QString malo = casos::Caso(carpeta(), QStringLiteral("truncado"));
 
@@ -245,7 +245,7 @@ TEST_F(SumaTest, DuplicadosPorCasos)
     EXPECT_TRUE(texto.contains(QStringLiteral("  -> ") + a1));
     EXPECT_TRUE(texto.contains(QStringLiteral("  -> ") + a3));
     EXPECT_FALSE(texto.contains(b));
-    EXPECT_TRUE(texto.contains(UuidA + QStringLiteral("\n  -> ")));
+    EXPECT_TRUE(texto.contains(UuidSumaA + QStringLiteral("\n  -> ")));
 }
 
 // ---- Related CFDI ------------------------------------------------------------
@@ -253,10 +253,10 @@ TEST_F(SumaTest, DuplicadosPorCasos)
 TEST(Relacionados, PorCasos)
 {
     const QString a = QStringLiteral("/x/a.xml"), b = QStringLiteral("/x/b.xml"), c = QStringLiteral("/x/c.xml");
-    const FilaRelacionada filaA{a, UuidA, QString()};
-    const FilaRelacionada filaB{b, UuidB, UuidA};  // B replaced A
+    const FilaRelacionada filaA{a, UuidSumaA, QString()};
+    const FilaRelacionada filaB{b, UuidSumaB, UuidSumaA};  // B replaced A
     const FilaRelacionada filaC{c, QStringLiteral("C"), QStringLiteral("OTRO")};
-    const FilaRelacionada filaBmin{b, UuidB, UuidA.toLower()};
+    const FilaRelacionada filaBmin{b, UuidSumaB, UuidSumaA.toLower()};
     struct Caso
     {
         const char *nombre;
