@@ -9,6 +9,7 @@
 // CARPETA holds receipts (the bundled muestras/ will do).
 
 #include "Vexilo_prin.h"
+#include "ventana/Dialogos.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -53,6 +54,13 @@ int main(int argc, char *argv[])
         if (QByteArray(argv[i]) == "--repeticiones")
             repeticiones = std::max(1, QByteArray(argv[i + 1]).toInt());
 
+    // The samples include faulty receipts, whose refresh says so in a box:
+    // answered at once, so that nothing waits for a click.
+    int cajas = 0;
+    dialogos::FijaContestador([&cajas](dialogos::Tipo, const QString &) {
+        ++cajas;
+        return QString();
+    });
     TForm11 w;
     w.show();
     if (!EsperaHasta([&] { return w.windowHandle() && w.windowHandle()->isExposed(); })) {
@@ -106,7 +114,7 @@ int main(int argc, char *argv[])
         "refresco de la selección (%s): mejor %.2f ms, mediana %.2f ms, peor %.2f ms en %d (objetivo < 30 ms)\n",
         qPrintable(modelo->index(fila, 0).data().toString().section(QLatin1Char('/'), -1)), tiempos.front(),
         tiempos[tiempos.size() / 2], tiempos.back(), repeticiones);
-    std::printf("lista de %d entradas: búsqueda %.0f ms, seleccionar todos %.1f ms, invertir %.1f ms\n",
-                modelo->rowCount(), msBusqueda, todos, invertir);
+    std::printf("lista de %d entradas: búsqueda %.0f ms, seleccionar todos %.1f ms, invertir %.1f ms (%d avisos)\n",
+                modelo->rowCount(), msBusqueda, todos, invertir, cajas);
     return 0;
 }
