@@ -24,7 +24,10 @@ etapa() {
 etapa "formato" bash "$RAIZ/tools/formato.sh" --revisar
 
 etapa "compilación Release" construir "$RAIZ/build" -DVEXILO_WERROR=ON
-etapa "pruebas Release" bash -c 'cd "$1" && ctest --output-on-failure -j2' _ "$RAIZ/build"
+# One test more than cores: the tests wait on timers, servers and child
+# programs about as much as they compute.
+PRUEBAS_A_LA_VEZ=$(($(nproc) + 1))
+etapa "pruebas Release" bash -c 'cd "$1" && ctest --output-on-failure -j"$2"' _ "$RAIZ/build" "$PRUEBAS_A_LA_VEZ"
 etapa "paquete Debian" bash "$RAIZ/tools/prueba_paquete.sh" "$RAIZ/build"
 
 if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
@@ -37,7 +40,7 @@ if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
      ASAN_OPTIONS=detect_leaks=1 \
      LSAN_OPTIONS="suppressions=$1/tools/sanitizadores/fugas.supp:print_suppressions=0" \
      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     ctest --output-on-failure -j2' _ "$RAIZ"
+     ctest --output-on-failure -j"$2"' _ "$RAIZ" "$PRUEBAS_A_LA_VEZ"
 
   # Only what runs on worker threads: the scan, table fills and exports, the
   # Sum, the batch PDF and the mailing run (tests labelled "hilos").
@@ -47,5 +50,5 @@ if [ "${VEXILO_SIN_SANITIZADORES:-0}" != 1 ]; then
     --no-print-directory
   etapa "pruebas ThreadSanitizer" bash -c 'cd "$1/build-tsan" &&
      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$1/tools/sanitizadores/hilos.supp" \
-     ctest --output-on-failure -j2 -L hilos' _ "$RAIZ"
+     ctest --output-on-failure -j"$2" -L hilos' _ "$RAIZ" "$PRUEBAS_A_LA_VEZ"
 fi
