@@ -624,11 +624,13 @@ ResultadoAnual ResumenAnual(const QStringList &rutas, const OpcionesResumenAnual
     // judged their batch of stamped payroll receipts.
     EsperaVeredicto<ReciboAnual> espera(op.estados, cuentaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<ReciboAnual> &&l) {
-        // Asked of the judge only when there is one (see the Sum).
-        std::optional<JuezEstado::Recibo> recibo;
-        if (op.estados && l.leido() && l.producto.esNomina && !l.producto.nominas.empty() && !l.producto.uuid.isEmpty())
-            recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, l.producto.nominas.front().fechaPago.year()};
-        espera.entra(i, std::move(l), std::move(recibo));
+        espera.entra(i, std::move(l),
+                     [&](const recorrido::Lectura<ReciboAnual> &x) -> std::optional<JuezEstado::Recibo> {
+                         const ReciboAnual &rec = x.producto;
+                         if (!x.leido() || !rec.esNomina || rec.nominas.empty() || rec.uuid.isEmpty())
+                             return std::nullopt;
+                         return JuezEstado::Recibo{rutas[i], rec.uuid, rec.nominas.front().fechaPago.year()};
+                     });
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;

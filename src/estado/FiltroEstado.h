@@ -90,13 +90,17 @@ public:
     {
     }
 
-    // File `i` of the list as read; `recibo`, what the judge is asked of it.
-    void entra(qsizetype i, recorrido::Lectura<Producto> &&l, std::optional<JuezEstado::Recibo> recibo)
+    // File `i` of the list as read.  `pregunta(lectura)` gives what the
+    // judge is asked of it (std::optional<JuezEstado::Recibo>, nothing for a
+    // reading it need not judge); it is only called when there is a judge.
+    template <class Pregunta>
+    void entra(qsizetype i, recorrido::Lectura<Producto> &&l, Pregunta &&pregunta)
     {
         if (!juez_) {
             sigue_(i, l, true);
             return;
         }
+        std::optional<JuezEstado::Recibo> recibo = pregunta(std::as_const(l));
         espera_.push_back({i, std::move(l), recibo.has_value()});
         if (recibo)
             porJuzgar_.push_back(std::move(*recibo));

@@ -154,12 +154,11 @@ ResultadoSuma Suma(const QStringList &rutas, const OpcionesSuma &op, const AlAva
     // their batch of stamped receipts.
     EsperaVeredicto<Parte> espera(op.estados, sumaArchivo);
     auto consume = [&](qsizetype i, recorrido::Lectura<Parte> &&l) {
-        // Asked of the judge only when there is one: without it each
-        // reading goes straight on, and the copies would be work for nothing.
-        std::optional<JuezEstado::Recibo> recibo;
-        if (op.estados && l.leido() && !l.producto.uuid.trimmed().isEmpty())
-            recibo = JuezEstado::Recibo{rutas[i], l.producto.uuid, 0};  // a Sum is of every year
-        espera.entra(i, std::move(l), std::move(recibo));
+        espera.entra(i, std::move(l), [&](const recorrido::Lectura<Parte> &x) -> std::optional<JuezEstado::Recibo> {
+            if (!x.leido() || x.producto.uuid.trimmed().isEmpty())
+                return std::nullopt;
+            return JuezEstado::Recibo{rutas[i], x.producto.uuid, 0};  // a Sum is of every year
+        });
     };
     if (recorrido::Recorre(rutas, opciones, produce, consume) == recorrido::Fin::Cancelado) {
         r.cancelado = true;
