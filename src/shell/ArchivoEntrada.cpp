@@ -63,10 +63,8 @@ int AbreArchivoEntrada(const QString &ruta, struct stat *estado)
         throw ErrorEntrada(QStringLiteral("es una carpeta, no un archivo"));
     if (!S_ISREG(st.st_mode))
         throw ErrorEntrada(NoEsComun());
-    // Reads of a regular file wait as usual.
-    const int banderas = ::fcntl(d.fd, F_GETFL);
-    if (banderas >= 0)
-        ::fcntl(d.fd, F_SETFL, banderas & ~O_NONBLOCK);
+    // O_NONBLOCK is left set: it has no effect on a regular file, whose
+    // reads wait as usual (open(2)).
     if (estado)
         *estado = st;
     return std::exchange(d.fd, -1);
