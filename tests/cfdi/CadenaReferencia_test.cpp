@@ -73,7 +73,8 @@ class CadenaReferencia : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (pruebas::Shared().isEmpty())
+        if (pruebas::Shared(QStringLiteral("reference/sat-xslt")).isEmpty()
+            || pruebas::Shared(QStringLiteral("corpus/real")).isEmpty())
             GTEST_SKIP() << "sin ../shared: no hay corpus ni hojas de referencia";
     }
 };
@@ -94,7 +95,11 @@ void comparaConLaHojaDelSat(const char *version, const char *hojaSat)
             continue;
         SCOPED_TRACE(m.ruta.toStdString());
         const QString esperado = QLatin1Char('|') + TransformaXSLT(m.ruta, sat);
-        ASSERT_TRUE(esperado.startsWith(inicio)) << esperado.toStdString();
+        // No ASSERT while standard error is captured: the next capture would abort.
+        if (!esperado.startsWith(inicio)) {
+            ADD_FAILURE() << esperado.toStdString();
+            continue;
+        }
         XML1 doc;
         doc.cargaArchivo(m.ruta);
         QString cadena;

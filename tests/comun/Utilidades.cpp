@@ -34,9 +34,11 @@ QString Binarios(const QString &relativa)
 QString Shared(const QString &relativa)
 {
     const QString raiz = QDir::cleanPath(Fuente(QStringLiteral("../shared")));
-    if (!QFileInfo(raiz).isDir())
+    const QString ruta = QDir(raiz).filePath(relativa);
+    // A copy without the part asked for counts as none.
+    if (!QFileInfo(raiz).isDir() || !QFileInfo::exists(ruta))
         return {};
-    return QDir(raiz).filePath(relativa);
+    return ruta;
 }
 
 Salida Ejecuta(const QString &programa, const QStringList &argumentos, const QByteArray &entrada, int segundos)

@@ -12,7 +12,8 @@ QString Fuente(const QString &relativa = QString());
 QString Binarios(const QString &relativa = QString());
 
 // ../shared beside the project (real corpus, reference stylesheets), or the
-// empty text when it is not there: tests that need it skip.
+// empty text when it, or the part of it asked for, is not there: tests that
+// need it skip.
 QString Shared(const QString &relativa = QString());
 
 // What a program run by Ejecuta left: exit status (-1 when it could not be

@@ -173,7 +173,7 @@ TEST(PorClave, LasTresCuentasCoincidenEnCadaRecibo)
             EXPECT_NEAR(porClave->deducciones, *propios.deducciones, 0.005) << "TotalDeducciones";
         }
     }
-    if (!pruebas::Shared().isEmpty()) {
+    if (!pruebas::Shared(QStringLiteral("corpus/real")).isEmpty()) {
         EXPECT_EQ(descuadrados, (QStringList{QStringLiteral("n11-cfdi32-pycfdi-02-two-nomina.xml"),
                                              QStringLiteral("n11-cfdi32-satcfdi-sat-example.xml")}));
     }
