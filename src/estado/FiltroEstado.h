@@ -101,7 +101,9 @@ public:
             return;
         }
         std::optional<JuezEstado::Recibo> recibo = pregunta(std::as_const(l));
-        espera_.push_back({i, std::move(l), recibo.has_value()});
+        // A copy: the reading itself stays in the walk's slot, to be freed by
+        // the thread that made it.
+        espera_.push_back({i, std::as_const(l), recibo.has_value()});
         if (recibo)
             porJuzgar_.push_back(std::move(*recibo));
         if (qsizetype(porJuzgar_.size()) >= JuezEstado::Lote || qsizetype(espera_.size()) >= 4 * JuezEstado::Lote)
